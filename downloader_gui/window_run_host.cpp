@@ -1,0 +1,43 @@
+#include "window_run_host.h"
+
+#include "youtube_downloader_gui.h"
+
+#include <memory>
+
+bool WindowRunHost::log(const QString &message)
+{
+    return bridge_.call([gui = gui_, message] { gui->log_message(message); });
+}
+
+bool WindowRunHost::set_status(const QString &text)
+{
+    return bridge_.call([gui = gui_, text] { gui->status_var.set(text); });
+}
+
+bool WindowRunHost::set_progress(double percent)
+{
+    return bridge_.call([gui = gui_, percent] { gui->progress_var.set(percent); });
+}
+
+std::optional<QString> WindowRunHost::read(Choice which)
+{
+    auto value = std::make_shared<QString>();
+    const bool read = bridge_.call([gui = gui_, which, value] {
+        switch (which) {
+        case Choice::download_type: *value = gui->download_type.get(); break;
+        case Choice::video_quality: *value = gui->video_quality_var.get(); break;
+        case Choice::audio_quality: *value = gui->audio_quality_var.get(); break;
+        }
+    });
+    return read ? std::optional(*value) : std::nullopt;
+}
+
+bool WindowRunHost::show_box(BoxKind kind, const QString &title, const QString &text)
+{
+    return bridge_.call([gui = gui_, kind, title, text] { gui->show_box(kind, title, text); });
+}
+
+void WindowRunHost::run_ended(bool any_succeeded)
+{
+    bridge_.call([gui = gui_, any_succeeded] { gui->finish_run(any_succeeded); });
+}

@@ -1,0 +1,565 @@
+#include "youtube_downloader_gui.h"
+
+#include "window_run_host.h"
+
+#include "tool/download_run.h"
+#include "tool/format_listing.h"
+#include "tool/tool_paths.h"
+#include "urls/links_file.h"
+#include "urls/url_check.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The bar counts hundredths of a percent, so that 33.33 shows as such.
+constexpr int bar_steps_per_percent = 100;
+// The log is painted at once for a new line, but not more often than once a frame.
+constexpr qint64 log_paint_interval_ms = 16;
+
+const QStringList video_qualities{u"Best Quality"_s, u"1080p"_s, u"720p"_s,
+                                  u"480p"_s,         u"360p"_s,  u"240p"_s};
+const QStringList audio_qualities{u"Best Audio Quality"_s, u"320 kbps (High)"_s, u"256 kbps (Good)"_s,
+                                  u"192 kbps (Standard)"_s, u"128 kbps (Lower)"_s};
+
+QString default_download_folder()
+{
+    return QDir::toNativeSeparators(QDir::homePath() + u"/Downloads/YouTube Videos"_s);
+}
+
+int characters_wide(const QWidget *widget, int characters)
+{
+    return widget->fontMetrics().averageCharWidth() * characters;
+}
+
+void bind_line_edit(BoundValue<QString> &value, QLineEdit *edit)
+{
+    value.bind([edit](const QString &text) {
+        if (edit->text() != text)
+            edit->setText(text);
+    });
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [&value](const QString &text) { if (value.get() != text) value.set(text); });
+}
+
+void bind_combo(BoundValue<QString> &value, QComboBox *combo)
+{
+    value.bind([combo](const QString &text) {
+        if (combo->currentText() != text)
+            combo->setCurrentText(text);
+    });
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo,
+                     [&value](const QString &text) { if (value.get() != text) value.set(text); });
+}
+
+QLabel *buddy_label(const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// Creating the folder with its parents, with the system's own words when it fails.
+QString create_folder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QString::fromLocal8Bit(std::strerror(ENOENT));
+    std::error_code error;
+    const std::filesystem::path path(folder.toStdU16String());
+    std::filesystem::create_directories(path, error);
+    if (!error && !std::filesystem::is_directory(path, error))
+        error = std::make_error_code(std::errc::file_exists);
+    return error ? QString::fromLocal8Bit(error.message()) : QString();
+}
+
+} // namespace
+
+YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root) : root(root)
+{
+    root->setWindowTitle(u"Downloader by Velsamo"_s);
+    root->resize(750, 650);
+    const QIcon icon(u"icon.ico"_s);
+    if (!icon.availableSizes().isEmpty())
+        root->setWindowIcon(icon);
+    root->installEventFilter(this);
+
+    download_folder.set(default_download_folder());
+    setup_ui();
+    setup_yt_dlp();
+}
+
+YouTubeDownloaderGUI::~YouTubeDownloaderGUI()
+{
+    shut_down();
+    workers_.join_all();
+}
+
+void YouTubeDownloaderGUI::setup_ui()
+{
+    status_var.set(u"Ready to download"_s);
+
+    main_frame = new QFrame(root);
+    auto *window_layout = new QGridLayout(root);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    window_layout->addWidget(main_frame, 0, 0);
+    window_layout->setRowStretch(0, 1);
+    window_layout->setColumnStretch(0, 1);
+
+    auto *grid = new QGridLayout(main_frame);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setColumnStretch(1, 1);
+
+    build_header_rows();
+    build_input_rows();
+    build_quality_rows();
+    build_action_rows();
+    build_log_rows();
+
+    grid->setRowStretch(5, 1);
+    grid->setRowStretch(12, 1);
+    grid->setColumnStretch(1, 1);
+    toggle_mode();
+    toggle_download_type();
+}
+
+void YouTubeDownloaderGUI::build_header_rows()
+{
+    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
+
+    auto *title = new QLabel(u"Downloader by Velsamo"_s);
+    title->setFont(QFont(u"Arial"_s, 16, QFont::Bold));
+    title->setContentsMargins(0, 0, 0, 20);
+    grid->addWidget(title, 0, 0, 1, 3, Qt::AlignCenter);
+
+    auto radio_group = [&](const QString &caption, int row, QRadioButton *first, QRadioButton *second) {
+        auto *group = new QGroupBox(caption);
+        auto *layout = new QHBoxLayout(group);
+        layout->setContentsMargins(10, 10, 10, 10);
+        layout->addWidget(first);
+        layout->addSpacing(20);
+        layout->addWidget(second);
+        layout->addStretch(1);
+        grid->addWidget(group, row, 0, 1, 3);
+        return group;
+    };
+
+    video_radio = new QRadioButton(u"Video (MP4)"_s);
+    audio_radio = new QRadioButton(u"Audio Only (MP3)"_s);
+    type_frame = radio_group(u"Download Type"_s, 1, video_radio, audio_radio);
+    download_type.bind([this](const QString &type) {
+        video_radio->setChecked(type == u"video");
+        audio_radio->setChecked(type == u"audio");
+    });
+    connect(video_radio, &QRadioButton::clicked, this, [this] {
+        download_type.set(u"video"_s);
+        toggle_download_type();
+    });
+    connect(audio_radio, &QRadioButton::clicked, this, [this] {
+        download_type.set(u"audio"_s);
+        toggle_download_type();
+    });
+
+    single_radio = new QRadioButton(u"Single URL"_s);
+    batch_radio = new QRadioButton(u"Batch from File"_s);
+    mode_frame = radio_group(u"Download Mode"_s, 2, single_radio, batch_radio);
+    batch_mode.bind([this](bool batch) {
+        single_radio->setChecked(!batch);
+        batch_radio->setChecked(batch);
+    });
+    connect(single_radio, &QRadioButton::clicked, this, [this] {
+        batch_mode.set(false);
+        toggle_mode();
+    });
+    connect(batch_radio, &QRadioButton::clicked, this, [this] {
+        batch_mode.set(true);
+        toggle_mode();
+    });
+}
+
+void YouTubeDownloaderGUI::build_input_rows()
+{
+    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
+
+    single_frame = new QFrame;
+    auto *single = new QGridLayout(single_frame);
+    single->setContentsMargins(0, 5, 0, 5);
+    single->setColumnStretch(1, 1);
+    url_entry = new QLineEdit;
+    url_entry->setMinimumWidth(characters_wide(url_entry, 50));
+    bind_line_edit(url_var, url_entry);
+    single->addWidget(buddy_label(u"YouTube URL:"_s, url_entry), 0, 0, Qt::AlignLeft);
+    single->addWidget(url_entry, 0, 1, 1, 2);
+    single->setHorizontalSpacing(10);
+    grid->addWidget(single_frame, 3, 0, 1, 3);
+
+    batch_frame = new QFrame;
+    auto *batch = new QGridLayout(batch_frame);
+    batch->setContentsMargins(0, 5, 0, 5);
+    batch->setColumnStretch(1, 1);
+    file_entry = new QLineEdit;
+    file_entry->setReadOnly(true);
+    file_entry->setMinimumWidth(characters_wide(file_entry, 40));
+    bind_line_edit(file_path_var, file_entry);
+    browse_file_btn = new QPushButton(u"Browse File"_s);
+    connect(browse_file_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::browse_file);
+    batch->addWidget(buddy_label(u"Links File:"_s, file_entry), 0, 0, Qt::AlignLeft);
+    batch->addWidget(file_entry, 0, 1);
+    batch->addWidget(browse_file_btn, 0, 2);
+    batch->setHorizontalSpacing(10);
+    grid->addWidget(batch_frame, 4, 0, 1, 3);
+
+    urls_frame = new QGroupBox(u"Loaded URLs"_s);
+    auto *urls = new QGridLayout(urls_frame);
+    urls->setContentsMargins(5, 5, 5, 5);
+    urls_listbox = new QListWidget;
+    urls_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    urls_listbox->setUniformItemSizes(true);
+    urls_listbox->setMinimumHeight(urls_listbox->fontMetrics().lineSpacing() * 5 +
+                                   2 * urls_listbox->frameWidth());
+    urls->addWidget(urls_listbox, 0, 0);
+    urls->setRowStretch(0, 1);
+    urls->setColumnStretch(0, 1);
+    grid->addWidget(urls_frame, 5, 0, 1, 3);
+}
+
+void YouTubeDownloaderGUI::build_quality_rows()
+{
+    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
+
+    quality_frame = new QFrame;
+    auto *qualities = new QGridLayout(quality_frame);
+    qualities->setContentsMargins(0, 5, 0, 5);
+
+    auto quality_row = [&](const QString &caption, const QStringList &choices, int width,
+                           BoundValue<QString> &value, QComboBox *&combo) {
+        auto *frame = new QFrame;
+        auto *row = new QHBoxLayout(frame);
+        row->setContentsMargins(0, 5, 0, 5);
+        combo = new QComboBox;
+        combo->addItems(choices);
+        combo->setMinimumContentsLength(width);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        bind_combo(value, combo);
+        row->addWidget(buddy_label(caption, combo));
+        row->addSpacing(10);
+        row->addWidget(combo);
+        row->addStretch(1);
+        return frame;
+    };
+    video_quality_frame =
+        quality_row(u"Video Quality:"_s, video_qualities, 15, video_quality_var, video_quality_combo);
+    audio_quality_frame =
+        quality_row(u"Audio Quality:"_s, audio_qualities, 20, audio_quality_var, audio_quality_combo);
+    qualities->addWidget(video_quality_frame, 0, 0, 1, 3);
+    qualities->addWidget(audio_quality_frame, 1, 0, 1, 3);
+    grid->addWidget(quality_frame, 6, 0, 1, 3);
+
+    folder_entry = new QLineEdit;
+    folder_entry->setMinimumWidth(characters_wide(folder_entry, 40));
+    bind_line_edit(download_folder, folder_entry);
+    browse_folder_btn = new QPushButton(u"Browse"_s);
+    connect(browse_folder_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::browse_folder);
+    grid->addWidget(buddy_label(u"Download to:"_s, folder_entry), 7, 0, Qt::AlignLeft);
+    auto *folder_cell = new QHBoxLayout;
+    folder_cell->setContentsMargins(10, 5, 5, 5);
+    folder_cell->addWidget(folder_entry);
+    grid->addLayout(folder_cell, 7, 1);
+    grid->addWidget(browse_folder_btn, 7, 2);
+}
+
+void YouTubeDownloaderGUI::build_action_rows()
+{
+    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
+
+    buttons_frame = new QFrame;
+    auto *buttons = new QHBoxLayout(buttons_frame);
+    buttons->setContentsMargins(0, 20, 0, 20);
+    buttons->setSpacing(10);
+    download_btn = new QPushButton;
+    download_btn->setObjectName(u"Accent.TButton"_s);
+    download_btn->setDefault(true);
+    clear_btn = new QPushButton(u"Clear"_s);
+    formats_btn = new QPushButton(u"Show Available Formats"_s);
+    for (QPushButton *button : {download_btn, clear_btn, formats_btn})
+        buttons->addWidget(button);
+    connect(download_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::start_download);
+    connect(clear_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::clear_fields);
+    connect(formats_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::show_formats);
+    grid->addWidget(buttons_frame, 8, 0, 1, 3, Qt::AlignHCenter);
+
+    progress_bar = new QProgressBar;
+    progress_bar->setRange(0, 100 * bar_steps_per_percent);
+    progress_bar->setMinimumWidth(400);
+    progress_bar->setTextVisible(false);
+    progress_var.bind([this](double percent) {
+        const double clamped = std::clamp(percent, 0.0, 100.0);
+        progress_bar->setValue(int(std::lround(clamped * bar_steps_per_percent)));
+    });
+    grid->addWidget(progress_bar, 9, 0, 1, 3);
+    grid->setRowMinimumHeight(9, progress_bar->sizeHint().height() + 20);
+
+    status_label = new QLabel;
+    status_var.bind([this](const QString &text) { status_label->setText(text); });
+    grid->addWidget(status_label, 10, 0, 1, 3, Qt::AlignCenter);
+}
+
+void YouTubeDownloaderGUI::build_log_rows()
+{
+    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
+
+    log_text = new QPlainTextEdit;
+    log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    log_text->setMinimumHeight(log_text->fontMetrics().lineSpacing() * 8 + 2 * log_text->frameWidth());
+    log_text->setMinimumWidth(characters_wide(log_text, 70));
+    auto *label = buddy_label(u"Download Log:"_s, log_text);
+    label->setContentsMargins(0, 5, 0, 0);
+    grid->addWidget(label, 11, 0, Qt::AlignLeft);
+    grid->addWidget(log_text, 12, 0, 1, 3);
+}
+
+void YouTubeDownloaderGUI::toggle_mode()
+{
+    const bool batch = batch_mode.get();
+    single_frame->setVisible(!batch);
+    batch_frame->setVisible(batch);
+    urls_frame->setVisible(batch);
+    // A hidden list leaves no empty band behind: the log takes the height instead.
+    static_cast<QGridLayout *>(main_frame->layout())->setRowStretch(5, batch ? 1 : 0);
+    set_download_caption();
+}
+
+void YouTubeDownloaderGUI::toggle_download_type()
+{
+    const bool video = download_type.get() == u"video";
+    video_quality_frame->setVisible(video);
+    audio_quality_frame->setVisible(!video);
+    set_download_caption();
+}
+
+void YouTubeDownloaderGUI::set_download_caption()
+{
+    const bool video = download_type.get() == u"video";
+    if (batch_mode.get())
+        download_btn->setText(video ? u"Download All Videos"_s : u"Download All Audio"_s);
+    else
+        download_btn->setText(video ? u"Download Video"_s : u"Download Audio"_s);
+}
+
+void YouTubeDownloaderGUI::setup_yt_dlp()
+{
+    const ToolPaths paths = locate_tools(QCoreApplication::applicationDirPath());
+    app_dir = paths.app_dir;
+    yt_dlp_path = paths.yt_dlp_path;
+    ffmpeg_path = paths.ffmpeg_path;
+    if (!paths.warning.isEmpty())
+        log_message(paths.warning);
+}
+
+void YouTubeDownloaderGUI::log_message(const QString &message)
+{
+    if (QThread::currentThread() == thread())
+        append_to_log(message);
+    else
+        bridge_.call([this, message] { append_to_log(message); });
+}
+
+void YouTubeDownloaderGUI::append_to_log(const QString &message)
+{
+    log_text->appendPlainText(message);
+    QScrollBar *scroll = log_text->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    if (!last_log_paint_.isValid() || last_log_paint_.elapsed() >= log_paint_interval_ms) {
+        log_text->viewport()->repaint();
+        last_log_paint_.start();
+    }
+}
+
+void YouTubeDownloaderGUI::show_box(BoxKind kind, const QString &title, const QString &text)
+{
+    const QMessageBox::Icon icon = kind == BoxKind::warning ? QMessageBox::Warning
+                                   : kind == BoxKind::error ? QMessageBox::Critical
+                                                            : QMessageBox::Information;
+    QMessageBox box(icon, title, text, QMessageBox::Ok, root);
+    open_box_ = &box;
+    box.exec();
+}
+
+void YouTubeDownloaderGUI::finish_run(bool any_succeeded)
+{
+    is_downloading = false;
+    download_btn->setEnabled(true);
+    progress_var.set(any_succeeded ? 100.0 : 0.0);
+}
+
+void YouTubeDownloaderGUI::shut_down()
+{
+    bridge_.close();
+    tool_groups_.end_all();
+    if (open_box_)
+        open_box_->done(QMessageBox::Ok);
+}
+
+bool YouTubeDownloaderGUI::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == root && event->type() == QEvent::Close)
+        shut_down();
+    return QObject::eventFilter(watched, event);
+}
+
+void YouTubeDownloaderGUI::browse_file()
+{
+    const QString path = QFileDialog::getOpenFileName(root, u"Select Links File"_s, QString(),
+                                                      u"Text files (*.txt);;All files (*.*)"_s);
+    if (path.isEmpty())
+        return;
+    file_path_var.set(path);
+    load_urls_from_file(path);
+}
+
+void YouTubeDownloaderGUI::load_urls_from_file(const QString &file_path)
+{
+    loaded_urls.clear();
+    urls_listbox->clear();
+    const LinksFile file = read_links_file(file_path);
+    if (!file.error.isEmpty()) {
+        log_message(u"Error loading file: %1"_s.arg(file.error));
+        show_box(BoxKind::error, u"Error"_s, u"Failed to load file: %1"_s.arg(file.error));
+        return;
+    }
+    QStringList rows;
+    rows.reserve(file.entries.size());
+    for (const QString &url : file.entries) {
+        loaded_urls.append(url);
+        rows.append(u"%1. %2"_s.arg(loaded_urls.size()).arg(url));
+    }
+    for (const RefusedLine &line : file.refused)
+        log_message(u"Warning: Invalid URL on line %1: %2"_s.arg(line.line_number).arg(line.text));
+    urls_listbox->addItems(rows);
+    log_message(u"Loaded %1 valid URLs from file"_s.arg(loaded_urls.size()));
+    status_var.set(u"Loaded %1 URLs"_s.arg(loaded_urls.size()));
+}
+
+void YouTubeDownloaderGUI::browse_folder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(root, u"Select Download Folder"_s,
+                                                             download_folder.get());
+    if (!folder.isEmpty())
+        download_folder.set(QDir::toNativeSeparators(folder));
+}
+
+void YouTubeDownloaderGUI::clear_fields()
+{
+    url_var.set(QString());
+    file_path_var.set(QString());
+    loaded_urls.clear();
+    urls_listbox->clear();
+    log_text->clear();
+    progress_var.set(0.0);
+    status_var.set(u"Ready to download"_s);
+}
+
+bool YouTubeDownloaderGUI::ensure_download_folder()
+{
+    const QString error = create_folder(download_folder.get());
+    if (error.isEmpty())
+        return true;
+    show_box(BoxKind::error, u"Error"_s, u"Cannot create download folder: %1"_s.arg(error));
+    return false;
+}
+
+void YouTubeDownloaderGUI::start_download()
+{
+    if (is_downloading) {
+        show_box(BoxKind::warning, u"Warning"_s, u"Download already in progress"_s);
+        return;
+    }
+    QStringList urls;
+    if (batch_mode.get()) {
+        if (loaded_urls.isEmpty()) {
+            show_box(BoxKind::warning, u"Warning"_s, u"Please load a file with URLs first"_s);
+            return;
+        }
+        urls = loaded_urls;
+    } else {
+        const QString url = url_var.get().trimmed();
+        if (url.isEmpty()) {
+            show_box(BoxKind::warning, u"Warning"_s, u"Please enter a YouTube URL"_s);
+            return;
+        }
+        if (!_is_valid_url(url)) {
+            show_box(BoxKind::error, u"Error"_s, u"Please enter a valid YouTube URL"_s);
+            return;
+        }
+        urls = {url};
+    }
+    if (!ensure_download_folder())
+        return;
+
+    is_downloading = true;
+    download_btn->setEnabled(false);
+    progress_var.set(0.0);
+    status_var.set(download_type.get() == u"video" ? u"Starting video download..."_s
+                                                   : u"Starting audio download..."_s);
+    DownloadJob job{urls, download_folder.get(), yt_dlp_path, ffmpeg_path};
+    workers_.start([this, bridge = bridge_, job = std::move(job)] {
+        WindowRunHost host(bridge, this);
+        _download_videos(host, tool_groups_, job);
+    });
+}
+
+void YouTubeDownloaderGUI::show_formats()
+{
+    QString url;
+    if (batch_mode.get()) {
+        if (loaded_urls.isEmpty()) {
+            show_box(BoxKind::warning, u"Warning"_s, u"Please load a file with URLs first"_s);
+            return;
+        }
+        url = loaded_urls.first();
+    } else {
+        url = url_var.get().trimmed();
+        if (url.isEmpty()) {
+            show_box(BoxKind::warning, u"Warning"_s, u"Please enter a YouTube URL first"_s);
+            return;
+        }
+    }
+    if (is_downloading) {
+        show_box(BoxKind::warning, u"Warning"_s, u"Please wait for current operation to complete"_s);
+        return;
+    }
+    log_message(u"Fetching available formats for: %1"_s.arg(url));
+    status_var.set(u"Fetching formats..."_s);
+    workers_.start([this, bridge = bridge_, url, program = yt_dlp_path] {
+        WindowRunHost host(bridge, this);
+        _fetch_formats(host, tool_groups_, program, url);
+    });
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "bound_value.h"
+#include "bridge.h"
+#include "worker_threads.h"
+
+#include "tool/process_groups.h"
+#include "tool/run_host.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMessageBox;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// The one window: it owns the form, every value the form shows, the loaded list, the busy
+// flag and the tool paths, and has one method per action of the form.
+class YouTubeDownloaderGUI : public QObject {
+    Q_OBJECT
+public:
+    explicit YouTubeDownloaderGUI(QWidget *root);
+    ~YouTubeDownloaderGUI() override;
+
+    void setup_ui();
+    void toggle_mode();
+    void toggle_download_type();
+    void setup_yt_dlp();
+    // Any thread. From a background thread it waits until the line is in the log.
+    void log_message(const QString &message);
+
+    void browse_file();
+    void load_urls_from_file(const QString &file_path);
+    void browse_folder();
+    void clear_fields();
+    void start_download();
+    void show_formats();
+
+    // Modal box with one button; returns once it has been closed. UI thread.
+    void show_box(BoxKind kind, const QString &title, const QString &text);
+    // The end of a run, once its final box is closed. UI thread.
+    void finish_run(bool any_succeeded);
+    // Ends all background work: no more steps reach the window, every tool is ended.
+    void shut_down();
+
+    QWidget *root;
+    BoundValue<QString> download_folder;
+    BoundValue<QString> video_quality_var{QStringLiteral("720p")};
+    BoundValue<QString> audio_quality_var{QStringLiteral("Best Audio Quality")};
+    BoundValue<QString> url_var;
+    std::atomic<bool> is_downloading{false};
+    BoundValue<bool> batch_mode{false};
+    BoundValue<QString> download_type{QStringLiteral("video")};
+    QStringList loaded_urls;
+    BoundValue<QString> file_path_var;
+    BoundValue<double> progress_var{0.0};
+    BoundValue<QString> status_var;
+    QString app_dir;
+    QString yt_dlp_path;
+    QString ffmpeg_path;
+
+    QFrame *main_frame = nullptr;
+    QGroupBox *type_frame = nullptr;
+    QGroupBox *mode_frame = nullptr;
+    QRadioButton *video_radio = nullptr;
+    QRadioButton *audio_radio = nullptr;
+    QRadioButton *single_radio = nullptr;
+    QRadioButton *batch_radio = nullptr;
+    QFrame *single_frame = nullptr;
+    QLineEdit *url_entry = nullptr;
+    QFrame *batch_frame = nullptr;
+    QLineEdit *file_entry = nullptr;
+    QPushButton *browse_file_btn = nullptr;
+    QGroupBox *urls_frame = nullptr;
+    QListWidget *urls_listbox = nullptr;
+    QFrame *quality_frame = nullptr;
+    QFrame *video_quality_frame = nullptr;
+    QComboBox *video_quality_combo = nullptr;
+    QFrame *audio_quality_frame = nullptr;
+    QComboBox *audio_quality_combo = nullptr;
+    QLineEdit *folder_entry = nullptr;
+    QPushButton *browse_folder_btn = nullptr;
+    QFrame *buttons_frame = nullptr;
+    QPushButton *download_btn = nullptr;
+    QPushButton *clear_btn = nullptr;
+    QPushButton *formats_btn = nullptr;
+    QProgressBar *progress_bar = nullptr;
+    QLabel *status_label = nullptr;
+    QPlainTextEdit *log_text = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build_header_rows();
+    void build_input_rows();
+    void build_quality_rows();
+    void build_action_rows();
+    void build_log_rows();
+    void set_download_caption();
+    bool ensure_download_folder();
+    void append_to_log(const QString &message);
+
+    Bridge bridge_;
+    ProcessGroups tool_groups_;
+    WorkerThreads workers_;
+    QElapsedTimer last_log_paint_;
+    QPointer<QMessageBox> open_box_;
+};

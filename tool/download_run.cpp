@@ -1,0 +1,159 @@
+#include "download_run.h"
+
+#include "download_arguments.h"
+#include "format_selector.h"
+#include "line_reader.h"
+#include "progress_percent.h"
+#include "run_host.h"
+#include "tool_process.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct WindowGone {};
+
+void must(bool window_still_there)
+{
+    if (!window_still_there)
+        throw WindowGone{};
+}
+
+// Code points, not UTF-16 units: a character outside the BMP is never cut in half.
+QString first_characters(const QString &text, qsizetype count)
+{
+    const QList<uint> code_points = text.toUcs4();
+    if (code_points.size() <= count)
+        return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(code_points.constData()), count);
+}
+
+enum class Outcome { succeeded, failed };
+
+class EntryDownload {
+public:
+    EntryDownload(RunHost &host, ProcessGroups &groups, qsizetype position, qsizetype total)
+        : host_(host), groups_(groups), position_(position), total_(total)
+    {
+    }
+
+    Outcome run(const QStringList &arguments, const QString &program, const QString &url)
+    {
+        ToolProcess tool(groups_, ToolProcess::Channels::merged);
+        if (!tool.start(program, arguments))
+            return error(url, tool.error());
+        LineReader reader;
+        QStringList lines;
+        bool more = true;
+        while (more) {
+            more = tool.wait_for_output();
+            lines.clear();
+            const bool read = reader.feed(tool.read_output(), lines) && (more || reader.finish(lines));
+            show(lines);
+            if (!read) {
+                tool.end();
+                return error(url, reader.error());
+            }
+        }
+        tool.wait_for_end(-1);
+        if (tool.succeeded()) {
+            must(host_.log(u"✓ Successfully downloaded: %1"_s.arg(url)));
+            return Outcome::succeeded;
+        }
+        must(host_.log(u"✗ Failed to download: %1"_s.arg(url)));
+        return Outcome::failed;
+    }
+
+private:
+    Outcome error(const QString &url, const QString &description)
+    {
+        must(host_.log(u"✗ Error downloading %1: %2"_s.arg(url, description)));
+        return Outcome::failed;
+    }
+
+    void show(const QStringList &lines)
+    {
+        for (const QString &raw : lines) {
+            const QString line = raw.trimmed();
+            if (line.isEmpty())
+                continue;
+            must(host_.log(line));
+            if (const auto percent = progress_percent(line))
+                must(host_.set_progress(((position_ - 1) * 100 + *percent) / double(total_)));
+        }
+    }
+
+    RunHost &host_;
+    ProcessGroups &groups_;
+    qsizetype position_;
+    qsizetype total_;
+};
+
+void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
+{
+    const qsizetype total = job.urls.size();
+    qsizetype successful = 0;
+    qsizetype failed = 0;
+    const std::optional<QString> run_type = host.read(Choice::download_type);
+    must(run_type.has_value());
+
+    try {
+        for (qsizetype i = 1; i <= total; ++i) {
+            const QString &url = job.urls[i - 1];
+            must(host.log(u"\n[%1/%2] Starting %3 download: %4"_s.arg(i).arg(total).arg(*run_type, url)));
+            must(host.set_status(
+                u"Downloading %1/%2: %3..."_s.arg(i).arg(total).arg(first_characters(url, 50))));
+            const std::optional<QString> selector = _get_format_string(host);
+            must(selector.has_value());
+            const QStringList arguments = download_arguments(
+                {job.folder, *run_type, *selector, job.ffmpeg_path, url});
+            EntryDownload entry(host, groups, i, total);
+            if (entry.run(arguments, job.yt_dlp_path, url) == Outcome::succeeded)
+                ++successful;
+            else
+                ++failed;
+            must(host.set_progress(i * 100.0 / double(total)));
+        }
+
+        must(host.log(u"\n=== Download Summary ==="_s));
+        must(host.log(u"Download Type: %1"_s.arg(run_type->toUpper())));
+        must(host.log(u"Total URLs: %1"_s.arg(total)));
+        must(host.log(u"Successful: %1"_s.arg(successful)));
+        must(host.log(u"Failed: %1"_s.arg(failed)));
+
+        if (successful > 0) {
+            must(host.set_status(u"Completed: %1/%2 downloads successful"_s.arg(successful).arg(total)));
+            if (failed == 0)
+                must(host.show_box(BoxKind::information, u"Success"_s,
+                                   u"All %1 %2s downloaded successfully!"_s.arg(successful).arg(*run_type)));
+            else
+                must(host.show_box(BoxKind::information, u"Partial Success"_s,
+                                   u"%1 %2s downloaded successfully, %3 failed."_s.arg(successful)
+                                       .arg(*run_type)
+                                       .arg(failed)));
+        } else {
+            must(host.set_status(u"All downloads failed"_s));
+            must(host.show_box(BoxKind::error, u"Error"_s,
+                               u"All downloads failed. Check the log for details."_s));
+        }
+    } catch (const std::exception &e) {
+        const QString description = QString::fromLocal8Bit(e.what());
+        must(host.log(u"Critical error: %1"_s.arg(description)));
+        must(host.set_status(u"Error occurred"_s));
+        must(host.show_box(BoxKind::error, u"Error"_s, u"A critical error occurred: %1"_s.arg(description)));
+    }
+    host.run_ended(successful > 0);
+}
+
+} // namespace
+
+void _download_videos(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
+{
+    try {
+        download_all(host, groups, job);
+    } catch (const WindowGone &) {
+        // Nothing is left to report to; the tool has been ended on the way out.
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class ProcessGroups;
+class RunHost;
+
+struct DownloadJob {
+    QStringList urls;
+    QString folder;
+    QString yt_dlp_path;
+    QString ffmpeg_path;
+};
+
+// Downloads the entries one after another, reporting everything through the host, and
+// ends with the summary, the outcome box and run_ended. Returns early, ending the running
+// tool, as soon as the host says the window is gone.
+void _download_videos(RunHost &host, ProcessGroups &groups, const DownloadJob &job);

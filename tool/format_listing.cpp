@@ -1,0 +1,61 @@
+#include "format_listing.h"
+
+#include "run_host.h"
+#include "tool_process.h"
+#include "urls/utf8_check.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Strict UTF-8 with CR LF and bare CR turned into LF; nothing when a byte is invalid.
+std::optional<QString> decode(const QByteArray &bytes, const char *stream, QString &error)
+{
+    if (const auto bad = first_invalid_utf8(bytes)) {
+        error = u"invalid UTF-8 in the tool's %1 at byte offset %2"_s.arg(QLatin1StringView(stream))
+                    .arg(*bad);
+        return std::nullopt;
+    }
+    QString text = QString::fromUtf8(bytes);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+struct Answer {
+    QString message;
+    std::optional<QString> listing; // logged after the message, on success only
+};
+
+Answer fetch(ProcessGroups &groups, const QString &yt_dlp_path, const QString &url,
+             int time_limit_ms)
+{
+    ToolProcess tool(groups, ToolProcess::Channels::separate);
+    if (!tool.start(yt_dlp_path, {u"-F"_s, u"--"_s, url}))
+        return {u"Error: %1"_s.arg(tool.error()), {}};
+    if (!tool.wait_for_end(time_limit_ms)) {
+        tool.end();
+        return {u"Timeout: Failed to fetch formats"_s, {}};
+    }
+    QString error;
+    const auto output = decode(tool.read_output(), "standard output", error);
+    const auto errors = decode(tool.read_errors(), "standard error", error);
+    if (!output || !errors)
+        return {u"Error: %1"_s.arg(error), {}};
+    if (!tool.succeeded())
+        return {u"Error fetching formats: %1"_s.arg(*errors), {}};
+    return {u"Available formats:"_s, output};
+}
+
+} // namespace
+
+void _fetch_formats(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
+                    const QString &url, int time_limit_ms)
+{
+    const Answer answer = fetch(groups, yt_dlp_path, url, time_limit_ms);
+    if (!host.log(answer.message))
+        return;
+    if (answer.listing && !host.log(*answer.listing))
+        return;
+    host.set_status(u"Ready to download"_s);
+}

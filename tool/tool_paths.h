@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#ifdef Q_OS_WIN
+inline constexpr char16_t yt_dlp_file_name[] = u"yt-dlp.exe";
+inline constexpr char16_t ffmpeg_file_name[] = u"ffmpeg.exe";
+#else
+inline constexpr char16_t yt_dlp_file_name[] = u"yt-dlp";
+inline constexpr char16_t ffmpeg_file_name[] = u"ffmpeg";
+#endif
+
+// Used when no downloader lies beside the program: the system looks it up on PATH.
+inline constexpr char16_t yt_dlp_bare_name[] = u"yt-dlp";
+
+struct ToolPaths {
+    QString app_dir;
+    QString yt_dlp_path;
+    QString ffmpeg_path;
+    QString warning; // the log line to write, empty when the downloader was found
+};
+
+// Looks for the downloader beside the program; ffmpeg is only named, never checked here.
+ToolPaths locate_tools(const QString &app_dir);

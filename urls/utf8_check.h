@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include <optional>
+
+// Offset of the first byte that does not belong to well-formed UTF-8 (no overlong forms,
+// no surrogates, nothing above U+10FFFF), or nothing when all of it is well-formed.
+// A sequence cut off by the end of the bytes counts as invalid at its first byte.
+std::optional<qsizetype> first_invalid_utf8(QByteArrayView bytes);
+
+// Length of the longest tail of the bytes that could still become a whole character
+// once more bytes arrive; 0 when the bytes end on a character boundary.
+qsizetype incomplete_utf8_tail(QByteArrayView bytes);
