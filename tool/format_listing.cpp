@@ -16,7 +16,7 @@ std::optional<QString> decode(const QByteArray &bytes, const char *stream, QStri
                     .arg(*bad);
         return std::nullopt;
     }
-    QString text = QString::fromUtf8(bytes);
+    QString text = decode_checked_utf8(bytes);
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     return text;

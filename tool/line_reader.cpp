@@ -15,7 +15,7 @@ bool LineReader::take_line(QByteArrayView tail, QStringList &lines)
         error_ = u"invalid UTF-8 in the tool's output at byte offset %1"_s.arg(partial_offset_ + *bad);
         return false;
     }
-    lines.append(QString::fromUtf8(line));
+    lines.append(decode_checked_utf8(line));
     partial_.clear();
     return true;
 }

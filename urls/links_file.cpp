@@ -16,7 +16,7 @@ LinksFile parse_links(const QByteArray &bytes)
         result.error = u"invalid UTF-8 at byte offset %1"_s.arg(*bad);
         return result;
     }
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = decode_checked_utf8(bytes);
     qsizetype line_number = 0;
     qsizetype start = 0;
     const qsizetype size = text.size();

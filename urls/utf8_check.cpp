@@ -85,3 +85,14 @@ qsizetype incomplete_utf8_tail(QByteArrayView bytes)
     }
     return 0;
 }
+
+QString decode_checked_utf8(QByteArrayView bytes)
+{
+    // fromUtf8 drops one mark at the start, so every leading one is put back by hand.
+    QString text;
+    while (bytes.startsWith("\xEF\xBB\xBF")) {
+        text.append(QChar(0xFEFF));
+        bytes = bytes.sliced(3);
+    }
+    return text + QString::fromUtf8(bytes);
+}

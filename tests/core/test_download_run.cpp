@@ -1,0 +1,199 @@
+#include "support/processes.h"
+#include "support/recording_host.h"
+#include "tool/download_run.h"
+#include "tool/process_groups.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString standin_url(const QString &mode)
+{
+    return u"https://www.youtube.com/watch?v="_s + mode;
+}
+
+DownloadJob job_for(const QStringList &modes, const QString &tool = QStringLiteral(STANDIN_TOOL))
+{
+    QStringList urls;
+    for (const QString &mode : modes)
+        urls.append(standin_url(mode));
+    return {urls, u"/tmp/unused folder"_s, tool, u"/nonexistent/ffmpeg"_s};
+}
+
+} // namespace
+
+class TestDownloadRun : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void one_entry_data();
+    void one_entry();
+    void output_lines_are_logged_whole_and_trimmed();
+    void three_entries_share_the_bar();
+    void switching_the_type_mid_batch_changes_only_later_selectors();
+    void partial_success_and_summary();
+    void all_failed_with_missing_tool();
+    void window_gone_ends_the_tool();
+};
+
+void TestDownloadRun::one_entry_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("outcome_line"); // the line that closes the entry
+    QTest::addColumn<QList<double>>("progress");
+
+    const QString ok = u"✓ Successfully downloaded: "_s;
+    const QString failed = u"✗ Failed to download: "_s;
+    QTest::newRow("exit 0") << u"ok"_s << ok << QList<double>{0.0, 25.5, 50.0, 100.0, 100.0};
+    QTest::newRow("exit 1") << u"fail"_s << failed << QList<double>{100.0};
+    QTest::newRow("exit 3") << u"exit3"_s << failed << QList<double>{100.0};
+    QTest::newRow("killed by a signal") << u"signal"_s << failed << QList<double>{100.0};
+    QTest::newRow("percentages fall back for a second stream")
+        << u"fallback"_s << ok << QList<double>{40.0, 100.0, 10.0, 60.0, 100.0};
+    QTest::newRow("% without ETA, space before %") << u"noeta"_s << ok << QList<double>{100.0};
+    QTest::newRow("character split between reads") << u"splitutf8"_s << ok << QList<double>{100.0};
+    QTest::newRow("invalid UTF-8 ends the tool")
+        << u"badutf8"_s << u"✗ Error downloading %1: invalid UTF-8 in the tool's output at byte offset 14"_s
+        << QList<double>{100.0};
+}
+
+void TestDownloadRun::one_entry()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, outcome_line);
+    QFETCH(QList<double>, progress);
+
+    RecordingHost host;
+    ProcessGroups groups;
+    _download_videos(host, groups, job_for({mode}));
+
+    const QString url = standin_url(mode);
+    const QString expected_outcome = outcome_line.contains(u"%1"_s) ? outcome_line.arg(url) : outcome_line + url;
+    QVERIFY2(host.lines.contains(expected_outcome), qPrintable(host.lines.join(u'\n')));
+    QCOMPARE(host.lines.first(), u"\n[1/1] Starting video download: %1"_s.arg(url));
+    QCOMPARE(host.progress, progress);
+    QCOMPARE(host.run_ended_calls, 1);
+    const bool success = outcome_line.startsWith(u"✓"_s);
+    QCOMPARE(host.any_succeeded, success);
+    QCOMPARE(host.boxes.size(), 1);
+    QCOMPARE(host.boxes.first().title, success ? u"Success"_s : u"Error"_s);
+    if (mode == u"splitutf8")
+        QVERIFY(host.lines.contains(u"café ok"_s));
+}
+
+void TestDownloadRun::output_lines_are_logged_whole_and_trimmed()
+{
+    RecordingHost host;
+    ProcessGroups groups;
+    _download_videos(host, groups, job_for({u"crlf"_s}));
+    const qsizetype first = host.lines.indexOf(u"one"_s);
+    QVERIFY(first > 0);
+    QCOMPARE(host.lines.mid(first, 4), (QStringList{u"one"_s, u"two"_s, u"three"_s, u"four"_s}));
+}
+
+void TestDownloadRun::three_entries_share_the_bar()
+{
+    RecordingHost host;
+    ProcessGroups groups;
+    _download_videos(host, groups, job_for({u"noeta"_s, u"noeta"_s, u"noeta"_s}));
+    QCOMPARE(host.progress.size(), 3);
+    QCOMPARE(host.progress[0], 100.0 / 3);
+    QCOMPARE(host.progress[1], 200.0 / 3);
+    QCOMPARE(host.progress[2], 100.0);
+    QCOMPARE(host.statuses.first(), u"Downloading 1/3: https://www.youtube.com/watch?v=noeta..."_s);
+    QCOMPARE(host.statuses.last(), u"Completed: 3/3 downloads successful"_s);
+    QCOMPARE(host.boxes.first().kind, BoxKind::information);
+    QCOMPARE(host.boxes.first().text, u"All 3 videos downloaded successfully!"_s);
+}
+
+void TestDownloadRun::switching_the_type_mid_batch_changes_only_later_selectors()
+{
+    RecordingHost host;
+    host.on_log = [](RecordingHost &h, const QString &line) {
+        if (line.startsWith(u"✓"_s))
+            h.choices[Choice::download_type] = u"audio"_s;
+    };
+    ProcessGroups groups;
+    _download_videos(host, groups, job_for({u"args"_s, u"args"_s}));
+
+    QStringList selectors;
+    QStringList conversions;
+    for (qsizetype i = 0; i + 1 < host.lines.size(); ++i) {
+        if (host.lines[i] == u"arg: -f"_s)
+            selectors.append(host.lines[i + 1]);
+        if (host.lines[i] == u"arg: --recode-video"_s || host.lines[i] == u"arg: -x"_s)
+            conversions.append(host.lines[i]);
+    }
+    QCOMPARE(selectors, (QStringList{u"arg: bestvideo[height<=720]+bestaudio[ext=m4a]/bestvideo[height<=720]+bestaudio[ext=mp3]/bestvideo[height<=720]+bestaudio"_s,
+                                     u"arg: bestaudio[ext=m4a]/bestaudio[ext=mp3]/bestaudio"_s}));
+    QCOMPARE(conversions, (QStringList{u"arg: --recode-video"_s, u"arg: --recode-video"_s}));
+    QVERIFY(host.lines.contains(u"\n[2/2] Starting video download: %1"_s.arg(standin_url(u"args"_s))));
+    QCOMPARE(host.boxes.first().text, u"All 2 videos downloaded successfully!"_s);
+    // Only the quality of the current type is read.
+    QVERIFY(!host.reads.mid(0, 3).contains(Choice::audio_quality));
+    QVERIFY(!host.reads.mid(3).contains(Choice::video_quality));
+}
+
+void TestDownloadRun::partial_success_and_summary()
+{
+    RecordingHost host;
+    host.choices[Choice::download_type] = u"audio"_s;
+    ProcessGroups groups;
+    _download_videos(host, groups, job_for({u"ok"_s, u"fail"_s}));
+    QCOMPARE(host.lines.mid(host.lines.size() - 5),
+             (QStringList{u"\n=== Download Summary ==="_s, u"Download Type: AUDIO"_s, u"Total URLs: 2"_s,
+                          u"Successful: 1"_s, u"Failed: 1"_s}));
+    QCOMPARE(host.boxes.first().title, u"Partial Success"_s);
+    QCOMPARE(host.boxes.first().text, u"1 audios downloaded successfully, 1 failed."_s);
+    QCOMPARE(host.statuses.last(), u"Completed: 1/2 downloads successful"_s);
+    QVERIFY(host.any_succeeded);
+}
+
+void TestDownloadRun::all_failed_with_missing_tool()
+{
+    RecordingHost host;
+    ProcessGroups groups;
+    const DownloadJob job = job_for({u"ok"_s}, u"/nonexistent/yt-dlp"_s);
+    _download_videos(host, groups, job);
+    const QString prefix = u"✗ Error downloading %1: "_s.arg(job.urls.first());
+    QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(), [&](const QString &line) {
+        return line.startsWith(prefix) && line.size() > prefix.size() + 5;
+    }));
+    QCOMPARE(host.statuses.last(), u"All downloads failed"_s);
+    QCOMPARE(host.boxes.first().kind, BoxKind::error);
+    QCOMPARE(host.boxes.first().text, u"All downloads failed. Check the log for details."_s);
+    QCOMPARE(host.progress, QList<double>{100.0});
+    QVERIFY(!host.any_succeeded);
+}
+
+void TestDownloadRun::window_gone_ends_the_tool()
+{
+    QTemporaryDir dir;
+    const QString pid_file = dir.filePath(u"pids"_s);
+    qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
+    RecordingHost host;
+    ProcessGroups groups;
+    // What closing the window does: no more steps, and every tool's group ended.
+    host.on_log = [&groups](RecordingHost &h, const QString &line) {
+        if (line == u"started"_s) {
+            h.window_gone = true;
+            groups.end_all();
+        }
+    };
+    _download_videos(host, groups, job_for({u"hang"_s}));
+    qunsetenv("STANDIN_PID_FILE");
+
+    QCOMPARE(host.run_ended_calls, 0);
+    const QList<qint64> pids = pids_in(pid_file);
+    QCOMPARE(pids.size(), 2);
+    for (const qint64 pid : pids)
+        QTRY_VERIFY(!process_exists(pid));
+}
+
+QTEST_GUILESS_MAIN(TestDownloadRun)
+#include "test_download_run.moc"

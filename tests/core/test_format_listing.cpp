@@ -1,0 +1,92 @@
+#include "support/processes.h"
+#include "support/recording_host.h"
+#include "tool/format_listing.h"
+#include "tool/process_groups.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString standin_url(const QString &mode)
+{
+    return u"https://www.youtube.com/watch?v="_s + mode;
+}
+
+} // namespace
+
+class TestFormatListing : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void answers_data();
+    void answers();
+    void hanging_tool_is_killed_after_the_limit();
+    void missing_tool();
+};
+
+void TestFormatListing::answers_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("listing, CR LF turned into LF")
+        << u"listing"_s << QStringList{u"Available formats:"_s, u"ID  EXT\n0   mp4\n"_s};
+    QTest::newRow("megabytes on standard error first")
+        << u"stderrflood"_s << QStringList{u"Available formats:"_s, u"ID  EXT\n0   mp4\n"_s};
+    QTest::newRow("exit 1 shows the whole error text")
+        << u"listfail"_s << QStringList{u"Error fetching formats: ERROR: first\nERROR: second\n"_s};
+    QTest::newRow("invalid UTF-8 on standard output")
+        << u"badstdout"_s
+        << QStringList{u"Error: invalid UTF-8 in the tool's standard output at byte offset 3"_s};
+    QTest::newRow("invalid UTF-8 on standard error")
+        << u"badstderr"_s
+        << QStringList{u"Error: invalid UTF-8 in the tool's standard error at byte offset 6"_s};
+    QTest::newRow("the URL comes after --")
+        << u"args"_s << QStringList{u"Available formats:"_s, u"arg: -F\narg: --\narg: %1\n"_s.arg(standin_url(u"args"_s))};
+}
+
+void TestFormatListing::answers()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, lines);
+    RecordingHost host;
+    ProcessGroups groups;
+    _fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL), standin_url(mode));
+    QCOMPARE(host.lines, lines);
+    QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
+}
+
+void TestFormatListing::hanging_tool_is_killed_after_the_limit()
+{
+    QTemporaryDir dir;
+    const QString pid_file = dir.filePath(u"pids"_s);
+    qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
+    RecordingHost host;
+    ProcessGroups groups;
+    _fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL), standin_url(u"hang"_s), 300);
+    qunsetenv("STANDIN_PID_FILE");
+    QCOMPARE(host.lines, QStringList{u"Timeout: Failed to fetch formats"_s});
+    QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
+
+    const QList<qint64> pids = pids_in(pid_file);
+    QCOMPARE(pids.size(), 2);
+    for (const qint64 pid : pids)
+        QTRY_VERIFY(!process_exists(pid));
+}
+
+void TestFormatListing::missing_tool()
+{
+    RecordingHost host;
+    ProcessGroups groups;
+    _fetch_formats(host, groups, u"/nonexistent/yt-dlp"_s, standin_url(u"ok"_s));
+    QCOMPARE(host.lines.size(), 1);
+    QVERIFY2(host.lines.first().startsWith(u"Error: "_s) && host.lines.first().size() > 12,
+             qPrintable(host.lines.first()));
+    QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
+}
+
+QTEST_GUILESS_MAIN(TestFormatListing)
+#include "test_format_listing.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFile>
+#include <QList>
+#include <QString>
+
+// True while the process runs; a zombie waiting to be reaped runs nothing any more.
+inline bool process_exists(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    return !fields.mid(fields.lastIndexOf(')') + 2, 1).startsWith('Z');
+}
+
+// The pids a stand-in tool wrote, one a line.
+inline QList<qint64> pids_in(const QString &path)
+{
+    QList<qint64> pids;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.trimmed().isEmpty())
+                pids.append(line.trimmed().toLongLong());
+    }
+    return pids;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "tool/run_host.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+
+// A window stand-in for run bodies: it records every call and answers reads from a table.
+class RecordingHost final : public RunHost {
+public:
+    struct Box {
+        BoxKind kind;
+        QString title;
+        QString text;
+    };
+
+    QHash<Choice, QString> choices{{Choice::download_type, QStringLiteral("video")},
+                                   {Choice::video_quality, QStringLiteral("720p")},
+                                   {Choice::audio_quality, QStringLiteral("Best Audio Quality")}};
+    // Called after each logged line, to change choices mid-run.
+    std::function<void(RecordingHost &, const QString &)> on_log;
+    // Once true, every call answers that the window is gone.
+    bool window_gone = false;
+
+    QStringList lines;
+    QStringList statuses;
+    QList<double> progress;
+    QList<Box> boxes;
+    int run_ended_calls = 0;
+    bool any_succeeded = false;
+
+    bool log(const QString &message) override
+    {
+        if (window_gone)
+            return false;
+        lines.append(message);
+        if (on_log)
+            on_log(*this, message);
+        return true;
+    }
+    bool set_status(const QString &text) override
+    {
+        if (window_gone)
+            return false;
+        statuses.append(text);
+        return true;
+    }
+    bool set_progress(double percent) override
+    {
+        if (window_gone)
+            return false;
+        progress.append(percent);
+        return true;
+    }
+    std::optional<QString> read(Choice which) override
+    {
+        if (window_gone)
+            return std::nullopt;
+        reads.append(which);
+        return choices.value(which);
+    }
+    bool show_box(BoxKind kind, const QString &title, const QString &text) override
+    {
+        if (window_gone)
+            return false;
+        boxes.append({kind, title, text});
+        return true;
+    }
+    void run_ended(bool any) override
+    {
+        ++run_ended_calls;
+        any_succeeded = any;
+    }
+
+    QList<Choice> reads;
+};
