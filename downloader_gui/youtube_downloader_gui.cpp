@@ -247,6 +247,7 @@ void YouTubeDownloaderGUI::build_input_rows()
     urls->addWidget(urls_listbox, 0, 0);
     urls->setRowStretch(0, 1);
     urls->setColumnStretch(0, 1);
+    urls_frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     grid->addWidget(urls_frame, 5, 0, 1, 3);
 }
 
@@ -343,6 +344,7 @@ void YouTubeDownloaderGUI::build_log_rows()
     auto *label = buddy_label(u"Download Log:"_s, log_text);
     label->setContentsMargins(0, 5, 0, 0);
     grid->addWidget(label, 11, 0, Qt::AlignLeft);
+    log_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     grid->addWidget(log_text, 12, 0, 1, 3);
 }
 
@@ -352,8 +354,15 @@ void YouTubeDownloaderGUI::toggle_mode()
     single_frame->setVisible(!batch);
     batch_frame->setVisible(batch);
     urls_frame->setVisible(batch);
-    // A hidden list leaves no empty band behind: the log takes the height instead.
-    static_cast<QGridLayout *>(main_frame->layout())->setRowStretch(5, batch ? 1 : 0);
+    // The list and the log share the extra height. Qt evens out their heights rather than
+    // their growth, so both rows start from the same natural height; a hidden list leaves
+    // no empty band behind, and the log takes the height instead.
+    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
+    const int shared =
+        std::max(urls_frame->minimumSizeHint().height(), log_text->minimumHeight());
+    grid->setRowStretch(5, batch ? 1 : 0);
+    grid->setRowMinimumHeight(5, batch ? shared : 0);
+    grid->setRowMinimumHeight(12, shared);
     set_download_caption();
 }
 

@@ -1,0 +1,277 @@
+#include "bridge.h"
+#include "window_placement.h"
+#include "youtube_downloader_gui.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void starts_in_its_initial_arrangement();
+    void arrangements_data();
+    void arrangements();
+    void switching_keeps_every_value();
+    void stretching_data();
+    void stretching();
+    void progress_bar_shows_hundredths_and_clamps();
+    void log_keeps_each_message_whole_across_threads();
+    void bridge_after_close_returns_at_once();
+    void bridge_on_the_ui_thread_runs_at_once();
+    void centring_data();
+    void centring();
+};
+
+void TestWindow::starts_in_its_initial_arrangement()
+{
+    QWidget root;
+    YouTubeDownloaderGUI gui(&root);
+    root.show();
+    QCOMPARE(root.windowTitle(), u"Downloader by Velsamo"_s);
+    QCOMPARE(root.size(), QSize(750, 650));
+    QCOMPARE(gui.download_btn->text(), u"Download Video"_s);
+    QCOMPARE(gui.download_btn->objectName(), u"Accent.TButton"_s);
+    QCOMPARE(gui.video_quality_combo->currentText(), u"720p"_s);
+    QCOMPARE(gui.audio_quality_combo->currentText(), u"Best Audio Quality"_s);
+    QCOMPARE(gui.status_label->text(), u"Ready to download"_s);
+    QCOMPARE(gui.progress_bar->value(), 0);
+    QCOMPARE(gui.folder_entry->text(), QDir::homePath() + u"/Downloads/YouTube Videos"_s);
+    QVERIFY(gui.video_radio->isChecked() && gui.single_radio->isChecked());
+    // No downloader lies beside the test program, so the log holds exactly the warning.
+    QCOMPARE(gui.log_text->toPlainText(), u"Warning: yt-dlp not found in application directory"_s);
+    QCOMPARE(gui.yt_dlp_path, u"yt-dlp"_s);
+    QVERIFY(gui.file_entry->isReadOnly());
+    QCOMPARE(gui.video_quality_combo->count(), 6);
+    QCOMPARE(gui.audio_quality_combo->count(), 5);
+    QVERIFY(!gui.video_quality_combo->isEditable());
+}
+
+void TestWindow::arrangements_data()
+{
+    QTest::addColumn<bool>("audio");
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("video, single") << false << false << u"Download Video"_s;
+    QTest::newRow("video, batch") << false << true << u"Download All Videos"_s;
+    QTest::newRow("audio, single") << true << false << u"Download Audio"_s;
+    QTest::newRow("audio, batch") << true << true << u"Download All Audio"_s;
+}
+
+void TestWindow::arrangements()
+{
+    QFETCH(bool, audio);
+    QFETCH(bool, batch);
+    QFETCH(QString, caption);
+
+    QWidget root;
+    YouTubeDownloaderGUI gui(&root);
+    root.show();
+    // Through the other arrangements first, so that switching back is tested too.
+    QTest::mouseClick(audio ? gui.video_radio : gui.audio_radio, Qt::LeftButton);
+    QTest::mouseClick(batch ? gui.single_radio : gui.batch_radio, Qt::LeftButton);
+    QTest::mouseClick(audio ? gui.audio_radio : gui.video_radio, Qt::LeftButton);
+    QTest::mouseClick(batch ? gui.batch_radio : gui.single_radio, Qt::LeftButton);
+
+    QCOMPARE(gui.download_btn->text(), caption);
+    QCOMPARE(gui.download_type.get(), audio ? u"audio"_s : u"video"_s);
+    QCOMPARE(gui.batch_mode.get(), batch);
+    QCOMPARE(gui.audio_radio->isChecked(), audio);
+    QCOMPARE(gui.video_radio->isChecked(), !audio);
+    QCOMPARE(gui.single_frame->isVisible(), !batch);
+    QCOMPARE(gui.batch_frame->isVisible(), batch);
+    QCOMPARE(gui.urls_frame->isVisible(), batch);
+    QCOMPARE(gui.video_quality_frame->isVisible(), !audio);
+    QCOMPARE(gui.audio_quality_frame->isVisible(), audio);
+}
+
+void TestWindow::switching_keeps_every_value()
+{
+    QWidget root;
+    YouTubeDownloaderGUI gui(&root);
+    root.show();
+    gui.url_var.set(u"https://youtu.be/abc"_s);
+    gui.file_path_var.set(u"/tmp/links.txt"_s);
+    gui.loaded_urls = {u"https://youtu.be/one"_s};
+    gui.urls_listbox->addItem(u"1. https://youtu.be/one"_s);
+    gui.video_quality_combo->setCurrentText(u"1080p"_s);
+    gui.audio_quality_combo->setCurrentText(u"192 kbps (Standard)"_s);
+    gui.download_btn->setEnabled(false);
+
+    for (QRadioButton *radio : {gui.batch_radio, gui.audio_radio, gui.single_radio, gui.video_radio,
+                                gui.batch_radio, gui.single_radio})
+        QTest::mouseClick(radio, Qt::LeftButton);
+
+    QCOMPARE(gui.url_var.get(), u"https://youtu.be/abc"_s);
+    QCOMPARE(gui.url_entry->text(), u"https://youtu.be/abc"_s);
+    QCOMPARE(gui.file_path_var.get(), u"/tmp/links.txt"_s);
+    QCOMPARE(gui.loaded_urls, QStringList{u"https://youtu.be/one"_s});
+    QCOMPARE(gui.urls_listbox->count(), 1);
+    QCOMPARE(gui.video_quality_var.get(), u"1080p"_s);
+    QCOMPARE(gui.audio_quality_var.get(), u"192 kbps (Standard)"_s);
+    QVERIFY(!gui.download_btn->isEnabled());
+}
+
+void TestWindow::stretching_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("single") << false;
+    QTest::newRow("batch") << true;
+}
+
+void TestWindow::stretching()
+{
+    QFETCH(bool, batch);
+    QWidget root;
+    YouTubeDownloaderGUI gui(&root);
+    gui.batch_mode.set(batch);
+    gui.toggle_mode();
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+    const QList<QWidget *> stretching{batch ? static_cast<QWidget *>(gui.file_entry) : gui.url_entry, gui.folder_entry,
+                                      gui.type_frame, gui.mode_frame, gui.progress_bar, gui.log_text};
+    const QList<QWidget *> fixed{gui.download_btn, gui.clear_btn, gui.formats_btn,
+                                 gui.browse_folder_btn, gui.video_radio, gui.single_radio,
+                                 gui.video_quality_combo, gui.status_label};
+    auto widths = [](const QList<QWidget *> &widgets) {
+        QList<int> result;
+        for (QWidget *widget : widgets)
+            result.append(widget->width());
+        return result;
+    };
+    const QList<int> stretching_before = widths(stretching);
+    const QList<int> fixed_before = widths(fixed);
+    const int list_before = gui.urls_listbox->height();
+    const int log_before = gui.log_text->height();
+
+    root.resize(root.width() + 200, root.height() + 200);
+    QTRY_COMPARE(gui.log_text->width(), stretching_before.last() + 200);
+    for (qsizetype i = 0; i < stretching.size(); ++i)
+        QCOMPARE(stretching[i]->width(), stretching_before[i] + 200);
+    QCOMPARE(widths(fixed), fixed_before);
+
+    const int log_growth = gui.log_text->height() - log_before;
+    if (batch) {
+        const int list_growth = gui.urls_listbox->height() - list_before;
+        QVERIFY2(qAbs(list_growth - log_growth) <= 1, qPrintable(u"%1 %2"_s.arg(list_growth).arg(log_growth)));
+        QVERIFY(log_growth >= 99);
+    } else {
+        QCOMPARE(log_growth, 200);
+    }
+}
+
+void TestWindow::progress_bar_shows_hundredths_and_clamps()
+{
+    QWidget root;
+    YouTubeDownloaderGUI gui(&root);
+    gui.progress_var.set(100.0 / 3);
+    QCOMPARE(gui.progress_bar->value(), 3333);
+    gui.progress_var.set(150.0);
+    QCOMPARE(gui.progress_bar->value(), gui.progress_bar->maximum());
+    QCOMPARE(gui.progress_var.get(), 150.0);
+    gui.progress_var.set(-5.0);
+    QCOMPARE(gui.progress_bar->value(), 0);
+}
+
+void TestWindow::log_keeps_each_message_whole_across_threads()
+{
+    QWidget root;
+    YouTubeDownloaderGUI gui(&root);
+    root.show();
+    gui.clear_fields();
+    constexpr int per_thread = 200;
+    auto writer = [&gui](const QString &name) {
+        for (int i = 0; i < per_thread; ++i)
+            gui.log_message(u"%1 %2 first\n%1 %2 second"_s.arg(name).arg(i));
+    };
+    std::thread a(writer, u"a"_s);
+    std::thread b(writer, u"b"_s);
+    gui.log_message(u"\nfrom the UI thread"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(gui.log_text->blockCount(), 4 * per_thread + 2, 20000);
+    a.join();
+    b.join();
+
+    const QStringList lines = gui.log_text->toPlainText().split(u'\n');
+    QList<int> next{0, 0};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].endsWith(u" first"_s))
+            continue;
+        const int writer_index = lines[i].startsWith(u'a') ? 0 : 1;
+        const QString stem = lines[i].chopped(6);
+        QCOMPARE(stem, u"%1 %2"_s.arg(writer_index ? u"b"_s : u"a"_s).arg(next[writer_index]++));
+        QCOMPARE(lines[i + 1], stem + u" second"_s);
+    }
+    QCOMPARE(next, (QList<int>{per_thread, per_thread}));
+    QVERIFY(lines.contains(u"from the UI thread"_s));
+}
+
+void TestWindow::bridge_after_close_returns_at_once()
+{
+    Bridge bridge;
+    bool ran = false;
+    bool answered = true;
+    std::thread waiting([&] { answered = bridge.call([&] { ran = true; }); });
+    // The step is queued but never delivered: closing must release the waiter.
+    QTRY_VERIFY(!bridge.is_closed());
+    bridge.close();
+    waiting.join();
+    QVERIFY(!answered);
+    QCoreApplication::processEvents();
+    QVERIFY(!ran);
+
+    std::thread late([&] { answered = bridge.call([&] { ran = true; }); });
+    late.join();
+    QVERIFY(!answered);
+    QVERIFY(!ran);
+}
+
+void TestWindow::bridge_on_the_ui_thread_runs_at_once()
+{
+    Bridge bridge;
+    bool ran = false;
+    QVERIFY(bridge.call([&] { ran = true; }));
+    QVERIFY(ran);
+
+    bool from_thread = false;
+    std::thread worker([&] { from_thread = bridge.call([] {}); });
+    QTRY_VERIFY(from_thread);
+    worker.join();
+    bridge.close();
+}
+
+void TestWindow::centring_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QPoint>("position");
+
+    QTest::newRow("full HD") << QSize(750, 650) << QSize(1920, 1080) << QPoint(585, 215);
+    QTest::newRow("odd sizes round each half down") << QSize(751, 651) << QSize(1025, 769) << QPoint(137, 59);
+    QTest::newRow("screen smaller than the window") << QSize(750, 650) << QSize(640, 480) << QPoint(-55, -85);
+    QTest::newRow("odd, smaller screen") << QSize(751, 651) << QSize(641, 481) << QPoint(-55, -85);
+}
+
+void TestWindow::centring()
+{
+    QFETCH(QSize, window);
+    QFETCH(QSize, screen);
+    QFETCH(QPoint, position);
+    QCOMPARE(centred_position(window, screen), position);
+}
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"
