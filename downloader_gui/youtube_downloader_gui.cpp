@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -30,9 +31,7 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -87,16 +86,19 @@ QLabel *buddy_label(const QString &text, QWidget *buddy)
     return label;
 }
 
-// Creating the folder with its parents, with the system's own words when it fails.
+// Creates the folder with its parents; on failure, the system's own words for it.
 QString create_folder(const QString &folder)
 {
+    const auto system_words = [](std::errc error) {
+        return QString::fromLocal8Bit(std::make_error_code(error).message());
+    };
     if (folder.isEmpty())
-        return QString::fromLocal8Bit(std::strerror(ENOENT));
+        return system_words(std::errc::no_such_file_or_directory);
+    const QFileInfo existing(folder);
+    if (existing.exists() && !existing.isDir())
+        return system_words(std::errc::file_exists);
     std::error_code error;
-    const std::filesystem::path path(folder.toStdU16String());
-    std::filesystem::create_directories(path, error);
-    if (!error && !std::filesystem::is_directory(path, error))
-        error = std::make_error_code(std::errc::file_exists);
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
     return error ? QString::fromLocal8Bit(error.message()) : QString();
 }
 

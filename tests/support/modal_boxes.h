@@ -19,8 +19,10 @@ public:
 
     QList<Seen> seen;
     std::function<void(QWidget *)> on_dialog;
-    // While true, boxes are recorded but left open.
-    bool hold_open = false;
+    // Called while a box is open, before it is closed; false leaves it open (the callback
+    // has seen to it). The box's nested event loop runs meanwhile, so that is where a
+    // test looks at the window while a box keeps a background run waiting.
+    std::function<bool(QMessageBox *)> before_closing;
 
     ModalBoxes()
     {
@@ -38,11 +40,11 @@ private:
         if (!modal || !modal->isVisible())
             return;
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            if (box == held_)
+            if (box == left_open_)
                 return;
             seen.append({box->icon(), box->windowTitle(), box->text()});
-            if (hold_open)
-                held_ = box;
+            if (before_closing && !before_closing(box))
+                left_open_ = box;
             else
                 box->button(QMessageBox::Ok)->click();
         } else if (on_dialog) {
@@ -51,5 +53,5 @@ private:
     }
 
     QTimer timer_;
-    QMessageBox *held_ = nullptr;
+    QMessageBox *left_open_ = nullptr;
 };

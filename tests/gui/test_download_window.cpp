@@ -1,0 +1,248 @@
+#include "support/modal_boxes.h"
+#include "support/processes.h"
+#include "youtube_downloader_gui.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString standin_url(const QString &mode)
+{
+    return u"https://www.youtube.com/watch?v="_s + mode;
+}
+
+struct Window {
+    QTemporaryDir dir;
+    QWidget root;
+    std::unique_ptr<YouTubeDownloaderGUI> gui = std::make_unique<YouTubeDownloaderGUI>(&root);
+    QString pid_file = dir.filePath(u"pids"_s);
+
+    Window()
+    {
+        root.show();
+        gui->clear_fields();
+        gui->yt_dlp_path = QStringLiteral(STANDIN_TOOL);
+        gui->download_folder.set(dir.filePath(u"downloads"_s));
+        qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
+    }
+    ~Window() { qunsetenv("STANDIN_PID_FILE"); }
+
+    QStringList log() const { return gui->log_text->toPlainText().split(u'\n'); }
+    // The stand-in has started and written its own pid and its child's.
+    bool tool_running() const { return pids_in(pid_file).size() == 2; }
+    bool tools_gone() const
+    {
+        const QList<qint64> pids = pids_in(pid_file);
+        return std::none_of(pids.cbegin(), pids.cend(), process_exists);
+    }
+};
+
+} // namespace
+
+class TestDownloadWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void refused_starts_data();
+    void refused_starts();
+    void a_run_through_the_window();
+    void busy_guard_and_listing_checks_during_a_run();
+    void batch_lists_the_first_entry();
+    void closing_the_window_ends_every_tool_data();
+    void closing_the_window_ends_every_tool();
+    void closing_while_the_final_box_is_open();
+};
+
+void TestDownloadWindow::refused_starts_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("folder"); // below the test folder; "-" for an empty field
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    const QString good = standin_url(u"ok"_s);
+    QTest::newRow("busy") << true << false << good << u"d"_s << u"Warning"_s << u"Download already in progress"_s;
+    QTest::newRow("empty URL") << false << false << QString() << u"d"_s << u"Warning"_s << u"Please enter a YouTube URL"_s;
+    QTest::newRow("only spaces") << false << false << u"   "_s << u"d"_s << u"Warning"_s << u"Please enter a YouTube URL"_s;
+    QTest::newRow("invalid URL") << false << false << u"https://example.com/v"_s << u"d"_s << u"Error"_s
+                                 << u"Please enter a valid YouTube URL"_s;
+    QTest::newRow("batch without a file") << false << true << good << u"d"_s << u"Warning"_s
+                                          << u"Please load a file with URLs first"_s;
+    QTest::newRow("empty folder field") << false << false << good << u"-"_s << u"Error"_s
+                                        << u"Cannot create download folder: No such file or directory"_s;
+    QTest::newRow("folder is a file") << false << false << good << u"a file"_s << u"Error"_s
+                                      << u"Cannot create download folder: File exists"_s;
+    QTest::newRow("folder below a file") << false << false << good << u"a file/below"_s << u"Error"_s
+                                         << u"Cannot create download folder: Not a directory"_s;
+}
+
+void TestDownloadWindow::refused_starts()
+{
+    QFETCH(bool, busy);
+    QFETCH(bool, batch);
+    QFETCH(QString, url);
+    QFETCH(QString, folder);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    Window window;
+    QFile file(window.dir.filePath(u"a file"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    window.gui->is_downloading = busy;
+    window.gui->url_var.set(url);
+    window.gui->download_folder.set(folder == u"-" ? QString() : window.dir.filePath(folder));
+    if (batch)
+        QTest::mouseClick(window.gui->batch_radio, Qt::LeftButton);
+
+    ModalBoxes modals;
+    window.gui->start_download();
+    QCOMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen.first().title, title);
+    QCOMPARE(modals.seen.first().text, text);
+    QCOMPARE(window.gui->is_downloading.load(), busy);
+    QVERIFY(window.gui->download_btn->isEnabled());
+    QCOMPARE(window.gui->status_var.get(), u"Ready to download"_s);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), "keep me"_ba);
+}
+
+void TestDownloadWindow::a_run_through_the_window()
+{
+    Window window;
+    const QString url = standin_url(u"ok"_s);
+    window.gui->url_entry->setText(u"  "_s + url + u" "_s);
+    ModalBoxes modals;
+    bool busy_while_box_open = false;
+    QString status_while_box_open;
+    modals.before_closing = [&](QMessageBox *) {
+        busy_while_box_open = window.gui->is_downloading && !window.gui->download_btn->isEnabled();
+        status_while_box_open = window.gui->status_var.get();
+        return true;
+    };
+    QTest::mouseClick(window.gui->download_btn, Qt::LeftButton);
+    QVERIFY(!window.gui->download_btn->isEnabled());
+    QVERIFY(window.gui->is_downloading);
+    QVERIFY(QFileInfo(window.dir.filePath(u"downloads"_s)).isDir());
+
+    // The final box keeps the run waiting: busy until it is closed.
+    QTRY_COMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen.first().title, u"Success"_s);
+    QCOMPARE(modals.seen.first().text, u"All 1 videos downloaded successfully!"_s);
+    QCOMPARE(modals.seen.first().icon, QMessageBox::Information);
+    QVERIFY(busy_while_box_open);
+    QCOMPARE(status_while_box_open, u"Completed: 1/1 downloads successful"_s);
+
+    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QVERIFY(!window.gui->is_downloading);
+    QCOMPARE(window.gui->progress_bar->value(), window.gui->progress_bar->maximum());
+    QCOMPARE(window.gui->url_entry->text(), u"  "_s + url + u" "_s);
+    const QStringList log = window.log();
+    QCOMPARE(log.mid(0, 3), (QStringList{QString(), u"[1/1] Starting video download: "_s + url,
+                                         u"[info] fake: Downloading 1 format(s): 0"_s}));
+    QVERIFY(log.contains(u"[download] 50.0% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s));
+    QVERIFY(log.contains(u"✓ Successfully downloaded: "_s + url));
+    QCOMPARE(log.mid(log.size() - 5), (QStringList{u"=== Download Summary ==="_s, u"Download Type: VIDEO"_s,
+                                                   u"Total URLs: 1"_s, u"Successful: 1"_s, u"Failed: 0"_s}));
+}
+
+void TestDownloadWindow::busy_guard_and_listing_checks_during_a_run()
+{
+    Window window;
+    window.gui->url_var.set(standin_url(u"hang"_s));
+    ModalBoxes modals;
+    window.gui->start_download();
+    QTRY_VERIFY(window.tool_running());
+
+    window.gui->start_download();
+    QCOMPARE(modals.last_text(), u"Download already in progress"_s);
+    window.gui->show_formats();
+    QCOMPARE(modals.last_text(), u"Please wait for current operation to complete"_s);
+    window.gui->url_var.set(QString());
+    window.gui->show_formats();
+    QCOMPARE(modals.last_text(), u"Please enter a YouTube URL first"_s);
+    QCOMPARE(modals.seen.size(), 3);
+
+    window.root.close();
+    QTRY_VERIFY(window.tools_gone());
+}
+
+void TestDownloadWindow::batch_lists_the_first_entry()
+{
+    Window window;
+    QFile links(window.dir.filePath(u"links.txt"_s));
+    QVERIFY(links.open(QIODevice::WriteOnly));
+    links.write("https://www.youtube.com/watch?v=args\nhttps://www.youtube.com/watch?v=fail\n");
+    links.close();
+    window.gui->load_urls_from_file(links.fileName());
+    QTest::mouseClick(window.gui->batch_radio, Qt::LeftButton);
+    window.gui->urls_listbox->setCurrentRow(1);
+    window.gui->clear_fields();
+    window.gui->load_urls_from_file(links.fileName());
+
+    window.gui->show_formats();
+    QCOMPARE(window.gui->status_var.get(), u"Fetching formats..."_s);
+    QTRY_COMPARE(window.gui->status_var.get(), u"Ready to download"_s);
+    const QString url = standin_url(u"args"_s);
+    QCOMPARE(window.log().mid(1), (QStringList{u"Fetching available formats for: "_s + url, u"Available formats:"_s,
+                                               u"arg: -F"_s, u"arg: --"_s, u"arg: "_s + url, QString()}));
+}
+
+void TestDownloadWindow::closing_the_window_ends_every_tool_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("listing");
+    QTest::newRow("download, tool waiting") << u"hang"_s << false;
+    QTest::newRow("download, ffmpeg merging") << u"merging"_s << false;
+    QTest::newRow("format listing") << u"hang"_s << true;
+}
+
+void TestDownloadWindow::closing_the_window_ends_every_tool()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, listing);
+    Window window;
+    window.gui->url_var.set(standin_url(mode));
+    if (listing)
+        window.gui->show_formats();
+    else
+        window.gui->start_download();
+    QTRY_VERIFY(window.tool_running());
+
+    window.root.close();
+    window.gui.reset(); // joins the background work
+    // The tool itself is reaped by then; what it started dies of the same signal, a moment later.
+    QTRY_VERIFY(window.tools_gone());
+}
+
+void TestDownloadWindow::closing_while_the_final_box_is_open()
+{
+    Window window;
+    window.gui->url_var.set(standin_url(u"fail"_s));
+    ModalBoxes modals;
+    modals.before_closing = [&](QMessageBox *) {
+        window.root.close();
+        return false;
+    };
+    window.gui->start_download();
+    QTRY_COMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen.first().text, u"All downloads failed. Check the log for details."_s);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    window.gui.reset();
+}
+
+QTEST_MAIN(TestDownloadWindow)
+#include "test_download_window.moc"
