@@ -9,6 +9,14 @@ bool WindowRunHost::log(const QString &message)
     return bridge_.call([gui = gui_, message] { gui->log_message(message); });
 }
 
+bool WindowRunHost::log_progress(const QString &line, double percent)
+{
+    return bridge_.call([gui = gui_, line, percent] {
+        gui->log_message(line);
+        gui->progress_var.set(percent);
+    });
+}
+
 bool WindowRunHost::set_status(const QString &text)
 {
     return bridge_.call([gui = gui_, text] { gui->status_var.set(text); });

@@ -13,6 +13,7 @@ public:
     WindowRunHost(Bridge bridge, YouTubeDownloaderGUI *gui) : bridge_(std::move(bridge)), gui_(gui) {}
 
     bool log(const QString &message) override;
+    bool log_progress(const QString &line, double percent) override;
     bool set_status(const QString &text) override;
     bool set_progress(double percent) override;
     std::optional<QString> read(Choice which) override;

@@ -113,6 +113,13 @@ YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root) : root(root)
         root->setWindowIcon(icon);
     root->installEventFilter(this);
 
+    log_paint_pending_.setSingleShot(true);
+    connect(&log_paint_pending_, &QTimer::timeout, this, [this] {
+        log_text->setUpdatesEnabled(true);
+        log_text->viewport()->repaint();
+        last_log_paint_.start();
+    });
+
     download_folder.set(default_download_folder());
     setup_ui();
     setup_yt_dlp();
@@ -341,6 +348,8 @@ void YouTubeDownloaderGUI::build_log_rows()
     log_text = new QPlainTextEdit;
     log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Nobody undoes a log line, and the undo history would grow with every one.
+    log_text->setUndoRedoEnabled(false);
     log_text->setMinimumHeight(log_text->fontMetrics().lineSpacing() * 8 + 2 * log_text->frameWidth());
     log_text->setMinimumWidth(characters_wide(log_text, 70));
     auto *label = buddy_label(u"Download Log:"_s, log_text);
@@ -408,9 +417,15 @@ void YouTubeDownloaderGUI::append_to_log(const QString &message)
     log_text->appendPlainText(message);
     QScrollBar *scroll = log_text->verticalScrollBar();
     scroll->setValue(scroll->maximum());
+    // Painting costs more than appending: the new line is painted at once, but lines that
+    // come sooner than a frame later wait for the next frame instead of each being painted.
     if (!last_log_paint_.isValid() || last_log_paint_.elapsed() >= log_paint_interval_ms) {
+        log_text->setUpdatesEnabled(true);
         log_text->viewport()->repaint();
         last_log_paint_.start();
+    } else if (!log_paint_pending_.isActive()) {
+        log_text->setUpdatesEnabled(false);
+        log_paint_pending_.start(int(log_paint_interval_ms - last_log_paint_.elapsed()));
     }
 }
 
@@ -494,6 +509,7 @@ void YouTubeDownloaderGUI::clear_fields()
     loaded_urls.clear();
     urls_listbox->clear();
     log_text->clear();
+    log_text->setUpdatesEnabled(true);
     progress_var.set(0.0);
     status_var.set(u"Ready to download"_s);
 }

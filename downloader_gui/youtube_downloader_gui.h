@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <atomic>
 
@@ -119,5 +120,6 @@ private:
     ProcessGroups tool_groups_;
     WorkerThreads workers_;
     QElapsedTimer last_log_paint_;
+    QTimer log_paint_pending_;
     QPointer<QMessageBox> open_box_;
 };

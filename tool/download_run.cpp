@@ -79,9 +79,10 @@ private:
             const QString line = raw.trimmed();
             if (line.isEmpty())
                 continue;
-            must(host_.log(line));
             if (const auto percent = progress_percent(line))
-                must(host_.set_progress(((position_ - 1) * 100 + *percent) / double(total_)));
+                must(host_.log_progress(line, ((position_ - 1) * 100 + *percent) / double(total_)));
+            else
+                must(host_.log(line));
         }
     }
 

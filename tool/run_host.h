@@ -13,6 +13,8 @@ class RunHost {
 public:
     virtual ~RunHost() = default;
     virtual bool log(const QString &message) = 0;
+    // A progress line: logged, then the bar set, in one step on the UI thread.
+    virtual bool log_progress(const QString &line, double percent) = 0;
     virtual bool set_status(const QString &text) = 0;
     virtual bool set_progress(double percent) = 0;
     virtual std::optional<QString> read(Choice which) = 0;

@@ -42,6 +42,10 @@ public:
             on_log(*this, message);
         return true;
     }
+    bool log_progress(const QString &line, double percent) override
+    {
+        return log(line) && set_progress(percent);
+    }
     bool set_status(const QString &text) override
     {
         if (window_gone)
