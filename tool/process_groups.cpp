@@ -1,8 +1,6 @@
 #include "process_groups.h"
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#endif
+#include "platform_process.h"
 
 bool ProcessGroups::add(qint64 pid)
 {
@@ -24,16 +22,5 @@ void ProcessGroups::end_all()
     std::lock_guard lock(mutex_);
     ending_ = true;
     for (const qint64 pid : pids_)
-        end_group(pid);
-}
-
-void ProcessGroups::end_group(qint64 pid)
-{
-#ifdef Q_OS_UNIX
-    // The tool leads a group of its own, so ffmpeg started by it goes too.
-    if (::kill(static_cast<pid_t>(-pid), SIGKILL) != 0)
-        ::kill(static_cast<pid_t>(pid), SIGKILL);
-#else
-    Q_UNUSED(pid);
-#endif
+        end_tool_tree(pid);
 }

@@ -15,8 +15,6 @@ public:
     // Ends every registered tool and refuses new ones from now on.
     void end_all();
 
-    static void end_group(qint64 pid);
-
 private:
     std::mutex mutex_;
     std::set<qint64> pids_;

@@ -1,16 +1,12 @@
 #include "tool_process.h"
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include "platform_process.h"
 
 ToolProcess::ToolProcess(ProcessGroups &groups, Channels channels) : groups_(groups)
 {
     process_.setProcessChannelMode(channels == Channels::merged ? QProcess::MergedChannels
                                                                 : QProcess::SeparateChannels);
-#ifdef Q_OS_UNIX
-    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
-#endif
+    prepare_tool_process(process_);
 }
 
 ToolProcess::~ToolProcess()
@@ -27,6 +23,7 @@ bool ToolProcess::start(const QString &program, const QStringList &arguments)
         return false;
     }
     pid_ = process_.processId();
+    tool_started(pid_);
     if (!groups_.add(pid_)) {
         end();
         error_ = QStringLiteral("the program is closing");
@@ -65,10 +62,8 @@ bool ToolProcess::wait_for_end(int msecs)
 void ToolProcess::end()
 {
     if (process_.state() != QProcess::NotRunning) {
-        ProcessGroups::end_group(pid_ ? pid_ : process_.processId());
-#ifndef Q_OS_UNIX
+        end_tool_tree(pid_ ? pid_ : process_.processId());
         process_.kill();
-#endif
         process_.waitForFinished(-1);
     }
     forget();
@@ -81,7 +76,9 @@ bool ToolProcess::succeeded() const
 
 void ToolProcess::forget()
 {
-    if (pid_ != 0)
+    if (pid_ != 0) {
         groups_.remove(pid_);
+        tool_reaped(pid_);
+    }
     pid_ = 0;
 }

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <thread>
@@ -22,6 +23,7 @@ class TestWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void starts_in_its_initial_arrangement();
+    void window_icon_from_the_working_folder();
     void arrangements_data();
     void arrangements();
     void switching_keeps_every_value();
@@ -57,6 +59,36 @@ void TestWindow::starts_in_its_initial_arrangement()
     QCOMPARE(gui.video_quality_combo->count(), 6);
     QCOMPARE(gui.audio_quality_combo->count(), 5);
     QVERIFY(!gui.video_quality_combo->isEditable());
+}
+
+void TestWindow::window_icon_from_the_working_folder()
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    {
+        QWidget root;
+        YouTubeDownloaderGUI gui(&root);
+        QVERIFY(root.windowIcon().isNull());
+    }
+    QFile broken(dir.filePath(u"icon.ico"_s));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not an icon");
+    broken.close();
+    {
+        QWidget root;
+        YouTubeDownloaderGUI gui(&root);
+        QVERIFY(root.windowIcon().isNull());
+    }
+    QVERIFY(QFile::remove(dir.filePath(u"icon.ico"_s)));
+    QVERIFY(QFile::copy(QStringLiteral(BUILT_ICON), dir.filePath(u"icon.ico"_s)));
+    {
+        QWidget root;
+        YouTubeDownloaderGUI gui(&root);
+        QVERIFY(!root.windowIcon().isNull());
+        QCOMPARE(gui.log_text->toPlainText(), u"Warning: yt-dlp not found in application directory"_s);
+    }
+    QVERIFY(QDir::setCurrent(before));
 }
 
 void TestWindow::arrangements_data()
