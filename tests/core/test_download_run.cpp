@@ -1,5 +1,6 @@
 #include "support/processes.h"
 #include "support/recording_host.h"
+#include "support/standin.h"
 #include "tool/download_run.h"
 #include "tool/process_groups.h"
 
@@ -12,11 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString standin_url(const QString &mode)
-{
-    return u"https://www.youtube.com/watch?v="_s + mode;
-}
 
 DownloadJob job_for(const QStringList &modes, const QString &tool = QStringLiteral(STANDIN_TOOL))
 {

@@ -1,5 +1,6 @@
 #include "support/processes.h"
 #include "support/recording_host.h"
+#include "support/standin.h"
 #include "tool/format_listing.h"
 #include "tool/process_groups.h"
 
@@ -8,15 +9,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString standin_url(const QString &mode)
-{
-    return u"https://www.youtube.com/watch?v="_s + mode;
-}
-
-} // namespace
 
 class TestFormatListing : public QObject {
     Q_OBJECT

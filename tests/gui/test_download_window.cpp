@@ -1,5 +1,6 @@
 #include "support/modal_boxes.h"
 #include "support/processes.h"
+#include "support/standin.h"
 #include "youtube_downloader_gui.h"
 
 #include <QLineEdit>
@@ -16,11 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString standin_url(const QString &mode)
-{
-    return u"https://www.youtube.com/watch?v="_s + mode;
-}
 
 struct Window {
     QTemporaryDir dir;
