@@ -114,11 +114,7 @@ YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root) : root(root)
     root->installEventFilter(this);
 
     log_paint_pending_.setSingleShot(true);
-    connect(&log_paint_pending_, &QTimer::timeout, this, [this] {
-        log_text->setUpdatesEnabled(true);
-        log_text->viewport()->repaint();
-        last_log_paint_.start();
-    });
+    connect(&log_paint_pending_, &QTimer::timeout, this, &YouTubeDownloaderGUI::paint_log_end);
 
     download_folder.set(default_download_folder());
     setup_ui();
@@ -415,18 +411,24 @@ void YouTubeDownloaderGUI::log_message(const QString &message)
 void YouTubeDownloaderGUI::append_to_log(const QString &message)
 {
     log_text->appendPlainText(message);
-    QScrollBar *scroll = log_text->verticalScrollBar();
-    scroll->setValue(scroll->maximum());
     // Painting costs more than appending: the new line is painted at once, but lines that
     // come sooner than a frame later wait for the next frame instead of each being painted.
     if (!last_log_paint_.isValid() || last_log_paint_.elapsed() >= log_paint_interval_ms) {
-        log_text->setUpdatesEnabled(true);
-        log_text->viewport()->repaint();
-        last_log_paint_.start();
-    } else if (!log_paint_pending_.isActive()) {
+        paint_log_end();
+    } else {
         log_text->setUpdatesEnabled(false);
-        log_paint_pending_.start(int(log_paint_interval_ms - last_log_paint_.elapsed()));
+        if (!log_paint_pending_.isActive())
+            log_paint_pending_.start(int(log_paint_interval_ms - last_log_paint_.elapsed()));
     }
+}
+
+void YouTubeDownloaderGUI::paint_log_end()
+{
+    log_text->setUpdatesEnabled(true);
+    QScrollBar *scroll = log_text->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    log_text->viewport()->repaint();
+    last_log_paint_.start();
 }
 
 void YouTubeDownloaderGUI::show_box(BoxKind kind, const QString &title, const QString &text)

@@ -115,6 +115,7 @@ private:
     void set_download_caption();
     bool ensure_download_folder();
     void append_to_log(const QString &message);
+    void paint_log_end();
 
     Bridge bridge_;
     ProcessGroups tool_groups_;
