@@ -30,6 +30,8 @@ private Q_SLOTS:
     void one_entry_data();
     void one_entry();
     void output_lines_are_logged_whole_and_trimmed();
+    void floods_and_long_lines_arrive_whole();
+    void tool_that_cannot_be_executed();
     void three_entries_share_the_bar();
     void switching_the_type_mid_batch_changes_only_later_selectors();
     void partial_success_and_summary();
@@ -90,6 +92,44 @@ void TestDownloadRun::output_lines_are_logged_whole_and_trimmed()
     const qsizetype first = host.lines.indexOf(u"one"_s);
     QVERIFY(first > 0);
     QCOMPARE(host.lines.mid(first, 4), (QStringList{u"one"_s, u"two"_s, u"three"_s, u"four"_s}));
+}
+
+void TestDownloadRun::floods_and_long_lines_arrive_whole()
+{
+    RecordingHost host;
+    ProcessGroups groups;
+    _download_videos(host, groups, job_for({u"flood"_s, u"longline"_s}));
+    const auto progress_lines = std::count_if(host.lines.cbegin(), host.lines.cend(), [](const QString &line) {
+        return line.startsWith(u"[download] "_s);
+    });
+    QCOMPARE(progress_lines, 20000);
+    QCOMPARE(host.progress.size(), 20000 + 2);
+    QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(),
+                        [](const QString &line) { return line.size() == 10 * 1024 * 1024; }));
+    QCOMPARE(host.boxes.first().text, u"All 2 videos downloaded successfully!"_s);
+}
+
+void TestDownloadRun::tool_that_cannot_be_executed()
+{
+    QTemporaryDir dir;
+    const QString tool = dir.filePath(u"yt-dlp"_s);
+    QFile file(tool);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexit 0\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    RecordingHost host;
+    ProcessGroups groups;
+    const DownloadJob job = job_for({u"ok"_s}, tool);
+    _download_videos(host, groups, job);
+    const QString prefix = u"✗ Error downloading %1: "_s.arg(job.urls.first());
+    QVERIFY2(std::any_of(host.lines.cbegin(), host.lines.cend(),
+                         [&](const QString &line) {
+                             return line.startsWith(prefix) && line.contains(u"Permission denied"_s);
+                         }),
+             qPrintable(host.lines.join(u'\n')));
+    QCOMPARE(host.boxes.first().title, u"Error"_s);
 }
 
 void TestDownloadRun::three_entries_share_the_bar()

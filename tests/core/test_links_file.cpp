@@ -16,6 +16,7 @@ private Q_SLOTS:
     void file_errors_data();
     void file_errors();
     void reads_a_file_from_disk();
+    void a_million_lines();
 };
 
 void TestLinksFile::parse_data()
@@ -107,6 +108,18 @@ void TestLinksFile::reads_a_file_from_disk()
     QCOMPARE(read_links_file(dir.path()).error, u"Is a directory"_s);
     // A path that runs through a regular file fails for root as well.
     QCOMPARE(read_links_file(path + u"/inside.txt"_s).error, u"Not a directory"_s);
+}
+
+void TestLinksFile::a_million_lines()
+{
+    QByteArray bytes;
+    bytes.reserve(40 * 1000 * 1000);
+    for (int i = 0; i < 1000 * 1000; ++i)
+        bytes += i % 10 == 9 ? "# comment\r\n"_ba : "https://youtu.be/id" + QByteArray::number(i) + '\n';
+    const LinksFile file = parse_links(bytes);
+    QCOMPARE(file.entries.size(), 900 * 1000);
+    QCOMPARE(file.entries.last(), u"https://youtu.be/id999998"_s);
+    QVERIFY(file.refused.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLinksFile)

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void refused_starts_data();
     void refused_starts();
     void a_run_through_the_window();
+    void folder_with_spaces_and_other_scripts_keeps_earlier_files();
     void busy_guard_and_listing_checks_during_a_run();
     void batch_lists_the_first_entry();
     void closing_the_window_ends_every_tool_data();
@@ -153,6 +155,30 @@ void TestDownloadWindow::a_run_through_the_window()
     QVERIFY(log.contains(u"✓ Successfully downloaded: "_s + url));
     QCOMPARE(log.mid(log.size() - 5), (QStringList{u"=== Download Summary ==="_s, u"Download Type: VIDEO"_s,
                                                    u"Total URLs: 1"_s, u"Successful: 1"_s, u"Failed: 0"_s}));
+}
+
+void TestDownloadWindow::folder_with_spaces_and_other_scripts_keeps_earlier_files()
+{
+    Window window;
+    const QString folder = window.dir.filePath(u"my files/Видео 日本"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QFile earlier(folder + u"/earlier [id].mp4"_s);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier download");
+    earlier.close();
+    window.gui->download_folder.set(folder);
+    window.gui->url_var.set(standin_url(u"args"_s));
+    ModalBoxes modals;
+    window.gui->start_download();
+    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QCOMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen.first().title, u"Success"_s);
+    const QStringList log = window.log();
+    const qsizetype at = log.indexOf(u"arg: -P"_s);
+    QVERIFY(at > 0);
+    QCOMPARE(log[at + 1], u"arg: "_s + folder);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), "earlier download"_ba);
 }
 
 void TestDownloadWindow::busy_guard_and_listing_checks_during_a_run()
