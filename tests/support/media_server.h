@@ -20,7 +20,7 @@ public:
     }
 
     // Empty on success, else what went wrong.
-    QString start()
+    QString start(const QString &size = QStringLiteral("1280x720"), int seconds = 2)
     {
         QProcess ffmpeg;
         ffmpeg.setWorkingDirectory(dir_.path());
@@ -28,9 +28,9 @@ public:
         ffmpeg.start(QStringLiteral("ffmpeg"),
                      {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("testsrc=size=1280x720:rate=25:duration=2"), QStringLiteral("-f"),
-                      QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:v"),
+                      QStringLiteral("testsrc=size=%1:rate=25:duration=%2").arg(size).arg(seconds),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:v"),
                       QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
                       QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
                       QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("dash"),

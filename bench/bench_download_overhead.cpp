@@ -1,0 +1,124 @@
+// A download through the program's own run in the real window, against yt-dlp alone with
+// the same arguments and its output read and thrown away: wall time, pairs run alternately.
+#include "support/media_server.h"
+#include "youtube_downloader_gui.h"
+
+#include "tool/download_arguments.h"
+#include "tool/format_selector.h"
+#include "tool/line_reader.h"
+#include "tool/process_groups.h"
+#include "tool/tool_process.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int pairs = 5;
+
+double program_seconds(const QString &url, const QString &folder)
+{
+    QWidget root;
+    YouTubeDownloaderGUI gui(&root);
+    root.show();
+    gui.yt_dlp_path = QStringLiteral("yt-dlp");
+    gui.video_quality_var.set(QStringLiteral("1080p"));
+    gui.download_folder.set(folder);
+    // The links-file reader has already checked these; the local URL would not pass.
+    gui.loaded_urls = {url};
+    gui.batch_mode.set(true);
+    gui.toggle_mode();
+    QTimer closer;
+    closer.setInterval(5);
+    bool succeeded = false;
+    QObject::connect(&closer, &QTimer::timeout, [&succeeded] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            succeeded = box->windowTitle() == QStringLiteral("Success");
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    closer.start();
+    QElapsedTimer clock;
+    clock.start();
+    gui.start_download();
+    while (gui.is_downloading)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (!succeeded)
+        std::fprintf(stderr, "the program's download failed\n");
+    return seconds;
+}
+
+double tool_alone_seconds(const QString &url, const QString &folder)
+{
+    ProcessGroups groups;
+    const QStringList arguments =
+        download_arguments({folder, QStringLiteral("video"), format_selector(QStringLiteral("video"), QStringLiteral("1080p")),
+                            QString(), url});
+    QElapsedTimer clock;
+    clock.start();
+    ToolProcess tool(groups, ToolProcess::Channels::merged);
+    tool.start(QStringLiteral("yt-dlp"), arguments);
+    LineReader reader;
+    QStringList lines;
+    bool more = true;
+    while (more) {
+        more = tool.wait_for_output();
+        lines.clear();
+        reader.feed(tool.read_output(), lines);
+    }
+    tool.wait_for_end(-1);
+    if (!tool.succeeded())
+        std::fprintf(stderr, "yt-dlp alone failed\n");
+    return clock.nsecsElapsed() / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MediaServer server;
+    const QString error = server.start(QStringLiteral("1920x1080"), 60);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const QString url = server.url(QStringLiteral("manifest.mpd"));
+    std::vector<double> program;
+    std::vector<double> alone;
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; ++i) {
+        QTemporaryDir a;
+        QTemporaryDir b;
+        // Alternate which goes first, so that neither always meets a warm cache.
+        if (i % 2 == 0) {
+            program.push_back(program_seconds(url, a.path()));
+            alone.push_back(tool_alone_seconds(url, b.path()));
+        } else {
+            alone.push_back(tool_alone_seconds(url, b.path()));
+            program.push_back(program_seconds(url, a.path()));
+        }
+        ratios.push_back(program.back() / alone.back());
+    }
+    std::printf("download overhead, 60 s 1080p DASH clip, %d pairs\n", pairs);
+    std::printf("  program:     %6.2f s (median)\n", median(program));
+    std::printf("  yt-dlp alone:%6.2f s (median)   ratio %.3f (median of pairs; goal <= 1.03)\n",
+                median(alone), median(ratios));
+    return 0;
+}

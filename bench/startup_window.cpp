@@ -1,0 +1,38 @@
+// Starts as the program does and reports, once the window is on screen, how long that took
+// from process start and the resident memory then. With "minimal", a bare Qt window instead.
+#include "process_stats.h"
+#include "window_placement.h"
+#include "youtube_downloader_gui.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    const bool minimal = argc > 1 && std::strcmp(argv[1], "minimal") == 0;
+    QApplication app(argc, argv);
+    QWidget root;
+    std::unique_ptr<YouTubeDownloaderGUI> gui;
+    if (minimal) {
+        root.resize(750, 650);
+    } else {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        gui = std::make_unique<YouTubeDownloaderGUI>(&root);
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        root.move(centred_position(root.size(), screen));
+    }
+    root.show();
+    // Reported from the event loop, once the first paint has been done.
+    QTimer::singleShot(0, &root, [] {
+        std::printf("%.4f %.2f\n", seconds_since_process_start(), resident_mib());
+        QApplication::quit();
+    });
+    return app.exec();
+}
