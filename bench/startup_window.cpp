@@ -1,10 +1,12 @@
 // Starts as the program does and reports, once the window is on screen, how long that took
-// from process start and the resident memory then. With "minimal", a bare Qt window instead.
+// from process start and the resident memory then. With "minimal", a bare Qt window with one
+// line of text instead: any window that shows text pays for loading the fonts.
 #include "process_stats.h"
 #include "window_placement.h"
 #include "youtube_downloader_gui.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
@@ -22,6 +24,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<YouTubeDownloaderGUI> gui;
     if (minimal) {
         root.resize(750, 650);
+        auto *label = new QLabel(QStringLiteral("Downloader"), &root);
+        label->move(10, 10);
     } else {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         gui = std::make_unique<YouTubeDownloaderGUI>(&root);
