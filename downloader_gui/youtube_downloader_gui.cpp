@@ -220,6 +220,7 @@ void YouTubeDownloaderGUI::build_input_rows()
     url_entry = new QLineEdit;
     url_entry->setMinimumWidth(characters_wide(url_entry, 50));
     bind_line_edit(url_var, url_entry);
+    connect(url_entry, &QLineEdit::returnPressed, this, &YouTubeDownloaderGUI::start_download);
     single->addWidget(buddy_label(u"YouTube URL:"_s, url_entry), 0, 0, Qt::AlignLeft);
     single->addWidget(url_entry, 0, 1, 1, 2);
     single->setHorizontalSpacing(10);
@@ -311,7 +312,6 @@ void YouTubeDownloaderGUI::build_action_rows()
     buttons->setSpacing(10);
     download_btn = new QPushButton;
     download_btn->setObjectName(u"Accent.TButton"_s);
-    download_btn->setDefault(true);
     clear_btn = new QPushButton(u"Clear"_s);
     formats_btn = new QPushButton(u"Show Available Formats"_s);
     for (QPushButton *button : {download_btn, clear_btn, formats_btn})

@@ -186,8 +186,10 @@ void TestDownloadWindow::busy_guard_and_listing_checks_during_a_run()
     Window window;
     window.gui->url_var.set(standin_url(u"hang"_s));
     ModalBoxes modals;
-    window.gui->start_download();
+    // Enter in the URL field starts the download, like the button.
+    QTest::keyClick(window.gui->url_entry, Qt::Key_Return);
     QTRY_VERIFY(window.tool_running());
+    QVERIFY(!window.gui->download_btn->isEnabled());
 
     window.gui->start_download();
     QCOMPARE(modals.last_text(), u"Download already in progress"_s);
