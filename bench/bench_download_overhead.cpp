@@ -22,8 +22,29 @@
 
 namespace {
 
-constexpr int pairs = 5;
+constexpr int pairs = 9;
 
+// Sees the outcome box the moment it is shown, without polling, and closes it with its button.
+class BoxWatcher : public QObject {
+public:
+    QElapsedTimer clock;
+    double seconds = 0;
+    bool succeeded = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box && event->type() == QEvent::Show && seconds == 0) {
+            seconds = clock.nsecsElapsed() / 1e9;
+            succeeded = box->windowTitle() == QStringLiteral("Success");
+            QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
+        }
+        return false;
+    }
+};
+
+// Until the outcome box is on screen: from then on the run only waits for the user.
 double program_seconds(const QString &url, const QString &folder)
 {
     QWidget root;
@@ -36,25 +57,16 @@ double program_seconds(const QString &url, const QString &folder)
     gui.loaded_urls = {url};
     gui.batch_mode.set(true);
     gui.toggle_mode();
-    QTimer closer;
-    closer.setInterval(5);
-    bool succeeded = false;
-    QObject::connect(&closer, &QTimer::timeout, [&succeeded] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            succeeded = box->windowTitle() == QStringLiteral("Success");
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    closer.start();
-    QElapsedTimer clock;
-    clock.start();
+    BoxWatcher watcher;
+    QApplication::instance()->installEventFilter(&watcher);
+    watcher.clock.start();
     gui.start_download();
     while (gui.is_downloading)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (!succeeded)
+    QApplication::instance()->removeEventFilter(&watcher);
+    if (!watcher.succeeded)
         std::fprintf(stderr, "the program's download failed\n");
-    return seconds;
+    return watcher.seconds;
 }
 
 double tool_alone_seconds(const QString &url, const QString &folder)
@@ -116,7 +128,7 @@ int main(int argc, char *argv[])
         }
         ratios.push_back(program.back() / alone.back());
     }
-    std::printf("download overhead, 60 s 1080p DASH clip, %d pairs\n", pairs);
+    std::printf("download overhead, 60 s 1080p DASH clip, %d pairs (program: until its outcome box shows)\n", pairs);
     std::printf("  program:     %6.2f s (median)\n", median(program));
     std::printf("  yt-dlp alone:%6.2f s (median)   ratio %.3f (median of pairs; goal <= 1.03)\n",
                 median(alone), median(ratios));
