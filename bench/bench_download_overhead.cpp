@@ -57,6 +57,11 @@ double program_seconds(const QString &url, const QString &folder)
     gui.loaded_urls = {url};
     gui.batch_mode.set(true);
     gui.toggle_mode();
+    // A user presses the button in a window that is already up and painted.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     BoxWatcher watcher;
     QApplication::instance()->installEventFilter(&watcher);
     watcher.clock.start();
