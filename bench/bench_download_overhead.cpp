@@ -1,13 +1,11 @@
 // A download through the program's own run in the real window, against yt-dlp alone with
 // the same arguments and its output read and thrown away: wall time, pairs run alternately.
+#include "plain_reader.h"
 #include "support/media_server.h"
 #include "youtube_downloader_gui.h"
 
 #include "tool/download_arguments.h"
 #include "tool/format_selector.h"
-#include "tool/line_reader.h"
-#include "tool/process_groups.h"
-#include "tool/tool_process.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,24 +74,12 @@ double program_seconds(const QString &url, const QString &folder)
 
 double tool_alone_seconds(const QString &url, const QString &folder)
 {
-    ProcessGroups groups;
-    const QStringList arguments =
-        download_arguments({folder, QStringLiteral("video"), format_selector(QStringLiteral("video"), QStringLiteral("1080p")),
-                            QString(), url});
+    const QStringList arguments = download_arguments(
+        {folder, QStringLiteral("video"), format_selector(QStringLiteral("video"), QStringLiteral("1080p")),
+         QString(), url});
     QElapsedTimer clock;
     clock.start();
-    ToolProcess tool(groups, ToolProcess::Channels::merged);
-    tool.start(QStringLiteral("yt-dlp"), arguments);
-    LineReader reader;
-    QStringList lines;
-    bool more = true;
-    while (more) {
-        more = tool.wait_for_output();
-        lines.clear();
-        reader.feed(tool.read_output(), lines);
-    }
-    tool.wait_for_end(-1);
-    if (!tool.succeeded())
+    if (!run_and_discard_output(QStringLiteral("yt-dlp"), arguments))
         std::fprintf(stderr, "yt-dlp alone failed\n");
     return clock.nsecsElapsed() / 1e9;
 }

@@ -3,9 +3,7 @@
 #include "bridge.h"
 #include "youtube_downloader_gui.h"
 
-#include "tool/line_reader.h"
-#include "tool/process_groups.h"
-#include "tool/tool_process.h"
+#include "plain_reader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,22 +80,9 @@ double bare_hand_over_seconds()
 
 double plain_reader_seconds()
 {
-    ProcessGroups groups;
     QElapsedTimer clock;
     clock.start();
-    ToolProcess tool(groups, ToolProcess::Channels::merged);
-    tool.start(QStringLiteral(FLOOD_TOOL), {});
-    LineReader reader;
-    QStringList lines;
-    qsizetype total = 0;
-    bool more = true;
-    while (more) {
-        more = tool.wait_for_output();
-        lines.clear();
-        reader.feed(tool.read_output(), lines);
-        total += lines.size();
-    }
-    tool.wait_for_end(-1);
+    run_and_discard_output(QStringLiteral(FLOOD_TOOL), {});
     return clock.nsecsElapsed() / 1e9;
 }
 

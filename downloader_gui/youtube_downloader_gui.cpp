@@ -2,6 +2,7 @@
 
 #include "window_run_host.h"
 
+#include "tool/download_folder.h"
 #include "tool/download_run.h"
 #include "tool/format_listing.h"
 #include "tool/tool_paths.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -32,8 +32,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -84,22 +82,6 @@ QLabel *buddy_label(const QString &text, QWidget *buddy)
     auto *label = new QLabel(text);
     label->setBuddy(buddy);
     return label;
-}
-
-// Creates the folder with its parents; on failure, the system's own words for it.
-QString create_folder(const QString &folder)
-{
-    const auto system_words = [](std::errc error) {
-        return QString::fromLocal8Bit(std::make_error_code(error).message());
-    };
-    if (folder.isEmpty())
-        return system_words(std::errc::no_such_file_or_directory);
-    const QFileInfo existing(folder);
-    if (existing.exists() && !existing.isDir())
-        return system_words(std::errc::file_exists);
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
-    return error ? QString::fromLocal8Bit(error.message()) : QString();
 }
 
 } // namespace
@@ -518,7 +500,7 @@ void YouTubeDownloaderGUI::clear_fields()
 
 bool YouTubeDownloaderGUI::ensure_download_folder()
 {
-    const QString error = create_folder(download_folder.get());
+    const QString error = create_download_folder(download_folder.get());
     if (error.isEmpty())
         return true;
     show_box(BoxKind::error, u"Error"_s, u"Cannot create download folder: %1"_s.arg(error));

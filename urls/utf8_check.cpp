@@ -69,23 +69,6 @@ std::optional<qsizetype> first_invalid_utf8(QByteArrayView bytes)
     return std::nullopt;
 }
 
-qsizetype incomplete_utf8_tail(QByteArrayView bytes)
-{
-    const qsizetype size = bytes.size();
-    // A character is at most four bytes, so its lead lies within the last three.
-    for (qsizetype back = 1; back <= 3 && back <= size; ++back) {
-        const qsizetype at = size - back;
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (is_continuation(byte))
-            continue;
-        const int length = sequence_length(byte);
-        if (length > back && valid_prefix(bytes, at, length) == back)
-            return back;
-        return 0;
-    }
-    return 0;
-}
-
 QString decode_checked_utf8(QByteArrayView bytes)
 {
     // fromUtf8 drops one mark at the start, so every leading one is put back by hand.

@@ -10,10 +10,6 @@
 // A sequence cut off by the end of the bytes counts as invalid at its first byte.
 std::optional<qsizetype> first_invalid_utf8(QByteArrayView bytes);
 
-// Length of the longest tail of the bytes that could still become a whole character
-// once more bytes arrive; 0 when the bytes end on a character boundary.
-qsizetype incomplete_utf8_tail(QByteArrayView bytes);
-
 // Decodes bytes already checked to be well-formed. Unlike QString::fromUtf8, a leading
 // byte-order mark is kept as the character U+FEFF.
 QString decode_checked_utf8(QByteArrayView bytes);
