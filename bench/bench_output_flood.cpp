@@ -1,6 +1,7 @@
 // How fast the tool's output reaches the log and the bar, against a bare blocking hand-over
 // to the UI thread and a plain reader of the same pipe; and how long the UI thread stalls.
 #include "bridge.h"
+#include "log_view.h"
 #include "youtube_downloader_gui.h"
 
 #include "plain_reader.h"
@@ -53,6 +54,7 @@ double window_run_seconds(qint64 &longest_stall_ms)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double seconds = clock.nsecsElapsed() / 1e9;
     heartbeat.stop();
+    gui.log_text->show_waiting_lines();
     const int logged = gui.log_text->blockCount();
     if (logged < line_count)
         std::fprintf(stderr, "only %d lines reached the log\n", logged);

@@ -1,5 +1,6 @@
 #include "youtube_downloader_gui.h"
 
+#include "log_view.h"
 #include "window_run_host.h"
 
 #include "tool/download_folder.h"
@@ -23,11 +24,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QThread>
 
 #include <algorithm>
@@ -40,7 +39,6 @@ namespace {
 // The bar counts hundredths of a percent, so that 33.33 shows as such.
 constexpr int bar_steps_per_percent = 100;
 // The log is painted at once for a new line, but not more often than once a frame.
-constexpr qint64 log_paint_interval_ms = 16;
 
 const QStringList video_qualities{u"Best Quality"_s, u"1080p"_s, u"720p"_s,
                                   u"480p"_s,         u"360p"_s,  u"240p"_s};
@@ -94,9 +92,6 @@ YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root) : root(root)
     if (!icon.availableSizes().isEmpty())
         root->setWindowIcon(icon);
     root->installEventFilter(this);
-
-    log_paint_pending_.setSingleShot(true);
-    connect(&log_paint_pending_, &QTimer::timeout, this, &YouTubeDownloaderGUI::paint_log_end);
 
     download_folder.set(default_download_folder());
     setup_ui();
@@ -323,7 +318,7 @@ void YouTubeDownloaderGUI::build_log_rows()
 {
     auto *grid = static_cast<QGridLayout *>(main_frame->layout());
 
-    log_text = new QPlainTextEdit;
+    log_text = new LogView;
     log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Nobody undoes a log line, and the undo history would grow with every one.
@@ -385,32 +380,9 @@ void YouTubeDownloaderGUI::setup_yt_dlp()
 void YouTubeDownloaderGUI::log_message(const QString &message)
 {
     if (QThread::currentThread() == thread())
-        append_to_log(message);
+        log_text->append_line(message);
     else
-        bridge_.call([this, message] { append_to_log(message); });
-}
-
-void YouTubeDownloaderGUI::append_to_log(const QString &message)
-{
-    log_text->appendPlainText(message);
-    // Painting costs more than appending: the new line is painted at once, but lines that
-    // come sooner than a frame later wait for the next frame instead of each being painted.
-    if (!last_log_paint_.isValid() || last_log_paint_.elapsed() >= log_paint_interval_ms) {
-        paint_log_end();
-    } else {
-        log_text->setUpdatesEnabled(false);
-        if (!log_paint_pending_.isActive())
-            log_paint_pending_.start(int(log_paint_interval_ms - last_log_paint_.elapsed()));
-    }
-}
-
-void YouTubeDownloaderGUI::paint_log_end()
-{
-    log_text->setUpdatesEnabled(true);
-    QScrollBar *scroll = log_text->verticalScrollBar();
-    scroll->setValue(scroll->maximum());
-    log_text->viewport()->repaint();
-    last_log_paint_.start();
+        bridge_.call([this, message] { log_text->append_line(message); });
 }
 
 void YouTubeDownloaderGUI::show_box(BoxKind kind, const QString &title, const QString &text)
@@ -492,8 +464,7 @@ void YouTubeDownloaderGUI::clear_fields()
     file_path_var.set(QString());
     loaded_urls.clear();
     urls_listbox->clear();
-    log_text->clear();
-    log_text->setUpdatesEnabled(true);
+    log_text->clear_log();
     progress_var.set(0.0);
     status_var.set(u"Ready to download"_s);
 }

@@ -7,12 +7,10 @@
 #include "tool/process_groups.h"
 #include "tool/run_host.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <atomic>
 
@@ -22,8 +20,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class LogView;
 class QMessageBox;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -101,7 +99,7 @@ public:
     QPushButton *formats_btn = nullptr;
     QProgressBar *progress_bar = nullptr;
     QLabel *status_label = nullptr;
-    QPlainTextEdit *log_text = nullptr;
+    LogView *log_text = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -114,13 +112,9 @@ private:
     void build_log_rows();
     void set_download_caption();
     bool ensure_download_folder();
-    void append_to_log(const QString &message);
-    void paint_log_end();
 
     Bridge bridge_;
     ProcessGroups tool_groups_;
     WorkerThreads workers_;
-    QElapsedTimer last_log_paint_;
-    QTimer log_paint_pending_;
     QPointer<QMessageBox> open_box_;
 };

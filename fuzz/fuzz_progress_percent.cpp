@@ -1,7 +1,8 @@
-// The percentage finder: a value is found only in lines with "%" and "ETA", and the value
-// found is written in the line, directly followed by "%".
+// The percentage finder against its definition: the first run of digits, optionally with a
+// dot and more digits, directly followed by "%", in lines that hold "%" and "ETA".
 #include "tool/progress_percent.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <cstdint>
@@ -10,20 +11,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString line = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<double> percent = progress_percent(line);
-    if (!percent)
-        return 0;
-    if (!line.contains(u"ETA") || !line.contains(u'%') || *percent < 0)
-        std::abort();
-    bool written = false;
-    for (qsizetype at = line.indexOf(u'%'); at >= 0 && !written; at = line.indexOf(u'%', at + 1)) {
-        qsizetype start = at;
-        while (start > 0 && (line[start - 1].isDigit() || line[start - 1] == u'.'))
-            --start;
-        for (qsizetype from = start; from < at && !written; ++from)
-            written = line.mid(from, at - from).toDouble() == *percent;
+    std::optional<double> expected;
+    if (line.contains(u'%') && line.contains(u"ETA")) {
+        static const QRegularExpression number(QStringLiteral("[0-9]+(?:\\.[0-9]+)?%"));
+        const QRegularExpressionMatch match = number.match(line);
+        bool ok = false;
+        const double value = match.hasMatch() ? match.captured(0).chopped(1).toDouble(&ok) : 0;
+        if (ok)
+            expected = value;
     }
-    if (!written)
+    if (progress_percent(line) != expected)
         std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "support/modal_boxes.h"
 #include "support/processes.h"
 #include "support/standin.h"
+#include "log_view.h"
 #include "youtube_downloader_gui.h"
 
 #include <QLineEdit>
@@ -35,7 +36,11 @@ struct Window {
     }
     ~Window() { qunsetenv("STANDIN_PID_FILE"); }
 
-    QStringList log() const { return gui->log_text->toPlainText().split(u'\n'); }
+    QStringList log() const
+    {
+        gui->log_text->show_waiting_lines();
+        return gui->log_text->toPlainText().split(u'\n');
+    }
     // The stand-in has started and written its own pid and its child's.
     bool tool_running() const { return pids_in(pid_file).size() == 2; }
     bool tools_gone() const

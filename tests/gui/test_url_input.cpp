@@ -1,4 +1,5 @@
 #include "support/modal_boxes.h"
+#include "log_view.h"
 #include "youtube_downloader_gui.h"
 
 #include <QDialogButtonBox>
@@ -67,7 +68,11 @@ struct Window {
         gui.clear_fields();
         QTest::mouseClick(gui.batch_radio, Qt::LeftButton);
     }
-    QStringList log() const { return gui.log_text->toPlainText().split(u'\n'); }
+    QStringList log()
+    {
+        gui.log_text->show_waiting_lines();
+        return gui.log_text->toPlainText().split(u'\n');
+    }
 };
 
 } // namespace
@@ -128,7 +133,7 @@ void TestUrlInput::browse_file_cancelled_changes_nothing()
     QVERIFY(asked);
     QCOMPARE(window.gui.file_path_var.get(), u"/earlier/links.txt"_s);
     QCOMPARE(window.gui.loaded_urls, QStringList{u"https://youtu.be/earlier"_s});
-    QCOMPARE(window.gui.log_text->toPlainText(), QString());
+    QCOMPARE(window.log(), QStringList{QString()});
 }
 
 void TestUrlInput::broken_files_data()
@@ -211,7 +216,7 @@ void TestUrlInput::clear_fields_empties_the_form()
     QCOMPARE(window.gui.file_entry->text(), QString());
     QVERIFY(window.gui.loaded_urls.isEmpty());
     QCOMPARE(window.gui.urls_listbox->count(), 0);
-    QCOMPARE(window.gui.log_text->toPlainText(), QString());
+    QCOMPARE(window.log(), QStringList{QString()});
     QCOMPARE(window.gui.progress_var.get(), 0.0);
     QCOMPARE(window.gui.status_var.get(), u"Ready to download"_s);
     QCOMPARE(window.gui.download_folder.get(), u"/kept"_s);

@@ -1,4 +1,5 @@
 #include "bridge.h"
+#include "log_view.h"
 #include "window_placement.h"
 #include "youtube_downloader_gui.h"
 
@@ -237,6 +238,7 @@ void TestWindow::log_keeps_each_message_whole_across_threads()
     a.join();
     b.join();
 
+    gui.log_text->show_waiting_lines();
     const QStringList lines = gui.log_text->toPlainText().split(u'\n');
     QList<int> next{0, 0};
     for (qsizetype i = 0; i < lines.size(); ++i) {
