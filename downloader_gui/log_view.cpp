@@ -5,7 +5,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace {
+namespace
+{
 
 constexpr qint64 frame_ms = 16;
 

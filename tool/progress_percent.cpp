@@ -1,6 +1,7 @@
 #include "progress_percent.h"
 
-namespace {
+namespace
+{
 
 bool is_ascii_digit(QChar c)
 {

@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 const QString frame_passes = u"<frame>"_s;
 const QString user_clears = u"<clear>"_s;
 
-class TestLogView : public QObject {
+class TestLogView : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void lines_become_the_paragraphs_appendPlainText_makes_data();
@@ -23,14 +24,18 @@ void TestLogView::lines_become_the_paragraphs_appendPlainText_makes_data()
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("one line") << QStringList{u"a"_s};
     QTest::newRow("lines in one frame") << QStringList{u"a"_s, u"b"_s, u"c"_s};
-    QTest::newRow("lines across frames") << QStringList{u"a"_s, frame_passes, u"b"_s, u"c"_s, frame_passes, u"d"_s};
+    QTest::newRow("lines across frames")
+        << QStringList{u"a"_s, frame_passes, u"b"_s, u"c"_s, frame_passes, u"d"_s};
     QTest::newRow("leading line end") << QStringList{u"a"_s, u"\nb"_s, frame_passes, u"\nc"_s};
     QTest::newRow("leading line end first") << QStringList{u"\na"_s, u"b"_s};
     QTest::newRow("multi-line message") << QStringList{u"a\nb\n"_s, u"c"_s};
-    QTest::newRow("empty messages at the start") << QStringList{QString(), QString(), u"a"_s, QString()};
+    QTest::newRow("empty messages at the start")
+        << QStringList{QString(), QString(), u"a"_s, QString()};
     QTest::newRow("empty message after a frame") << QStringList{QString(), frame_passes, u"a"_s};
-    QTest::newRow("cleared while lines wait") << QStringList{u"a"_s, u"b"_s, user_clears, u"c"_s, u"d"_s};
-    QTest::newRow("cleared after a frame") << QStringList{u"a"_s, frame_passes, user_clears, u"\nb"_s};
+    QTest::newRow("cleared while lines wait")
+        << QStringList{u"a"_s, u"b"_s, user_clears, u"c"_s, u"d"_s};
+    QTest::newRow("cleared after a frame")
+        << QStringList{u"a"_s, frame_passes, user_clears, u"\nb"_s};
 }
 
 void TestLogView::lines_become_the_paragraphs_appendPlainText_makes()
