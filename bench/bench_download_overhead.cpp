@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -56,16 +57,16 @@ double program_seconds(const QString &url, const QString &folder)
     gui.batch_mode.set(true);
     gui.toggle_mode();
     // A user presses the button in a window that is already up and painted.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
     BoxWatcher watcher;
     QApplication::instance()->installEventFilter(&watcher);
     watcher.clock.start();
     gui.start_download();
+    // Sleeps between events as the program's own loop does; the run's last step clears the flag.
     while (gui.is_downloading)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::instance()->removeEventFilter(&watcher);
     if (!watcher.succeeded)
         std::fprintf(stderr, "the program's download failed\n");

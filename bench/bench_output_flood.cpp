@@ -9,17 +9,42 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int line_count = 200000;
+constexpr int pairs = 5;
+
+// The longest gap between two beats of a 1 ms timer on the UI thread. It beats in the
+// baseline too, so that both runs share the same event loop.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ms_ = std::max(longest_ms_, beat_.restart()); });
+        beat_.start();
+        timer_.start();
+    }
+    qint64 longest_ms() const { return std::max(longest_ms_, beat_.elapsed()); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer beat_;
+    qint64 longest_ms_ = 0;
+};
 
 double window_run_seconds(qint64 &longest_stall_ms)
 {
@@ -29,14 +54,6 @@ double window_run_seconds(qint64 &longest_stall_ms)
     gui.yt_dlp_path = QStringLiteral(FLOOD_TOOL);
     gui.url_var.set(QStringLiteral("https://www.youtube.com/watch?v=flood"));
     gui.download_folder.set(QDir::tempPath());
-
-    QElapsedTimer beat;
-    longest_stall_ms = 0;
-    QTimer heartbeat;
-    heartbeat.setInterval(1);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longest_stall_ms = std::max(longest_stall_ms, beat.restart());
-    });
     QTimer closer;
     closer.setInterval(5);
     QObject::connect(&closer, &QTimer::timeout, [] {
@@ -47,13 +64,13 @@ double window_run_seconds(qint64 &longest_stall_ms)
 
     QElapsedTimer clock;
     clock.start();
-    beat.start();
-    heartbeat.start();
+    const Heartbeat heartbeat;
     gui.start_download();
+    // Sleeps between events as the program's own loop does; the run's last step clears the flag.
     while (gui.is_downloading)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = clock.nsecsElapsed() / 1e9;
-    heartbeat.stop();
+    longest_stall_ms = heartbeat.longest_ms();
     gui.log_text->show_waiting_lines();
     const int logged = gui.log_text->blockCount();
     if (logged < line_count)
@@ -64,16 +81,16 @@ double window_run_seconds(qint64 &longest_stall_ms)
 double bare_hand_over_seconds()
 {
     Bridge bridge;
-    std::atomic<bool> done{false};
+    QEventLoop loop;
     QElapsedTimer clock;
     clock.start();
+    const Heartbeat heartbeat;
     std::thread worker([&] {
         for (int i = 0; i < line_count; ++i)
             bridge.call([] {});
-        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    while (!done)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    loop.exec();
     worker.join();
     const double seconds = clock.nsecsElapsed() / 1e9;
     bridge.close();
@@ -88,6 +105,12 @@ double plain_reader_seconds()
     return clock.nsecsElapsed() / 1e9;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -96,18 +119,36 @@ int main(int argc, char *argv[])
     qputenv("FLOOD_LINES", QByteArray::number(line_count));
     QApplication app(argc, argv);
 
-    qint64 stall_ms = 0;
-    const double window = window_run_seconds(stall_ms);
-    const double bare = bare_hand_over_seconds();
-    const double plain = plain_reader_seconds();
-    const double window_rate = line_count / window;
-    const double bare_rate = line_count / bare;
-    const double plain_rate = line_count / plain;
-    std::printf("output flood, %d lines\n", line_count);
+    std::vector<double> window_rates;
+    std::vector<double> bare_rates;
+    std::vector<double> ratios;
+    qint64 longest_stall_ms = 0;
+    for (int i = 0; i < pairs; ++i) {
+        qint64 stall_ms = 0;
+        // Alternate which goes first, so that neither always meets the same state of the machine.
+        double window = 0;
+        double bare = 0;
+        if (i % 2 == 0) {
+            window = window_run_seconds(stall_ms);
+            bare = bare_hand_over_seconds();
+        } else {
+            bare = bare_hand_over_seconds();
+            window = window_run_seconds(stall_ms);
+        }
+        longest_stall_ms = std::max(longest_stall_ms, stall_ms);
+        window_rates.push_back(line_count / window);
+        bare_rates.push_back(line_count / bare);
+        ratios.push_back(bare / window);
+    }
+    const double plain_rate = line_count / plain_reader_seconds();
+    const double window_rate = median(window_rates);
+    std::printf("output flood, %d lines, %d pairs (medians)\n", line_count, pairs);
     std::printf("  window run:        %9.0f lines/s\n", window_rate);
-    std::printf("  bare hand-over:    %9.0f lines/s   ratio %.2f (goal >= 0.80)\n", bare_rate,
-                window_rate / bare_rate);
-    std::printf("  plain pipe reader: %9.0f lines/s   ratio %.2f\n", plain_rate, window_rate / plain_rate);
-    std::printf("  longest UI stall:  %9lld ms        (goal <= 50)\n", static_cast<long long>(stall_ms));
+    std::printf("  bare hand-over:    %9.0f lines/s   ratio %.2f (median of pairs; goal >= 0.80)\n",
+                median(bare_rates), median(ratios));
+    std::printf("  plain pipe reader: %9.0f lines/s   ratio %.2f\n", plain_rate,
+                window_rate / plain_rate);
+    std::printf("  longest UI stall:  %9lld ms        (longest of all window runs; goal <= 50)\n",
+                static_cast<long long>(longest_stall_ms));
     return 0;
 }
