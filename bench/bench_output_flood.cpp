@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -19,16 +20,16 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+using namespace Qt::StringLiterals;
+
+namespace {
 
 constexpr int line_count = 200000;
 constexpr int pairs = 5;
 
 // The longest gap between two beats of a 1 ms timer on the UI thread. It beats in the
 // baseline too, so that both runs share the same event loop.
-class Heartbeat
-{
+class Heartbeat {
 public:
     Heartbeat()
     {
@@ -111,6 +112,23 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Each run in a process of its own, as a user meets it: a window that has lived through an
+// earlier flood would start from a heap full of its freed log.
+struct Measured {
+    double seconds = 0;
+    qint64 stall_ms = 0;
+};
+
+Measured measure_in_own_process(const QString &what)
+{
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QCoreApplication::applicationFilePath(), {what});
+    run.waitForFinished(-1);
+    const QList<QByteArray> fields = run.readAllStandardOutput().trimmed().split(' ');
+    return {fields.value(0).toDouble(), fields.value(1).toLongLong()};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -118,27 +136,37 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("FLOOD_LINES", QByteArray::number(line_count));
     QApplication app(argc, argv);
+    const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (what == u"window") {
+        qint64 stall_ms = 0;
+        const double seconds = window_run_seconds(stall_ms);
+        std::printf("%.6f %lld\n", seconds, static_cast<long long>(stall_ms));
+        return 0;
+    }
+    if (what == u"bare") {
+        std::printf("%.6f 0\n", bare_hand_over_seconds());
+        return 0;
+    }
 
     std::vector<double> window_rates;
     std::vector<double> bare_rates;
     std::vector<double> ratios;
     qint64 longest_stall_ms = 0;
     for (int i = 0; i < pairs; ++i) {
-        qint64 stall_ms = 0;
         // Alternate which goes first, so that neither always meets the same state of the machine.
-        double window = 0;
-        double bare = 0;
+        Measured window;
+        Measured bare;
         if (i % 2 == 0) {
-            window = window_run_seconds(stall_ms);
-            bare = bare_hand_over_seconds();
+            window = measure_in_own_process(u"window"_s);
+            bare = measure_in_own_process(u"bare"_s);
         } else {
-            bare = bare_hand_over_seconds();
-            window = window_run_seconds(stall_ms);
+            bare = measure_in_own_process(u"bare"_s);
+            window = measure_in_own_process(u"window"_s);
         }
-        longest_stall_ms = std::max(longest_stall_ms, stall_ms);
-        window_rates.push_back(line_count / window);
-        bare_rates.push_back(line_count / bare);
-        ratios.push_back(bare / window);
+        longest_stall_ms = std::max(longest_stall_ms, window.stall_ms);
+        window_rates.push_back(line_count / window.seconds);
+        bare_rates.push_back(line_count / bare.seconds);
+        ratios.push_back(bare.seconds / window.seconds);
     }
     const double plain_rate = line_count / plain_reader_seconds();
     const double window_rate = median(window_rates);

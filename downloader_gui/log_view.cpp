@@ -5,8 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace
-{
+namespace {
 
 constexpr qint64 frame_ms = 16;
 

@@ -10,8 +10,7 @@
 // at once. Lines that follow within the same frame wait and go in with the next frame, in one
 // piece: the screen could not show them one by one anyway, and one insertion costs little more
 // than one line. Whatever the user does to the log brings the waiting lines in first.
-class LogView : public QPlainTextEdit
-{
+class LogView : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit LogView(QWidget *parent = nullptr);

@@ -1,7 +1,6 @@
 #include "progress_percent.h"
 
-namespace
-{
+namespace {
 
 bool is_ascii_digit(QChar c)
 {

@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 const QString frame_passes = u"<frame>"_s;
 const QString user_clears = u"<clear>"_s;
 
-class TestLogView : public QObject
-{
+class TestLogView : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void lines_become_the_paragraphs_appendPlainText_makes_data();
