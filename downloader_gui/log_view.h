@@ -8,8 +8,9 @@
 // The log: an ordinary editable text area that keeps up with a tool writing as fast as it can.
 // A line that comes after a quiet frame goes into the text, is scrolled into view and painted
 // at once. Lines that follow within the same frame wait and go in with the next frame, in one
-// piece: the screen could not show them one by one anyway, and one insertion costs little more
-// than one line. Whatever the user does to the log brings the waiting lines in first.
+// piece: the screen could not show them one by one anyway, and the text takes many lines at
+// once for a fraction of what it costs one by one. Whatever the user does to the log brings
+// the waiting lines in first.
 class LogView : public QPlainTextEdit {
     Q_OBJECT
 public:
