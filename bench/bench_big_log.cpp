@@ -1,4 +1,5 @@
 // Resident memory while the log grows to a million lines, to show it grows linearly.
+#include "log_view.h"
 #include "process_stats.h"
 #include "youtube_downloader_gui.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char *argv[])
     for (int quarter = 1; quarter <= 4; ++quarter) {
         for (int i = 0; i < 250000; ++i)
             gui.log_message(QStringLiteral("[download]  %1% of ~ 100.00MiB at 10.00MiB/s ETA 00:10").arg(i % 100));
-        QApplication::processEvents();
+        gui.log_text->show_waiting_lines();
         const double now = resident_mib();
         std::printf("  %9d %12.1f %14.2f\n", quarter * 250000, now, (now - before) / (quarter * 2.5));
     }

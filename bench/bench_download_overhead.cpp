@@ -1,5 +1,6 @@
 // A download through the program's own run in the real window, against yt-dlp alone with
 // the same arguments and its output read and thrown away: wall time, pairs run alternately.
+#include "median.h"
 #include "plain_reader.h"
 #include "support/media_server.h"
 #include "youtube_downloader_gui.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -83,12 +83,6 @@ double tool_alone_seconds(const QString &url, const QString &folder)
     if (!run_and_discard_output(QStringLiteral("yt-dlp"), arguments))
         std::fprintf(stderr, "yt-dlp alone failed\n");
     return clock.nsecsElapsed() / 1e9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

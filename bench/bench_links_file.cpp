@@ -1,5 +1,6 @@
 // Loading a big links file into the real window: all valid lines, and all refused lines
 // (each one a warning in the log).
+#include "log_view.h"
 #include "youtube_downloader_gui.h"
 
 #include <QApplication>
@@ -23,7 +24,8 @@ double load_seconds(const QString &path)
     QElapsedTimer clock;
     clock.start();
     gui.load_urls_from_file(path);
-    QApplication::processEvents();
+    // The last frame's lines count too.
+    gui.log_text->show_waiting_lines();
     return clock.nsecsElapsed() / 1e9;
 }
 

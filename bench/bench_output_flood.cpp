@@ -4,6 +4,7 @@
 #include "log_view.h"
 #include "youtube_downloader_gui.h"
 
+#include "median.h"
 #include "plain_reader.h"
 
 #include <QApplication>
@@ -70,9 +71,10 @@ double window_run_seconds(qint64 &longest_stall_ms)
     // Sleeps between events as the program's own loop does; the run's last step clears the flag.
     while (gui.is_downloading)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The last frame's lines count too.
+    gui.log_text->show_waiting_lines();
     const double seconds = clock.nsecsElapsed() / 1e9;
     longest_stall_ms = heartbeat.longest_ms();
-    gui.log_text->show_waiting_lines();
     const int logged = gui.log_text->blockCount();
     if (logged < line_count)
         std::fprintf(stderr, "only %d lines reached the log\n", logged);
@@ -106,19 +108,13 @@ double plain_reader_seconds()
     return clock.nsecsElapsed() / 1e9;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Each run in a process of its own, as a user meets it: a window that has lived through an
-// earlier flood would start from a heap full of its freed log.
 struct Measured {
     double seconds = 0;
     qint64 stall_ms = 0;
 };
 
+// Each run in a process of its own, as a user meets it: a window that has lived through an
+// earlier flood would start from a heap full of its freed log.
 Measured measure_in_own_process(const QString &what)
 {
     QProcess run;

@@ -38,7 +38,6 @@ namespace {
 
 // The bar counts hundredths of a percent, so that 33.33 shows as such.
 constexpr int bar_steps_per_percent = 100;
-// The log is painted at once for a new line, but not more often than once a frame.
 
 const QStringList video_qualities{u"Best Quality"_s, u"1080p"_s, u"720p"_s,
                                   u"480p"_s,         u"360p"_s,  u"240p"_s};
