@@ -1,16 +1,19 @@
-// A download through the program's own run in the real window, against yt-dlp alone with
-// the same arguments and its output read and thrown away: wall time, pairs run alternately.
+// A download through the program's own run in the real window, against yt-dlp alone
+// fetching the same H.264 and AAC streams and merging them with no conversion, its output
+// read and thrown away: wall time to a finished MP4, pairs run alternately. The clip offers
+// 1080p as H.264 and as VP9, as the video service does, so choosing the wrong one shows as
+// a re-encode.
 #include "median.h"
 #include "plain_reader.h"
 #include "support/media_server.h"
 #include "youtube_downloader_gui.h"
 
 #include "tool/download_arguments.h"
-#include "tool/format_selector.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -68,19 +71,22 @@ double program_seconds(const QString &url, const QString &folder)
     while (gui.is_downloading)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::instance()->removeEventFilter(&watcher);
-    if (!watcher.succeeded)
+    if (!watcher.succeeded || !QFileInfo::exists(folder + QStringLiteral("/manifest [manifest].mp4")))
         std::fprintf(stderr, "the program's download failed\n");
     return watcher.seconds;
 }
 
 double tool_alone_seconds(const QString &url, const QString &folder)
 {
-    const QStringList arguments = download_arguments(
-        {folder, QStringLiteral("video"), format_selector(QStringLiteral("video"), QStringLiteral("1080p")),
-         QString(), url});
+    const QStringList arguments{QStringLiteral("-P"), folder, QStringLiteral("-N"), QStringLiteral("8"),
+                                QStringLiteral("-o"), QString::fromUtf16(output_template), QStringLiteral("-f"),
+                                QStringLiteral("bestvideo[vcodec^=avc1]+bestaudio[ext=m4a]"),
+                                QStringLiteral("--merge-output-format"), QStringLiteral("mp4"),
+                                QStringLiteral("--"), url};
     QElapsedTimer clock;
     clock.start();
-    if (!run_and_discard_output(QStringLiteral("yt-dlp"), arguments))
+    if (!run_and_discard_output(QStringLiteral("yt-dlp"), arguments)
+        || !QFileInfo::exists(folder + QStringLiteral("/manifest [manifest].mp4")))
         std::fprintf(stderr, "yt-dlp alone failed\n");
     return clock.nsecsElapsed() / 1e9;
 }
@@ -92,7 +98,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MediaServer server;
-    const QString error = server.start(QStringLiteral("1920x1080"), 60);
+    using R = MediaServer::Rendition;
+    const QString error = server.start({{R::h264, 1080}, {R::vp9, 1080}}, 60);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
@@ -114,9 +121,10 @@ int main(int argc, char *argv[])
         }
         ratios.push_back(program.back() / alone.back());
     }
-    std::printf("download overhead, 60 s 1080p DASH clip, %d pairs (program: until its outcome box shows)\n", pairs);
-    std::printf("  program:     %6.2f s (median)\n", median(program));
-    std::printf("  yt-dlp alone:%6.2f s (median)   ratio %.3f (median of pairs; goal <= 1.03)\n",
+    std::printf("download to a finished MP4, 60 s 1080p DASH clip as H.264 and VP9, %d pairs (program: until its "
+                "outcome box shows)\n", pairs);
+    std::printf("  program, 1080p:                 %6.2f s (median)\n", median(program));
+    std::printf("  yt-dlp alone, H.264 + AAC merged:%6.2f s (median)   ratio %.3f (median of pairs; goal <= 1.05)\n",
                 median(alone), median(ratios));
     return 0;
 }

@@ -22,6 +22,14 @@ bool WindowRunHost::set_status(const QString &text)
     return bridge_.call([gui = gui_, text] { gui->status_var.set(text); });
 }
 
+bool ListingRunHost::set_status(const QString &text)
+{
+    return bridge_.call([gui = gui_, text] {
+        if (!gui->is_downloading)
+            gui->status_var.set(text);
+    });
+}
+
 bool WindowRunHost::set_progress(double percent)
 {
     return bridge_.call([gui = gui_, percent] { gui->progress_var.set(percent); });

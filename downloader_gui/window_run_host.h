@@ -8,7 +8,7 @@ class YouTubeDownloaderGUI;
 
 // The window's side of a background run: each call is one step through the bridge.
 // Steps capture only copies and the controller, which outlives every background thread.
-class WindowRunHost final : public RunHost {
+class WindowRunHost : public RunHost {
 public:
     WindowRunHost(Bridge bridge, YouTubeDownloaderGUI *gui) : bridge_(std::move(bridge)), gui_(gui) {}
 
@@ -20,7 +20,14 @@ public:
     bool show_box(BoxKind kind, const QString &title, const QString &text) override;
     void run_ended(bool any_succeeded) override;
 
-private:
+protected:
     Bridge bridge_;
     YouTubeDownloaderGUI *gui_;
+};
+
+// A format listing's side: its closing status leaves a running download's status alone.
+class ListingRunHost final : public WindowRunHost {
+public:
+    using WindowRunHost::WindowRunHost;
+    bool set_status(const QString &text) override;
 };

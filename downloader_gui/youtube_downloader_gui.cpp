@@ -465,12 +465,14 @@ void YouTubeDownloaderGUI::clear_fields()
     urls_listbox->clear();
     log_text->clear_log();
     progress_var.set(0.0);
-    status_var.set(u"Ready to download"_s);
+    // A run under way keeps its own status until its next entry sets it.
+    if (!is_downloading)
+        status_var.set(u"Ready to download"_s);
 }
 
-bool YouTubeDownloaderGUI::ensure_download_folder()
+bool YouTubeDownloaderGUI::ensure_download_folder(const QString &folder)
 {
-    const QString error = create_download_folder(download_folder.get());
+    const QString error = create_download_folder(folder);
     if (error.isEmpty())
         return true;
     show_box(BoxKind::error, u"Error"_s, u"Cannot create download folder: %1"_s.arg(error));
@@ -502,7 +504,9 @@ void YouTubeDownloaderGUI::start_download()
         }
         urls = {url};
     }
-    if (!ensure_download_folder())
+    // The tool would read "~" as the home folder; the folder created must be the same one.
+    const QString folder = with_home_expanded(download_folder.get());
+    if (!ensure_download_folder(folder))
         return;
 
     is_downloading = true;
@@ -510,7 +514,7 @@ void YouTubeDownloaderGUI::start_download()
     progress_var.set(0.0);
     status_var.set(download_type.get() == u"video" ? u"Starting video download..."_s
                                                    : u"Starting audio download..."_s);
-    DownloadJob job{urls, download_folder.get(), yt_dlp_path, ffmpeg_path};
+    DownloadJob job{urls, folder, yt_dlp_path, ffmpeg_path};
     workers_.start([this, bridge = bridge_, job = std::move(job)] {
         WindowRunHost host(bridge, this);
         _download_videos(host, tool_groups_, job);
@@ -540,7 +544,7 @@ void YouTubeDownloaderGUI::show_formats()
     log_message(u"Fetching available formats for: %1"_s.arg(url));
     status_var.set(u"Fetching formats..."_s);
     workers_.start([this, bridge = bridge_, url, program = yt_dlp_path] {
-        WindowRunHost host(bridge, this);
+        ListingRunHost host(bridge, this);
         _fetch_formats(host, tool_groups_, program, url);
     });
 }

@@ -111,7 +111,7 @@ private:
     void build_action_rows();
     void build_log_rows();
     void set_download_caption();
-    bool ensure_download_folder();
+    bool ensure_download_folder(const QString &folder);
 
     Bridge bridge_;
     ProcessGroups tool_groups_;

@@ -1,9 +1,17 @@
 #include "download_folder.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>
+
+QString with_home_expanded(const QString &folder)
+{
+    if (folder == u"~" || folder.startsWith(u"~/"))
+        return QDir::homePath() + folder.sliced(1);
+    return folder;
+}
 
 QString create_download_folder(const QString &folder)
 {

@@ -1,11 +1,16 @@
 #include "download_run.h"
 
+#include "conversion_output.h"
 #include "download_arguments.h"
 #include "format_selector.h"
 #include "line_reader.h"
 #include "progress_percent.h"
 #include "run_host.h"
 #include "tool_process.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -42,6 +47,7 @@ public:
     Outcome run(const QStringList &arguments, const QString &program, const QString &url)
     {
         ToolProcess tool(groups_, ToolProcess::Channels::merged);
+        started_ = QDateTime::currentDateTime();
         if (!tool.start(program, arguments))
             return error(url, tool.error());
         LineReader reader;
@@ -51,13 +57,24 @@ public:
             more = tool.wait_for_output();
             lines.clear();
             const bool read = reader.feed(tool.read_output(), lines) && (more || reader.finish(lines));
-            show(lines);
+            try {
+                show(lines);
+            } catch (const WindowGone &) {
+                tool.end();
+                remove_unfinished_output();
+                throw;
+            }
             if (!read) {
                 tool.end();
+                remove_unfinished_output();
                 return error(url, reader.error());
             }
         }
         tool.wait_for_end(-1);
+        // Killed, by the program closing or otherwise: a conversion under way was cut off.
+        // A tool that exits by itself, with any code, keeps what it wrote.
+        if (tool.killed())
+            remove_unfinished_output();
         if (tool.succeeded()) {
             must(host_.log(u"✓ Successfully downloaded: %1"_s.arg(url)));
             return Outcome::succeeded;
@@ -79,6 +96,8 @@ private:
             const QString line = raw.trimmed();
             if (line.isEmpty())
                 continue;
+            if (const std::optional<QString> output = conversion_output(line))
+                note_conversion(*output);
             if (const auto percent = progress_percent(line))
                 must(host_.log_progress(line, ((position_ - 1) * 100 + *percent) / double(total_)));
             else
@@ -86,10 +105,28 @@ private:
         }
     }
 
+    // Steps run one after another, so a new one means the one before has finished. A file
+    // there already is the user's unless this tool wrote it, which its time tells.
+    void note_conversion(const QString &output)
+    {
+        const QFileInfo file(output);
+        const bool users_file = file.exists() && file.lastModified() < started_;
+        unfinished_output_ = users_file ? QString() : output;
+    }
+
+    void remove_unfinished_output()
+    {
+        if (!unfinished_output_.isEmpty())
+            QFile::remove(unfinished_output_);
+        unfinished_output_.clear();
+    }
+
     RunHost &host_;
     ProcessGroups &groups_;
     qsizetype position_;
     qsizetype total_;
+    QDateTime started_;
+    QString unfinished_output_;
 };
 
 void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
@@ -106,10 +143,10 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
             must(host.log(u"\n[%1/%2] Starting %3 download: %4"_s.arg(i).arg(total).arg(*run_type, url)));
             must(host.set_status(
                 u"Downloading %1/%2: %3..."_s.arg(i).arg(total).arg(first_characters(url, 50))));
-            const std::optional<QString> selector = _get_format_string(host);
-            must(selector.has_value());
+            const std::optional<EntryFormat> format = _get_format_string(host, *run_type);
+            must(format.has_value());
             const QStringList arguments = download_arguments(
-                {job.folder, *run_type, *selector, job.ffmpeg_path, url});
+                {job.folder, *run_type, format->selector, format->audio_quality, job.ffmpeg_path, url});
             EntryDownload entry(host, groups, i, total);
             if (entry.run(arguments, job.yt_dlp_path, url) == Outcome::succeeded)
                 ++successful;

@@ -6,11 +6,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString best_audio = u"Best Audio Quality"_s;
+const QString audio_caps[] = {u"320"_s, u"256"_s, u"192"_s, u"128"_s};
+
 QString audio_selector(const QString &quality)
 {
-    if (quality == u"Best Audio Quality")
+    if (quality == best_audio)
         return u"bestaudio[ext=m4a]/bestaudio[ext=mp3]/bestaudio"_s;
-    for (const QString &cap : {u"320"_s, u"256"_s, u"192"_s, u"128"_s}) {
+    for (const QString &cap : audio_caps) {
         if (quality.contains(cap))
             return u"bestaudio[abr<=%1]/bestaudio"_s.arg(cap);
     }
@@ -35,14 +38,22 @@ QString format_selector(const QString &download_type, const QString &quality)
     return download_type == u"audio" ? audio_selector(quality) : video_selector(quality);
 }
 
-std::optional<QString> _get_format_string(RunHost &host)
+QString audio_quality_setting(const QString &quality)
 {
-    const std::optional<QString> type = host.read(Choice::download_type);
-    if (!type)
-        return std::nullopt;
-    const std::optional<QString> quality =
-        host.read(*type == u"audio" ? Choice::audio_quality : Choice::video_quality);
+    if (quality != best_audio) {
+        for (const QString &cap : audio_caps) {
+            if (quality.contains(cap))
+                return cap + u'K';
+        }
+    }
+    return u"0"_s;
+}
+
+std::optional<EntryFormat> _get_format_string(RunHost &host, const QString &run_type)
+{
+    const bool audio = run_type == u"audio";
+    const std::optional<QString> quality = host.read(audio ? Choice::audio_quality : Choice::video_quality);
     if (!quality)
         return std::nullopt;
-    return format_selector(*type, *quality);
+    return EntryFormat{format_selector(run_type, *quality), audio ? audio_quality_setting(*quality) : QString()};
 }

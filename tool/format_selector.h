@@ -7,8 +7,19 @@
 // The "-f" selector for a download type ("video" or "audio") and the quality chosen for it.
 QString format_selector(const QString &download_type, const QString &quality);
 
+// The "--audio-quality" value for an audio quality choice: "0" (the best VBR setting) for
+// the best choice, else the chosen bit rate such as "192K", so that the MP3 has that rate.
+QString audio_quality_setting(const QString &quality);
+
 class RunHost;
 
-// The selector for the choices the window shows right now; only the quality of the
-// current type is read. Nothing when the window is gone.
-std::optional<QString> _get_format_string(RunHost &host);
+// What one entry passes to the tool for its format, worked out from the quality choice of
+// the run's type as the window shows it now.
+struct EntryFormat {
+    QString selector;
+    QString audio_quality;
+};
+
+// Only the quality of the run's type is read, so that switching the type mid-run never
+// puts an audio selector under video conversion. Nothing when the window is gone.
+std::optional<EntryFormat> _get_format_string(RunHost &host, const QString &run_type);

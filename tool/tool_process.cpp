@@ -74,6 +74,11 @@ bool ToolProcess::succeeded() const
     return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
+bool ToolProcess::killed() const
+{
+    return process_.exitStatus() == QProcess::CrashExit;
+}
+
 void ToolProcess::forget()
 {
     if (pid_ != 0) {

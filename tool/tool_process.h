@@ -34,6 +34,8 @@ public:
 
     // Only a normal exit with code 0 counts: a tool killed by a signal failed.
     bool succeeded() const;
+    // Ended by a signal, whoever sent it.
+    bool killed() const;
 
 private:
     void forget();

@@ -1,8 +1,11 @@
+#include "support/recording_host.h"
 #include "tool/download_arguments.h"
+#include "tool/download_folder.h"
 #include "tool/format_selector.h"
 #include "tool/progress_percent.h"
 #include "tool/tool_paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +20,8 @@ private Q_SLOTS:
     void selector();
     void arguments_for_video_and_audio();
     void ffmpeg_is_handed_on_only_when_present();
+    void home_folder_data();
+    void home_folder();
     void percent_data();
     void percent();
     void locating_the_tools();
@@ -27,26 +32,27 @@ void TestDownloadArguments::selector_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("quality");
     QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("audio_quality"); // "--audio-quality" value; none for video
 
     QTest::newRow("720p") << u"video"_s << u"720p"_s
-                          << u"bestvideo[height<=720]+bestaudio[ext=m4a]/bestvideo[height<=720]+bestaudio[ext=mp3]/bestvideo[height<=720]+bestaudio"_s;
+                          << u"bestvideo[height<=720]+bestaudio[ext=m4a]/bestvideo[height<=720]+bestaudio[ext=mp3]/bestvideo[height<=720]+bestaudio"_s << QString();
     QTest::newRow("1080p") << u"video"_s << u"1080p"_s
-                           << u"bestvideo[height<=1080]+bestaudio[ext=m4a]/bestvideo[height<=1080]+bestaudio[ext=mp3]/bestvideo[height<=1080]+bestaudio"_s;
+                           << u"bestvideo[height<=1080]+bestaudio[ext=m4a]/bestvideo[height<=1080]+bestaudio[ext=mp3]/bestvideo[height<=1080]+bestaudio"_s << QString();
     QTest::newRow("240p") << u"video"_s << u"240p"_s
-                          << u"bestvideo[height<=240]+bestaudio[ext=m4a]/bestvideo[height<=240]+bestaudio[ext=mp3]/bestvideo[height<=240]+bestaudio"_s;
+                          << u"bestvideo[height<=240]+bestaudio[ext=m4a]/bestvideo[height<=240]+bestaudio[ext=mp3]/bestvideo[height<=240]+bestaudio"_s << QString();
     QTest::newRow("best video") << u"video"_s << u"Best Quality"_s
-                                << u"bestvideo+bestaudio[ext=m4a]/bestvideo+bestaudio[ext=mp3]/bestvideo+bestaudio"_s;
-    QTest::newRow("unknown video") << u"video"_s << u"4K"_s << u"bestvideo+bestaudio"_s;
+                                << u"bestvideo+bestaudio[ext=m4a]/bestvideo+bestaudio[ext=mp3]/bestvideo+bestaudio"_s << QString();
+    QTest::newRow("unknown video") << u"video"_s << u"4K"_s << u"bestvideo+bestaudio"_s << QString();
     QTest::newRow("height is not checked") << u"video"_s << u"abcp"_s
-                                           << u"bestvideo[height<=abc]+bestaudio[ext=m4a]/bestvideo[height<=abc]+bestaudio[ext=mp3]/bestvideo[height<=abc]+bestaudio"_s;
+                                           << u"bestvideo[height<=abc]+bestaudio[ext=m4a]/bestvideo[height<=abc]+bestaudio[ext=mp3]/bestvideo[height<=abc]+bestaudio"_s << QString();
     QTest::newRow("best audio") << u"audio"_s << u"Best Audio Quality"_s
-                                << u"bestaudio[ext=m4a]/bestaudio[ext=mp3]/bestaudio"_s;
-    QTest::newRow("320") << u"audio"_s << u"320 kbps (High)"_s << u"bestaudio[abr<=320]/bestaudio"_s;
-    QTest::newRow("256") << u"audio"_s << u"256 kbps (Good)"_s << u"bestaudio[abr<=256]/bestaudio"_s;
-    QTest::newRow("192") << u"audio"_s << u"192 kbps (Standard)"_s << u"bestaudio[abr<=192]/bestaudio"_s;
-    QTest::newRow("128") << u"audio"_s << u"128 kbps (Lower)"_s << u"bestaudio[abr<=128]/bestaudio"_s;
-    QTest::newRow("unknown audio") << u"audio"_s << u"64 kbps"_s << u"bestaudio"_s;
-    QTest::newRow("best audio is an exact match") << u"audio"_s << u"best audio quality"_s << u"bestaudio"_s;
+                                << u"bestaudio[ext=m4a]/bestaudio[ext=mp3]/bestaudio"_s << u"0"_s;
+    QTest::newRow("320") << u"audio"_s << u"320 kbps (High)"_s << u"bestaudio[abr<=320]/bestaudio"_s << u"320K"_s;
+    QTest::newRow("256") << u"audio"_s << u"256 kbps (Good)"_s << u"bestaudio[abr<=256]/bestaudio"_s << u"256K"_s;
+    QTest::newRow("192") << u"audio"_s << u"192 kbps (Standard)"_s << u"bestaudio[abr<=192]/bestaudio"_s << u"192K"_s;
+    QTest::newRow("128") << u"audio"_s << u"128 kbps (Lower)"_s << u"bestaudio[abr<=128]/bestaudio"_s << u"128K"_s;
+    QTest::newRow("unknown audio") << u"audio"_s << u"64 kbps"_s << u"bestaudio"_s << u"0"_s;
+    QTest::newRow("best audio is an exact match") << u"audio"_s << u"best audio quality"_s << u"bestaudio"_s << u"0"_s;
 }
 
 void TestDownloadArguments::selector()
@@ -54,23 +60,33 @@ void TestDownloadArguments::selector()
     QFETCH(QString, type);
     QFETCH(QString, quality);
     QFETCH(QString, selector);
-    QCOMPARE(format_selector(type, quality), selector);
+    QFETCH(QString, audio_quality);
+    RecordingHost host;
+    host.choices[type == u"audio" ? Choice::audio_quality : Choice::video_quality] = quality;
+    const std::optional<EntryFormat> format = _get_format_string(host, type);
+    QVERIFY(format);
+    QCOMPARE(format->selector, selector);
+    QCOMPARE(format->audio_quality, audio_quality);
+    // Only the quality of the run's type is read.
+    QCOMPARE(host.reads, QList<Choice>{type == u"audio" ? Choice::audio_quality : Choice::video_quality});
 }
 
 void TestDownloadArguments::arguments_for_video_and_audio()
 {
-    DownloadRequest video{u"/tmp/my videos"_s, u"video"_s, u"SEL"_s, QString(), u"https://youtu.be/x"_s};
+    // The whole list is fixed: order and spelling are what the tool is known to take.
+    DownloadRequest video{u"/tmp/my videos"_s, u"video"_s, u"SEL"_s, QString(), QString(), u"https://youtu.be/x"_s};
     QCOMPARE(download_arguments(video),
              (QStringList{u"-P"_s, u"/tmp/my videos"_s, u"--ignore-errors"_s, u"-N"_s, u"8"_s,
                           u"--fragment-retries"_s, u"20"_s, u"--recode-video"_s, u"mp4"_s, u"-o"_s,
-                          u"%(title)s [%(id)s].%(ext)s"_s, u"-f"_s, u"SEL"_s, u"--"_s,
-                          u"https://youtu.be/x"_s}));
+                          u"%(title)s [%(id)s].%(ext)s"_s, u"-f"_s, u"SEL"_s, u"-S"_s,
+                          u"res,fps,vcodec:h264"_s, u"--"_s, u"https://youtu.be/x"_s}));
     DownloadRequest audio = video;
     audio.run_type = u"audio"_s;
+    audio.audio_quality = u"192K"_s;
     QCOMPARE(download_arguments(audio),
              (QStringList{u"-P"_s, u"/tmp/my videos"_s, u"--ignore-errors"_s, u"-N"_s, u"8"_s,
                           u"--fragment-retries"_s, u"20"_s, u"-x"_s, u"--audio-format"_s, u"mp3"_s,
-                          u"--audio-quality"_s, u"0"_s, u"-o"_s, u"%(title)s [%(id)s].%(ext)s"_s,
+                          u"--audio-quality"_s, u"192K"_s, u"-o"_s, u"%(title)s [%(id)s].%(ext)s"_s,
                           u"-f"_s, u"SEL"_s, u"--"_s, u"https://youtu.be/x"_s}));
 }
 
@@ -78,7 +94,7 @@ void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
 {
     QTemporaryDir dir;
     const QString ffmpeg = dir.filePath(u"ffmpeg"_s);
-    DownloadRequest request{u"out"_s, u"video"_s, u"SEL"_s, ffmpeg, u"https://youtu.be/x"_s};
+    DownloadRequest request{u"out"_s, u"video"_s, u"SEL"_s, QString(), ffmpeg, u"https://youtu.be/x"_s};
     QVERIFY(!download_arguments(request).contains(u"--ffmpeg-location"_s));
 
     QFile file(ffmpeg);
@@ -89,6 +105,28 @@ void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
     QCOMPARE(at, 7);
     QCOMPARE(arguments[at + 1], ffmpeg);
     QCOMPARE(arguments[at + 2], u"--recode-video"_s);
+}
+
+void TestDownloadArguments::home_folder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expanded"); // "HOME/" stands for the home folder
+
+    QTest::newRow("tilde alone") << u"~"_s << u"HOME/"_s;
+    QTest::newRow("below home") << u"~/Videos"_s << u"HOME/Videos"_s;
+    QTest::newRow("spaces kept") << u"~/My Videos "_s << u"HOME/My Videos "_s;
+    QTest::newRow("another user's home is left") << u"~user/x"_s << u"~user/x"_s;
+    QTest::newRow("tilde inside") << u"/tmp/~/x"_s << u"/tmp/~/x"_s;
+    QTest::newRow("leading space") << u" ~/x"_s << u" ~/x"_s;
+    QTest::newRow("relative") << u"out"_s << u"out"_s;
+}
+
+void TestDownloadArguments::home_folder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, expanded);
+    expanded.replace(u"HOME/"_s, folder == u"~" ? QDir::homePath() : QDir::homePath() + u'/');
+    QCOMPARE(with_home_expanded(folder), expanded);
 }
 
 void TestDownloadArguments::percent_data()

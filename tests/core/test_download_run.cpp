@@ -4,7 +4,9 @@
 #include "tool/download_run.h"
 #include "tool/process_groups.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,10 +35,12 @@ private Q_SLOTS:
     void floods_and_long_lines_arrive_whole();
     void tool_that_cannot_be_executed();
     void three_entries_share_the_bar();
-    void switching_the_type_mid_batch_changes_only_later_selectors();
+    void switching_the_type_mid_batch_keeps_the_run_type();
     void partial_success_and_summary();
     void all_failed_with_missing_tool();
     void window_gone_ends_the_tool();
+    void cut_off_conversion_leaves_no_file_data();
+    void cut_off_conversion_leaves_no_file();
 };
 
 void TestDownloadRun::one_entry_data()
@@ -147,12 +151,14 @@ void TestDownloadRun::three_entries_share_the_bar()
     QCOMPARE(host.boxes.first().text, u"All 3 videos downloaded successfully!"_s);
 }
 
-void TestDownloadRun::switching_the_type_mid_batch_changes_only_later_selectors()
+void TestDownloadRun::switching_the_type_mid_batch_keeps_the_run_type()
 {
     RecordingHost host;
     host.on_log = [](RecordingHost &h, const QString &line) {
-        if (line.startsWith(u"✓"_s))
+        if (line.startsWith(u"✓"_s)) {
             h.choices[Choice::download_type] = u"audio"_s;
+            h.choices[Choice::video_quality] = u"1080p"_s;
+        }
     };
     ProcessGroups groups;
     _download_videos(host, groups, job_for({u"args"_s, u"args"_s}));
@@ -165,14 +171,13 @@ void TestDownloadRun::switching_the_type_mid_batch_changes_only_later_selectors(
         if (host.lines[i] == u"arg: --recode-video"_s || host.lines[i] == u"arg: -x"_s)
             conversions.append(host.lines[i]);
     }
+    // The later entry takes the video quality as it is shown then, never an audio selector.
     QCOMPARE(selectors, (QStringList{u"arg: bestvideo[height<=720]+bestaudio[ext=m4a]/bestvideo[height<=720]+bestaudio[ext=mp3]/bestvideo[height<=720]+bestaudio"_s,
-                                     u"arg: bestaudio[ext=m4a]/bestaudio[ext=mp3]/bestaudio"_s}));
+                                     u"arg: bestvideo[height<=1080]+bestaudio[ext=m4a]/bestvideo[height<=1080]+bestaudio[ext=mp3]/bestvideo[height<=1080]+bestaudio"_s}));
     QCOMPARE(conversions, (QStringList{u"arg: --recode-video"_s, u"arg: --recode-video"_s}));
     QVERIFY(host.lines.contains(u"\n[2/2] Starting video download: %1"_s.arg(standin_url(u"args"_s))));
     QCOMPARE(host.boxes.first().text, u"All 2 videos downloaded successfully!"_s);
-    // Only the quality of the current type is read.
-    QVERIFY(!host.reads.mid(0, 3).contains(Choice::audio_quality));
-    QVERIFY(!host.reads.mid(3).contains(Choice::video_quality));
+    QCOMPARE(host.reads, (QList<Choice>{Choice::download_type, Choice::video_quality, Choice::video_quality}));
 }
 
 void TestDownloadRun::partial_success_and_summary()
@@ -229,6 +234,57 @@ void TestDownloadRun::window_gone_ends_the_tool()
     QCOMPARE(pids.size(), 2);
     for (const qint64 pid : pids)
         QTRY_VERIFY(!process_exists(pid));
+}
+
+void TestDownloadRun::cut_off_conversion_leaves_no_file_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("there_before");
+    QTest::addColumn<bool>("window_closes"); // on the announcement
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("tool killed while converting") << u"cut-convert"_s << u"x.mp4"_s << false << false << true;
+    QTest::newRow("tool killed while extracting") << u"cut-extract"_s << u"x.mp3"_s << false << false << true;
+    QTest::newRow("tool killed while merging") << u"cut-merge"_s << u"x.mp4"_s << false << false << true;
+    QTest::newRow("window closed while converting") << u"hang-convert"_s << u"x.mp4"_s << false << true << true;
+    QTest::newRow("tool exits by itself") << u"exit-convert"_s << u"x.mp4"_s << false << false << false;
+    QTest::newRow("the user's file stays") << u"cut-convert"_s << u"x.mp4"_s << true << false << false;
+}
+
+void TestDownloadRun::cut_off_conversion_leaves_no_file()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, file);
+    QFETCH(bool, there_before);
+    QFETCH(bool, window_closes);
+    QFETCH(bool, removed);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    if (there_before) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the user's own");
+        old.flush();
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    RecordingHost host;
+    ProcessGroups groups;
+    host.on_log = [&](RecordingHost &h, const QString &line) {
+        if (window_closes && line.contains(u"Destination: "_s + path)) {
+            h.window_gone = true;
+            groups.end_all();
+        }
+    };
+    DownloadJob job = job_for({mode});
+    job.folder = dir.path();
+    _download_videos(host, groups, job);
+
+    QCOMPARE(QFileInfo::exists(path), !removed);
+    QVERIFY2(QFileInfo::exists(dir.filePath(u"x.f1.webm.part"_s)), "a partial download stays for resuming");
+    if (!window_closes)
+        QVERIFY(host.lines.contains(u"✗ Failed to download: "_s + job.urls.first()));
 }
 
 QTEST_GUILESS_MAIN(TestDownloadRun)

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -59,7 +61,9 @@ private Q_SLOTS:
     void refused_starts();
     void a_run_through_the_window();
     void folder_with_spaces_and_other_scripts_keeps_earlier_files();
+    void a_leading_tilde_is_the_home_folder();
     void busy_guard_and_listing_checks_during_a_run();
+    void the_run_keeps_its_status_through_a_listing_and_clear();
     void batch_lists_the_first_entry();
     void closing_the_window_ends_every_tool_data();
     void closing_the_window_ends_every_tool();
@@ -186,6 +190,27 @@ void TestDownloadWindow::folder_with_spaces_and_other_scripts_keeps_earlier_file
     QCOMPARE(earlier.readAll(), "earlier download"_ba);
 }
 
+void TestDownloadWindow::a_leading_tilde_is_the_home_folder()
+{
+    Window window;
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", window.dir.path().toLocal8Bit());
+    window.gui->download_folder.set(u"~/tilde test"_s);
+    window.gui->url_var.set(standin_url(u"args"_s));
+    ModalBoxes modals;
+    window.gui->start_download();
+    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    qputenv("HOME", home);
+    const QString expected = window.dir.filePath(u"tilde test"_s);
+    QVERIFY(QFileInfo(expected).isDir());
+    QVERIFY(!QFileInfo::exists(u"~"_s));
+    const QStringList log = window.log();
+    const qsizetype at = log.indexOf(u"arg: -P"_s);
+    QVERIFY(at > 0);
+    QCOMPARE(log[at + 1], u"arg: "_s + expected);
+    QCOMPARE(window.gui->download_folder.get(), u"~/tilde test"_s);
+}
+
 void TestDownloadWindow::busy_guard_and_listing_checks_during_a_run()
 {
     Window window;
@@ -204,6 +229,33 @@ void TestDownloadWindow::busy_guard_and_listing_checks_during_a_run()
     window.gui->show_formats();
     QCOMPARE(modals.last_text(), u"Please enter a YouTube URL first"_s);
     QCOMPARE(modals.seen.size(), 3);
+
+    window.root.close();
+    QTRY_VERIFY(window.tools_gone());
+}
+
+void TestDownloadWindow::the_run_keeps_its_status_through_a_listing_and_clear()
+{
+    Window window;
+    // A listing started before the run, ended while the run waits on its tool.
+    const QString listing_pids = window.dir.filePath(u"listing pids"_s);
+    qputenv("STANDIN_PID_FILE", listing_pids.toLocal8Bit());
+    window.gui->url_var.set(standin_url(u"hang"_s));
+    window.gui->show_formats();
+    QTRY_COMPARE(pids_in(listing_pids).size(), 2);
+    qputenv("STANDIN_PID_FILE", window.pid_file.toLocal8Bit());
+    window.gui->start_download();
+    QTRY_VERIFY(window.tool_running());
+    const QString running = u"Downloading 1/1: %1..."_s.arg(standin_url(u"hang"_s));
+    QTRY_COMPARE(window.gui->status_var.get(), running);
+
+    // The whole group, as the listing's own end would take it.
+    QVERIFY(::kill(-pid_t(pids_in(listing_pids).first()), SIGKILL) == 0);
+    QTRY_VERIFY(window.log().contains(u"Error fetching formats: "_s));
+    QCOMPARE(window.gui->status_var.get(), running);
+    window.gui->clear_fields();
+    QCOMPARE(window.gui->status_var.get(), running);
+    QVERIFY(window.log().join(QString()).isEmpty());
 
     window.root.close();
     QTRY_VERIFY(window.tools_gone());

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-// A short clip made with ffmpeg as DASH, video and audio apart, served over HTTP on
+// A clip made with ffmpeg as DASH, video and audio apart, served over HTTP on
 // 127.0.0.1 only, for the real yt-dlp to download.
 class MediaServer {
 public:
@@ -19,24 +19,55 @@ public:
         }
     }
 
-    // Empty on success, else what went wrong.
-    QString start(const QString &size = QStringLiteral("1280x720"), int seconds = 2)
+    // One video stream of the clip: its codec and its height (16:9).
+    struct Rendition {
+        enum Codec { h264, vp9 } codec;
+        int height;
+    };
+
+    // Empty on success, else what went wrong. Each codec gets an adaptation set of its own,
+    // as the video service's manifests have; audio is AAC.
+    QString start(const QList<Rendition> &renditions = {{Rendition::h264, 720}}, int seconds = 2)
     {
+        QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc=size=1920x1080:rate=25:duration=%1").arg(seconds),
+                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)};
+        QStringList h264_streams;
+        QStringList vp9_streams;
+        for (qsizetype i = 0; i < renditions.size(); ++i) {
+            const Rendition &rendition = renditions[i];
+            const QString stream = QString::number(i);
+            arguments << QStringLiteral("-map") << QStringLiteral("0:v") << QStringLiteral("-filter:v:") + stream
+                      << QStringLiteral("scale=-2:%1").arg(rendition.height) << QStringLiteral("-pix_fmt:v:") + stream
+                      << QStringLiteral("yuv420p");
+            if (rendition.codec == Rendition::h264) {
+                arguments << QStringLiteral("-c:v:") + stream << QStringLiteral("libx264") << QStringLiteral("-preset:v:") + stream
+                          << QStringLiteral("ultrafast");
+                h264_streams << stream;
+            } else {
+                arguments << QStringLiteral("-c:v:") + stream << QStringLiteral("libvpx-vp9") << QStringLiteral("-deadline:v:") + stream
+                          << QStringLiteral("realtime") << QStringLiteral("-cpu-used:v:") + stream << QStringLiteral("8");
+                vp9_streams << stream;
+            }
+        }
+        QStringList sets;
+        if (!h264_streams.isEmpty())
+            sets << QStringLiteral("id=%1,streams=%2").arg(sets.size()).arg(h264_streams.join(QLatin1Char(',')));
+        if (!vp9_streams.isEmpty())
+            sets << QStringLiteral("id=%1,streams=%2").arg(sets.size()).arg(vp9_streams.join(QLatin1Char(',')));
+        sets << QStringLiteral("id=%1,streams=a").arg(sets.size());
+        arguments << QStringLiteral("-map") << QStringLiteral("1:a") << QStringLiteral("-c:a") << QStringLiteral("aac")
+                  << QStringLiteral("-f") << QStringLiteral("dash") << QStringLiteral("-dash_segment_type")
+                  << QStringLiteral("auto") << QStringLiteral("-adaptation_sets") << sets.join(QLatin1Char(' '))
+                  << QStringLiteral("manifest.mpd");
+
         QProcess ffmpeg;
         ffmpeg.setWorkingDirectory(dir_.path());
         ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("testsrc=size=%1:rate=25:duration=%2").arg(size).arg(seconds),
-                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:v"),
-                      QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-                      QStringLiteral("aac"), QStringLiteral("-f"), QStringLiteral("dash"),
-                      QStringLiteral("-adaptation_sets"), QStringLiteral("id=0,streams=v id=1,streams=a"),
-                      QStringLiteral("manifest.mpd")});
-        if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
+        ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+        if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
             return QStringLiteral("ffmpeg: ") + QString::fromUtf8(ffmpeg.readAll()) + ffmpeg.errorString();
 
         server_.setProcessChannelMode(QProcess::MergedChannels);
