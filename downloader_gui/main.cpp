@@ -1,3 +1,4 @@
+#include "termination_signals.h"
 #include "window_placement.h"
 #include "youtube_downloader_gui.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QWidget root;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     YouTubeDownloaderGUI gui(&root);
+    close_on_termination_signals(&root);
 
     root.ensurePolished();
     if (root.layout())
