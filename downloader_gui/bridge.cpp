@@ -1,18 +1,64 @@
 #include "bridge.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
+namespace {
+
+struct Pending {
+    std::function<void()> step;
+    bool done = false;
+};
+
+} // namespace
+
+// The steps wait in a queue of ours, under our own mutex, and the event posted to the UI
+// thread carries nothing: Qt's event queue locks where ThreadSanitizer can't see (Qt is
+// not built for it), so a step handed over inside the event would look like a race.
 struct Bridge::Channel {
     std::mutex mutex;
     std::condition_variable changed;
     bool closed = false;
+    std::deque<std::shared_ptr<Pending>> queue;
     QThread *ui_thread = QThread::currentThread();
-    // Queued steps are delivered through this object, which lives on the UI thread until
-    // the channel closes; Qt drops whatever is still queued for it then.
-    QObject *receiver = new QObject;
+
+    // Lives on the UI thread until the channel closes; Qt drops whatever is still posted
+    // to it then. Each event it gets stands for one step and is not looked at.
+    class Receiver : public QObject {
+    public:
+        explicit Receiver(Channel *channel) : channel_(channel) {}
+
+    protected:
+        void customEvent(QEvent *) override { channel_->deliver_one(); }
+
+    private:
+        Channel *channel_;
+    };
+    Receiver *receiver = new Receiver(this);
+
+    // UI thread: runs the oldest step, the one this delivery was posted for.
+    void deliver_one()
+    {
+        std::shared_ptr<Pending> pending;
+        {
+            std::lock_guard guard(mutex);
+            if (closed || queue.empty())
+                return;
+            pending = std::move(queue.front());
+            queue.pop_front();
+        }
+        pending->step();
+        {
+            std::lock_guard guard(mutex);
+            pending->done = true;
+        }
+        changed.notify_all();
+    }
 };
 
 Bridge::Bridge() : channel_(std::make_shared<Channel>()) {}
@@ -27,29 +73,16 @@ bool Bridge::call(std::function<void()> step) const
         return true;
     }
 
-    auto done = std::make_shared<bool>(false);
+    auto pending = std::make_shared<Pending>();
+    pending->step = std::move(step);
     std::unique_lock lock(channel.mutex);
     if (channel.closed)
         return false;
+    channel.queue.push_back(pending);
     // Posted under the lock: close() takes it too, so the receiver can't go meanwhile.
-    QMetaObject::invokeMethod(
-        channel.receiver,
-        [channel = channel_, done, step = std::move(step)] {
-            {
-                std::lock_guard guard(channel->mutex);
-                if (channel->closed)
-                    return;
-            }
-            step();
-            {
-                std::lock_guard guard(channel->mutex);
-                *done = true;
-            }
-            channel->changed.notify_all();
-        },
-        Qt::QueuedConnection);
-    channel.changed.wait(lock, [&] { return *done || channel.closed; });
-    return *done;
+    QCoreApplication::postEvent(channel.receiver, new QEvent(QEvent::User));
+    channel.changed.wait(lock, [&] { return pending->done || channel.closed; });
+    return pending->done;
 }
 
 void Bridge::close() const
@@ -59,6 +92,7 @@ void Bridge::close() const
         if (channel_->closed)
             return;
         channel_->closed = true;
+        channel_->queue.clear();
         // Later, not now: close() may run inside a step that is being delivered to it.
         channel_->receiver->deleteLater();
     }

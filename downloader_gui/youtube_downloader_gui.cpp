@@ -543,8 +543,8 @@ void YouTubeDownloaderGUI::show_formats()
     }
     log_message(u"Fetching available formats for: %1"_s.arg(url));
     status_var.set(u"Fetching formats..."_s);
-    workers_.start([this, bridge = bridge_, url, program = yt_dlp_path] {
+    workers_.start([this, bridge = bridge_, url, program = yt_dlp_path, limit = listing_time_limit_ms] {
         ListingRunHost host(bridge, this);
-        _fetch_formats(host, tool_groups_, program, url);
+        _fetch_formats(host, tool_groups_, program, url, limit);
     });
 }

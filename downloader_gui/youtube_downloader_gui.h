@@ -4,6 +4,7 @@
 #include "bridge.h"
 #include "worker_threads.h"
 
+#include "tool/format_listing.h"
 #include "tool/process_groups.h"
 #include "tool/run_host.h"
 
@@ -71,6 +72,8 @@ public:
     QString app_dir;
     QString yt_dlp_path;
     QString ffmpeg_path;
+    // How long a format listing may take; tests shorten it.
+    int listing_time_limit_ms = format_listing_time_limit_ms;
 
     QFrame *main_frame = nullptr;
     QGroupBox *type_frame = nullptr;

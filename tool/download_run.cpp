@@ -8,11 +8,10 @@
 #include "run_host.h"
 #include "tool_process.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
 #include <exception>
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +46,7 @@ public:
     Outcome run(const QStringList &arguments, const QString &program, const QString &url)
     {
         ToolProcess tool(groups_, ToolProcess::Channels::merged);
-        started_ = QDateTime::currentDateTime();
+        started_ = std::filesystem::file_time_type::clock::now();
         if (!tool.start(program, arguments))
             return error(url, tool.error());
         LineReader reader;
@@ -109,8 +108,9 @@ private:
     // there already is the user's unless this tool wrote it, which its time tells.
     void note_conversion(const QString &output)
     {
-        const QFileInfo file(output);
-        const bool users_file = file.exists() && file.lastModified() < started_;
+        std::error_code no_file;
+        const auto modified = std::filesystem::last_write_time(std::filesystem::path(output.toStdU16String()), no_file);
+        const bool users_file = !no_file && modified < started_;
         unfinished_output_ = users_file ? QString() : output;
     }
 
@@ -125,7 +125,7 @@ private:
     ProcessGroups &groups_;
     qsizetype position_;
     qsizetype total_;
-    QDateTime started_;
+    std::filesystem::file_time_type started_;
     QString unfinished_output_;
 };
 

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void floods_and_long_lines_arrive_whole();
     void tool_that_cannot_be_executed();
     void three_entries_share_the_bar();
+    void status_cuts_a_long_url_by_characters();
+    void no_tool_starts_once_closing_began();
     void switching_the_type_mid_batch_keeps_the_run_type();
     void partial_success_and_summary();
     void all_failed_with_missing_tool();
@@ -149,6 +151,38 @@ void TestDownloadRun::three_entries_share_the_bar()
     QCOMPARE(host.statuses.last(), u"Completed: 3/3 downloads successful"_s);
     QCOMPARE(host.boxes.first().kind, BoxKind::information);
     QCOMPARE(host.boxes.first().text, u"All 3 videos downloaded successfully!"_s);
+}
+
+void TestDownloadRun::status_cuts_a_long_url_by_characters()
+{
+    // 49 characters, then one outside the BMP (two UTF-16 units) as the 50th.
+    const QString head = u"https://www.youtube.com/watch?list=abcdefghijklmn😀"_s;
+    QCOMPARE(head.toUcs4().size(), 50);
+    const QString url = head + u"tail&v=noeta"_s;
+    RecordingHost host;
+    ProcessGroups groups;
+    DownloadJob job = job_for({});
+    job.urls = {url};
+    _download_videos(host, groups, job);
+    QCOMPARE(host.statuses.first(), u"Downloading 1/1: %1..."_s.arg(head));
+    QCOMPARE(host.lines.first(), u"\n[1/1] Starting video download: "_s + url);
+}
+
+void TestDownloadRun::no_tool_starts_once_closing_began()
+{
+    QTemporaryDir dir;
+    const QString pid_file = dir.filePath(u"pids"_s);
+    qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
+    RecordingHost host;
+    ProcessGroups groups;
+    groups.end_all();
+    const DownloadJob job = job_for({u"hang"_s});
+    _download_videos(host, groups, job);
+    qunsetenv("STANDIN_PID_FILE");
+    QVERIFY2(host.lines.contains(u"✗ Error downloading %1: the program is closing"_s.arg(job.urls.first())),
+             qPrintable(host.lines.join(u'\n')));
+    for (const qint64 pid : pids_in(pid_file))
+        QTRY_VERIFY(!process_exists(pid));
 }
 
 void TestDownloadRun::switching_the_type_mid_batch_keeps_the_run_type()

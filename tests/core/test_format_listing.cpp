@@ -24,8 +24,8 @@ void TestFormatListing::answers_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("listing, CR LF turned into LF")
-        << u"listing"_s << QStringList{u"Available formats:"_s, u"ID  EXT\n0   mp4\n"_s};
+    QTest::newRow("listing, CR LF and bare CR turned into LF")
+        << u"listing"_s << QStringList{u"Available formats:"_s, u"ID  EXT\n0   mp4\n1   webm\n"_s};
     QTest::newRow("megabytes on standard error first")
         << u"stderrflood"_s << QStringList{u"Available formats:"_s, u"ID  EXT\n0   mp4\n"_s};
     QTest::newRow("exit 1 shows the whole error text")

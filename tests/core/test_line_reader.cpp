@@ -70,6 +70,8 @@ void TestLineReader::invalid_utf8_data()
     QTest::newRow("lone continuation") << "ok\nbad \x80 x\n"_ba << QStringList{u"ok"_s} << qsizetype(7);
     QTest::newRow("cut off by the end") << "ok\n\xE2\x82"_ba << QStringList{u"ok"_s} << qsizetype(3);
     QTest::newRow("cut off by a line end") << "\xC3\nfine\n"_ba << QStringList{} << qsizetype(0);
+    QTest::newRow("overlong three-byte form") << "ok\n\xE0\x80\xAF\n"_ba << QStringList{u"ok"_s} << qsizetype(3);
+    QTest::newRow("past U+10FFFF") << "ok\n\xF4\x90\x80\x80\n"_ba << QStringList{u"ok"_s} << qsizetype(3);
     QTest::newRow("invalid in a long partial line") << "a\r\nxxxxxxxx\xFFyy\n"_ba << QStringList{u"a"_s}
                                                     << qsizetype(11);
 }

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void busy_guard_and_listing_checks_during_a_run();
     void the_run_keeps_its_status_through_a_listing_and_clear();
     void batch_lists_the_first_entry();
+    void a_run_where_all_failed_leaves_the_bar_empty();
+    void a_hanging_listing_ends_at_its_limit();
     void closing_the_window_ends_every_tool_data();
     void closing_the_window_ends_every_tool();
     void closing_while_the_final_box_is_open();
@@ -280,6 +282,35 @@ void TestDownloadWindow::batch_lists_the_first_entry()
     const QString url = standin_url(u"args"_s);
     QCOMPARE(window.log().mid(1), (QStringList{u"Fetching available formats for: "_s + url, u"Available formats:"_s,
                                                u"arg: -F"_s, u"arg: --"_s, u"arg: "_s + url, QString()}));
+}
+
+void TestDownloadWindow::a_run_where_all_failed_leaves_the_bar_empty()
+{
+    Window window;
+    window.gui->url_var.set(standin_url(u"fail"_s));
+    ModalBoxes modals;
+    int bar_while_box_open = -1;
+    modals.before_closing = [&](QMessageBox *) {
+        bar_while_box_open = window.gui->progress_bar->value();
+        return true;
+    };
+    window.gui->start_download();
+    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QCOMPARE(modals.seen.first().title, u"Error"_s);
+    QCOMPARE(bar_while_box_open, window.gui->progress_bar->maximum());
+    QCOMPARE(window.gui->progress_bar->value(), 0);
+}
+
+void TestDownloadWindow::a_hanging_listing_ends_at_its_limit()
+{
+    Window window;
+    QCOMPARE(window.gui->listing_time_limit_ms, 30000);
+    window.gui->listing_time_limit_ms = 300;
+    window.gui->url_var.set(standin_url(u"hang"_s));
+    window.gui->show_formats();
+    QTRY_VERIFY(window.log().contains(u"Timeout: Failed to fetch formats"_s));
+    QTRY_COMPARE(window.gui->status_var.get(), u"Ready to download"_s);
+    QTRY_VERIFY(window.tools_gone());
 }
 
 void TestDownloadWindow::closing_the_window_ends_every_tool_data()

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -57,8 +58,17 @@ void TestWindow::starts_in_its_initial_arrangement()
     QCOMPARE(gui.log_text->toPlainText(), u"Warning: yt-dlp not found in application directory"_s);
     QCOMPARE(gui.yt_dlp_path, u"yt-dlp"_s);
     QVERIFY(gui.file_entry->isReadOnly());
-    QCOMPARE(gui.video_quality_combo->count(), 6);
-    QCOMPARE(gui.audio_quality_combo->count(), 5);
+    const auto items = [](const QComboBox *combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts.append(combo->itemText(i));
+        return texts;
+    };
+    QCOMPARE(items(gui.video_quality_combo),
+             (QStringList{u"Best Quality"_s, u"1080p"_s, u"720p"_s, u"480p"_s, u"360p"_s, u"240p"_s}));
+    QCOMPARE(items(gui.audio_quality_combo),
+             (QStringList{u"Best Audio Quality"_s, u"320 kbps (High)"_s, u"256 kbps (Good)"_s,
+                          u"192 kbps (Standard)"_s, u"128 kbps (Lower)"_s}));
     QVERIFY(!gui.video_quality_combo->isEditable());
 }
 
@@ -271,6 +281,10 @@ void TestWindow::bridge_after_close_returns_at_once()
     late.join();
     QVERIFY(!answered);
     QVERIFY(!ran);
+
+    // On the UI thread too: a closed bridge runs nothing.
+    QVERIFY(!bridge.call([&] { ran = true; }));
+    QVERIFY(!ran);
 }
 
 void TestWindow::bridge_on_the_ui_thread_runs_at_once()
@@ -280,7 +294,7 @@ void TestWindow::bridge_on_the_ui_thread_runs_at_once()
     QVERIFY(bridge.call([&] { ran = true; }));
     QVERIFY(ran);
 
-    bool from_thread = false;
+    std::atomic<bool> from_thread = false;
     std::thread worker([&] { from_thread = bridge.call([] {}); });
     QTRY_VERIFY(from_thread);
     worker.join();
