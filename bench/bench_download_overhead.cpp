@@ -58,7 +58,6 @@ double program_seconds(const QString &url, const QString &folder)
     // The links-file reader has already checked these; the local URL would not pass.
     gui.loaded_urls = {url};
     gui.batch_mode.set(true);
-    gui.toggle_mode();
     // A user presses the button in a window that is already up and painted.
     QEventLoop settle;
     QTimer::singleShot(300, &settle, &QEventLoop::quit);

@@ -11,22 +11,18 @@ constexpr qint64 frame_ms = 16;
 
 bool reaches_the_text(const QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::InputMethod:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::FocusIn:
-        return true;
-    default:
-        return event->isInputEvent();
-    }
+    // Selecting, copying and scrolling act on every line logged so far.
+    return event->type() == QEvent::FocusIn || event->isInputEvent();
 }
 
 } // namespace
 
 LogView::LogView(QWidget *parent) : QPlainTextEdit(parent)
 {
+    // Read-only, yet selectable and scrollable by keyboard; Tab moves on instead of typing.
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTabChangesFocus(true);
     next_frame_.setSingleShot(true);
     connect(&next_frame_, &QTimer::timeout, this, &LogView::show_waiting_lines);
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTimer>
 
-// The log: an ordinary editable text area that keeps up with a tool writing as fast as it can.
+// The log: a read-only text area that keeps up with a tool writing as fast as it can.
 // A line that comes after a quiet frame goes into the text, is scrolled into view and painted
 // at once. Lines that follow within the same frame wait and go in with the next frame, in one
 // piece: the screen could not show them one by one anyway, and the text takes many lines at

@@ -19,9 +19,7 @@ int main(int argc, char *argv[])
     root.ensurePolished();
     if (root.layout())
         root.layout()->activate();
-    const QSize size = root.size();
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    root.setGeometry(QRect(centred_position(size, screen), size));
-    root.show();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    show_placed(root, screen->geometry(), screen->availableGeometry());
     return app.exec();
 }

@@ -38,6 +38,9 @@ namespace {
 
 // The bar counts hundredths of a percent, so that 33.33 shows as such.
 constexpr int bar_steps_per_percent = 100;
+// The fewest lines the log keeps when the window is made small: with the list, it gives
+// way first.
+constexpr int shrunk_log_lines = 2;
 
 const QStringList video_qualities{u"Best Quality"_s, u"1080p"_s, u"720p"_s,
                                   u"480p"_s,         u"360p"_s,  u"240p"_s};
@@ -126,9 +129,10 @@ void YouTubeDownloaderGUI::setup_ui()
 
     grid->setRowStretch(5, 1);
     grid->setRowStretch(12, 1);
-    grid->setColumnStretch(1, 1);
-    toggle_mode();
-    toggle_download_type();
+    // The arrangement follows the values, however they change; binding applies it now.
+    batch_mode.bind([this](bool) { toggle_mode(); });
+    download_type.bind([this](const QString &) { toggle_download_type(); });
+    url_entry->setFocus();
 }
 
 void YouTubeDownloaderGUI::build_header_rows()
@@ -152,36 +156,37 @@ void YouTubeDownloaderGUI::build_header_rows()
         return group;
     };
 
-    video_radio = new QRadioButton(u"Video (MP4)"_s);
-    audio_radio = new QRadioButton(u"Audio Only (MP3)"_s);
+    video_radio = new QRadioButton(u"&Video (MP4)"_s);
+    audio_radio = new QRadioButton(u"Audio &Only (MP3)"_s);
     type_frame = radio_group(u"Download Type"_s, 1, video_radio, audio_radio);
     download_type.bind([this](const QString &type) {
         video_radio->setChecked(type == u"video");
         audio_radio->setChecked(type == u"audio");
     });
-    connect(video_radio, &QRadioButton::clicked, this, [this] {
-        download_type.set(u"video"_s);
-        toggle_download_type();
+    // Toggled, not clicked: arrow keys, assistive technology and code check a radio too.
+    connect(video_radio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            download_type.set(u"video"_s);
     });
-    connect(audio_radio, &QRadioButton::clicked, this, [this] {
-        download_type.set(u"audio"_s);
-        toggle_download_type();
+    connect(audio_radio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            download_type.set(u"audio"_s);
     });
 
-    single_radio = new QRadioButton(u"Single URL"_s);
-    batch_radio = new QRadioButton(u"Batch from File"_s);
+    single_radio = new QRadioButton(u"&Single URL"_s);
+    batch_radio = new QRadioButton(u"&Batch from File"_s);
     mode_frame = radio_group(u"Download Mode"_s, 2, single_radio, batch_radio);
     batch_mode.bind([this](bool batch) {
         single_radio->setChecked(!batch);
         batch_radio->setChecked(batch);
     });
-    connect(single_radio, &QRadioButton::clicked, this, [this] {
-        batch_mode.set(false);
-        toggle_mode();
+    connect(single_radio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            batch_mode.set(false);
     });
-    connect(batch_radio, &QRadioButton::clicked, this, [this] {
-        batch_mode.set(true);
-        toggle_mode();
+    connect(batch_radio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            batch_mode.set(true);
     });
 }
 
@@ -197,7 +202,7 @@ void YouTubeDownloaderGUI::build_input_rows()
     url_entry->setMinimumWidth(characters_wide(url_entry, 50));
     bind_line_edit(url_var, url_entry);
     connect(url_entry, &QLineEdit::returnPressed, this, &YouTubeDownloaderGUI::start_download);
-    single->addWidget(buddy_label(u"YouTube URL:"_s, url_entry), 0, 0, Qt::AlignLeft);
+    single->addWidget(buddy_label(u"YouTube &URL:"_s, url_entry), 0, 0, Qt::AlignLeft);
     single->addWidget(url_entry, 0, 1, 1, 2);
     single->setHorizontalSpacing(10);
     grid->addWidget(single_frame, 3, 0, 1, 3);
@@ -210,9 +215,10 @@ void YouTubeDownloaderGUI::build_input_rows()
     file_entry->setReadOnly(true);
     file_entry->setMinimumWidth(characters_wide(file_entry, 40));
     bind_line_edit(file_path_var, file_entry);
-    browse_file_btn = new QPushButton(u"Browse File"_s);
+    browse_file_btn = new QPushButton(u"Browse F&ile"_s);
+    browse_file_btn->setAccessibleName(u"Browse for links file"_s);
     connect(browse_file_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::browse_file);
-    batch->addWidget(buddy_label(u"Links File:"_s, file_entry), 0, 0, Qt::AlignLeft);
+    batch->addWidget(buddy_label(u"Links &File:"_s, file_entry), 0, 0, Qt::AlignLeft);
     batch->addWidget(file_entry, 0, 1);
     batch->addWidget(browse_file_btn, 0, 2);
     batch->setHorizontalSpacing(10);
@@ -224,8 +230,10 @@ void YouTubeDownloaderGUI::build_input_rows()
     urls_listbox = new QListWidget;
     urls_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     urls_listbox->setUniformItemSizes(true);
-    urls_listbox->setMinimumHeight(urls_listbox->fontMetrics().lineSpacing() * 5 +
-                                   2 * urls_listbox->frameWidth());
+    urls_listbox->setAccessibleName(u"Loaded URLs"_s);
+    // On a small screen the list gives way first, with the log, down to its frame: the
+    // window must fit a 1093x614 laptop screen (1366x768 at 125 %) in batch mode too.
+    urls_listbox->setMinimumHeight(2 * urls_listbox->frameWidth());
     urls->addWidget(urls_listbox, 0, 0);
     urls->setRowStretch(0, 1);
     urls->setColumnStretch(0, 1);
@@ -258,9 +266,9 @@ void YouTubeDownloaderGUI::build_quality_rows()
         return frame;
     };
     video_quality_frame =
-        quality_row(u"Video Quality:"_s, video_qualities, 15, video_quality_var, video_quality_combo);
+        quality_row(u"Video &Quality:"_s, video_qualities, 15, video_quality_var, video_quality_combo);
     audio_quality_frame =
-        quality_row(u"Audio Quality:"_s, audio_qualities, 20, audio_quality_var, audio_quality_combo);
+        quality_row(u"Audio &Quality:"_s, audio_qualities, 20, audio_quality_var, audio_quality_combo);
     qualities->addWidget(video_quality_frame, 0, 0, 1, 3);
     qualities->addWidget(audio_quality_frame, 1, 0, 1, 3);
     grid->addWidget(quality_frame, 6, 0, 1, 3);
@@ -268,9 +276,10 @@ void YouTubeDownloaderGUI::build_quality_rows()
     folder_entry = new QLineEdit;
     folder_entry->setMinimumWidth(characters_wide(folder_entry, 40));
     bind_line_edit(download_folder, folder_entry);
-    browse_folder_btn = new QPushButton(u"Browse"_s);
+    browse_folder_btn = new QPushButton(u"Bro&wse"_s);
+    browse_folder_btn->setAccessibleName(u"Browse for download folder"_s);
     connect(browse_folder_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::browse_folder);
-    grid->addWidget(buddy_label(u"Download to:"_s, folder_entry), 7, 0, Qt::AlignLeft);
+    grid->addWidget(buddy_label(u"Download &to:"_s, folder_entry), 7, 0, Qt::AlignLeft);
     auto *folder_cell = new QHBoxLayout;
     folder_cell->setContentsMargins(10, 5, 5, 5);
     folder_cell->addWidget(folder_entry);
@@ -288,8 +297,8 @@ void YouTubeDownloaderGUI::build_action_rows()
     buttons->setSpacing(10);
     download_btn = new QPushButton;
     download_btn->setObjectName(u"Accent.TButton"_s);
-    clear_btn = new QPushButton(u"Clear"_s);
-    formats_btn = new QPushButton(u"Show Available Formats"_s);
+    clear_btn = new QPushButton(u"&Clear"_s);
+    formats_btn = new QPushButton(u"Show Available For&mats"_s);
     for (QPushButton *button : {download_btn, clear_btn, formats_btn})
         buttons->addWidget(button);
     connect(download_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::start_download);
@@ -301,9 +310,14 @@ void YouTubeDownloaderGUI::build_action_rows()
     progress_bar->setRange(0, 100 * bar_steps_per_percent);
     progress_bar->setMinimumWidth(400);
     progress_bar->setTextVisible(false);
+    // The bar counts hundredths, so a screen reader gets the percentage as its description.
+    progress_bar->setAccessibleName(u"Download progress"_s);
     progress_var.bind([this](double percent) {
         const double clamped = std::clamp(percent, 0.0, 100.0);
         progress_bar->setValue(int(std::lround(clamped * bar_steps_per_percent)));
+        const QString spoken = u"%1%"_s.arg(std::lround(clamped));
+        if (progress_bar->accessibleDescription() != spoken)
+            progress_bar->setAccessibleDescription(spoken);
     });
     grid->addWidget(progress_bar, 9, 0, 1, 3);
     grid->setRowMinimumHeight(9, progress_bar->sizeHint().height() + 20);
@@ -322,9 +336,10 @@ void YouTubeDownloaderGUI::build_log_rows()
     log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Nobody undoes a log line, and the undo history would grow with every one.
     log_text->setUndoRedoEnabled(false);
-    log_text->setMinimumHeight(log_text->fontMetrics().lineSpacing() * 8 + 2 * log_text->frameWidth());
+    log_text->setMinimumHeight(log_text->fontMetrics().lineSpacing() * shrunk_log_lines +
+                               2 * log_text->frameWidth());
     log_text->setMinimumWidth(characters_wide(log_text, 70));
-    auto *label = buddy_label(u"Download Log:"_s, log_text);
+    auto *label = buddy_label(u"Download &Log:"_s, log_text);
     label->setContentsMargins(0, 5, 0, 0);
     grid->addWidget(label, 11, 0, Qt::AlignLeft);
     log_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
@@ -361,9 +376,9 @@ void YouTubeDownloaderGUI::set_download_caption()
 {
     const bool video = download_type.get() == u"video";
     if (batch_mode.get())
-        download_btn->setText(video ? u"Download All Videos"_s : u"Download All Audio"_s);
+        download_btn->setText(video ? u"&Download All Videos"_s : u"&Download All Audio"_s);
     else
-        download_btn->setText(video ? u"Download Video"_s : u"Download Audio"_s);
+        download_btn->setText(video ? u"&Download Video"_s : u"&Download Audio"_s);
 }
 
 void YouTubeDownloaderGUI::setup_yt_dlp()
@@ -398,6 +413,9 @@ void YouTubeDownloaderGUI::finish_run(bool any_succeeded)
 {
     is_downloading = false;
     download_btn->setEnabled(true);
+    if (download_btn_had_focus_)
+        download_btn->setFocus();
+    download_btn_had_focus_ = false;
     progress_var.set(any_succeeded ? 100.0 : 0.0);
 }
 
@@ -510,6 +528,11 @@ void YouTubeDownloaderGUI::start_download()
         return;
 
     is_downloading = true;
+    // Disabling a focused button hands the focus to the next one, Clear, where the next
+    // Space would empty the form.
+    download_btn_had_focus_ = download_btn->hasFocus();
+    if (download_btn_had_focus_)
+        (batch_mode.get() ? static_cast<QWidget *>(file_entry) : url_entry)->setFocus();
     download_btn->setEnabled(false);
     progress_var.set(0.0);
     status_var.set(download_type.get() == u"video" ? u"Starting video download..."_s

@@ -120,4 +120,5 @@ private:
     ProcessGroups tool_groups_;
     WorkerThreads workers_;
     QPointer<QMessageBox> open_box_;
+    bool download_btn_had_focus_ = false;
 };

@@ -75,14 +75,15 @@ void TestLogView::user_input_sees_every_earlier_line()
     log.show();
     log.append_line(u"first"_s);
     log.append_line(u"second"_s);
+    // Read-only: typing changes nothing, Tab is not a character.
     QTest::keyClick(&log, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(&log, u" typed"_s);
-    QCOMPARE(log.toPlainText(), u"first\nsecond typed"_s);
+    QTest::keyClicks(&log, u" typed\t"_s);
+    QCOMPARE(log.toPlainText(), u"first\nsecond"_s);
 
     log.append_line(u"third"_s);
     log.append_line(u"fourth"_s);
     QTest::keyClick(&log, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(log.textCursor().selectedText(), u"first\u2029second typed\u2029third\u2029fourth"_s);
+    QCOMPARE(log.textCursor().selectedText(), u"first\u2029second\u2029third\u2029fourth"_s);
 }
 
 QTEST_MAIN(TestLogView)

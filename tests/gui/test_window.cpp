@@ -46,7 +46,7 @@ void TestWindow::starts_in_its_initial_arrangement()
     root.show();
     QCOMPARE(root.windowTitle(), u"Downloader by Velsamo"_s);
     QCOMPARE(root.size(), QSize(750, 650));
-    QCOMPARE(gui.download_btn->text(), u"Download Video"_s);
+    QCOMPARE(gui.download_btn->text().remove(u'&'), u"Download Video"_s);
     QCOMPARE(gui.download_btn->objectName(), u"Accent.TButton"_s);
     QCOMPARE(gui.video_quality_combo->currentText(), u"720p"_s);
     QCOMPARE(gui.audio_quality_combo->currentText(), u"Best Audio Quality"_s);
@@ -129,7 +129,7 @@ void TestWindow::arrangements()
     QTest::mouseClick(audio ? gui.audio_radio : gui.video_radio, Qt::LeftButton);
     QTest::mouseClick(batch ? gui.batch_radio : gui.single_radio, Qt::LeftButton);
 
-    QCOMPARE(gui.download_btn->text(), caption);
+    QCOMPARE(gui.download_btn->text().remove(u'&'), caption);
     QCOMPARE(gui.download_type.get(), audio ? u"audio"_s : u"video"_s);
     QCOMPARE(gui.batch_mode.get(), batch);
     QCOMPARE(gui.audio_radio->isChecked(), audio);
@@ -181,7 +181,6 @@ void TestWindow::stretching()
     QWidget root;
     YouTubeDownloaderGUI gui(&root);
     gui.batch_mode.set(batch);
-    gui.toggle_mode();
     root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&root));
 

@@ -1,0 +1,339 @@
+#include "support/modal_boxes.h"
+#include "support/processes.h"
+#include "support/standin.h"
+#include "log_view.h"
+#include "window_placement.h"
+#include "youtube_downloader_gui.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Window {
+    QTemporaryDir dir;
+    QWidget root;
+    std::unique_ptr<YouTubeDownloaderGUI> gui = std::make_unique<YouTubeDownloaderGUI>(&root);
+
+    explicit Window(bool batch = false, bool audio = false)
+    {
+        gui->batch_mode.set(batch);
+        gui->download_type.set(audio ? u"audio"_s : u"video"_s);
+        root.show();
+        gui->yt_dlp_path = QStringLiteral(STANDIN_TOOL);
+        gui->download_folder.set(dir.filePath(u"downloads"_s));
+    }
+
+    // The visible widgets that take the keyboard focus.
+    QList<QWidget *> focusable() const
+    {
+        QList<QWidget *> widgets;
+        for (QWidget *widget : root.findChildren<QWidget *>())
+            if (widget->isVisibleTo(&root) && widget->focusPolicy() & Qt::TabFocus)
+                widgets.append(widget);
+        return widgets;
+    }
+};
+
+QString accessible(QWidget *widget, QAccessible::Text text)
+{
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(widget);
+    return interface ? interface->text(text) : QString();
+}
+
+} // namespace
+
+// The window as keyboard, screen-reader and small-screen users meet it.
+class TestWindowAccess : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void radios_drive_the_form_data();
+    void radios_drive_the_form();
+    void opens_with_the_focus_in_the_url_field();
+    void space_twice_on_the_download_button_keeps_the_form();
+    void tab_goes_through_the_form_in_visual_order_data();
+    void tab_goes_through_the_form_in_visual_order();
+    void mnemonics_data();
+    void mnemonics();
+    void every_control_has_a_name_data();
+    void every_control_has_a_name();
+    void small_screens_data();
+    void small_screens();
+    void the_window_fits_a_small_laptop_screen();
+};
+
+void TestWindowAccess::radios_drive_the_form_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("target"); // the radio checked: video, audio, single or batch
+
+    for (const QString &way : {u"click"_s, u"arrow key"_s, u"accessible toggle"_s, u"code"_s, u"bound value"_s})
+        for (const QString &target : {u"audio"_s, u"video"_s, u"batch"_s, u"single"_s})
+            QTest::addRow("%s, %s", qPrintable(way), qPrintable(target)) << way << target;
+}
+
+void TestWindowAccess::radios_drive_the_form()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, target);
+    const bool to_audio = target == u"audio";
+    const bool type_change = target == u"audio" || target == u"video";
+    // Start from the other side of the target's pair.
+    Window window(target == u"single", target == u"video");
+    YouTubeDownloaderGUI &gui = *window.gui;
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    QRadioButton *radio = target == u"audio" ? gui.audio_radio : target == u"video" ? gui.video_radio
+                          : target == u"batch" ? gui.batch_radio : gui.single_radio;
+    QRadioButton *other = target == u"audio" ? gui.video_radio : target == u"video" ? gui.audio_radio
+                          : target == u"batch" ? gui.single_radio : gui.batch_radio;
+    QVERIFY(other->isChecked());
+
+    if (way == u"click") {
+        QTest::mouseClick(radio, Qt::LeftButton);
+    } else if (way == u"arrow key") {
+        other->setFocus();
+        const bool second = radio == gui.audio_radio || radio == gui.batch_radio;
+        QTest::keyClick(other, second ? Qt::Key_Right : Qt::Key_Left);
+    } else if (way == u"accessible toggle") {
+        QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(radio)->actionInterface();
+        QVERIFY(actions);
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+    } else if (way == u"code") {
+        radio->setChecked(true);
+    } else if (type_change) {
+        gui.download_type.set(target);
+    } else {
+        gui.batch_mode.set(target == u"batch");
+    }
+
+    QVERIFY(radio->isChecked());
+    QVERIFY(!other->isChecked());
+    const bool batch = type_change ? false : target == u"batch";
+    const bool audio = type_change ? to_audio : false;
+    QCOMPARE(gui.batch_mode.get(), batch);
+    QCOMPARE(gui.download_type.get(), audio ? u"audio"_s : u"video"_s);
+    QCOMPARE(gui.single_frame->isVisible(), !batch);
+    QCOMPARE(gui.batch_frame->isVisible(), batch);
+    QCOMPARE(gui.urls_frame->isVisible(), batch);
+    QCOMPARE(gui.video_quality_frame->isVisible(), !audio);
+    QCOMPARE(gui.audio_quality_frame->isVisible(), audio);
+    const QString caption = batch ? u"Download All Videos"_s : audio ? u"Download Audio"_s : u"Download Video"_s;
+    QCOMPARE(gui.download_btn->text().remove(u'&'), caption);
+}
+
+void TestWindowAccess::opens_with_the_focus_in_the_url_field()
+{
+    Window window;
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    QCOMPARE(QApplication::focusWidget(), window.gui->url_entry);
+}
+
+void TestWindowAccess::space_twice_on_the_download_button_keeps_the_form()
+{
+    Window window;
+    YouTubeDownloaderGUI &gui = *window.gui;
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    const QString pid_file = window.dir.filePath(u"pids"_s);
+    qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
+    const QString url = standin_url(u"hang"_s);
+    gui.url_var.set(url);
+    gui.download_btn->setFocus();
+    QTest::keyClick(gui.download_btn, Qt::Key_Space);
+    QVERIFY(gui.is_downloading);
+    QCOMPARE(QApplication::focusWidget(), gui.url_entry);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(pids_in(pid_file).size(), 2);
+    QCOMPARE(gui.url_var.get().trimmed(), url);
+    gui.log_text->show_waiting_lines();
+    QVERIFY(gui.log_text->toPlainText().contains(u"Starting video download"_s));
+    window.root.close();
+    window.gui.reset();
+    qunsetenv("STANDIN_PID_FILE");
+    for (const qint64 pid : pids_in(pid_file))
+        QTRY_VERIFY(!process_exists(pid));
+
+    // When the run ends, the focus goes back to the button it was taken from.
+    Window again;
+    QVERIFY(QTest::qWaitForWindowActive(&again.root));
+    again.gui->url_var.set(standin_url(u"ok"_s));
+    again.gui->download_btn->setFocus();
+    ModalBoxes modals;
+    QTest::keyClick(again.gui->download_btn, Qt::Key_Space);
+    QTRY_VERIFY(again.gui->download_btn->isEnabled());
+    QCOMPARE(modals.seen.size(), 1);
+    QTRY_COMPARE(again.root.focusWidget(), again.gui->download_btn);
+}
+
+void TestWindowAccess::tab_goes_through_the_form_in_visual_order_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("single URL") << false;
+    QTest::newRow("batch") << true;
+}
+
+void TestWindowAccess::tab_goes_through_the_form_in_visual_order()
+{
+    QFETCH(bool, batch);
+    Window window(batch);
+    YouTubeDownloaderGUI &gui = *window.gui;
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    QList<QWidget *> expected{gui.video_radio, batch ? gui.batch_radio : gui.single_radio};
+    if (batch)
+        expected << gui.file_entry << gui.browse_file_btn << gui.urls_listbox;
+    else
+        expected << gui.url_entry;
+    expected << gui.video_quality_combo << gui.folder_entry << gui.browse_folder_btn << gui.download_btn
+             << gui.clear_btn << gui.formats_btn << gui.log_text;
+
+    // In the mode group Qt stops at the first radio; the checked one is reached by arrow keys.
+    if (batch)
+        expected[1] = gui.single_radio;
+    gui.video_radio->setFocus();
+    QList<QWidget *> seen;
+    for (qsizetype i = 0; i < expected.size() + 1; ++i) {
+        seen.append(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(seen, expected + QList<QWidget *>{gui.video_radio});
+
+    // Into the log and out again, backwards.
+    gui.log_text->setFocus();
+    QTest::keyClick(gui.log_text, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), gui.formats_btn);
+}
+
+void TestWindowAccess::mnemonics_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<bool>("audio");
+    QTest::newRow("video, single") << false << false;
+    QTest::newRow("video, batch") << true << false;
+    QTest::newRow("audio, single") << false << true;
+    QTest::newRow("audio, batch") << true << true;
+}
+
+void TestWindowAccess::mnemonics()
+{
+    QFETCH(bool, batch);
+    QFETCH(bool, audio);
+    Window window(batch, audio);
+    YouTubeDownloaderGUI &gui = *window.gui;
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+
+    QStringList keys;
+    for (QWidget *widget : window.root.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&window.root))
+            continue;
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->buddy())
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            text = button->text();
+        else
+            continue;
+        const QString key = QKeySequence::mnemonic(text).toString();
+        QVERIFY2(!key.isEmpty(), qPrintable(text));
+        QVERIFY2(!keys.contains(key), qPrintable(text));
+        keys.append(key);
+    }
+
+    // Each field's label takes the focus to its field.
+    const QList<std::pair<Qt::Key, QWidget *>> fields{
+        {batch ? Qt::Key_F : Qt::Key_U, batch ? static_cast<QWidget *>(gui.file_entry) : gui.url_entry},
+        {Qt::Key_Q, audio ? gui.audio_quality_combo : gui.video_quality_combo},
+        {Qt::Key_T, gui.folder_entry},
+        {Qt::Key_L, gui.log_text}};
+    for (const auto &[key, field] : fields) {
+        QTest::keyClick(&window.root, key, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+    // A radio's letter checks it.
+    QTest::keyClick(&window.root, batch ? Qt::Key_S : Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(gui.batch_mode.get(), !batch);
+}
+
+void TestWindowAccess::every_control_has_a_name_data()
+{
+    mnemonics_data();
+}
+
+void TestWindowAccess::every_control_has_a_name()
+{
+    QFETCH(bool, batch);
+    QFETCH(bool, audio);
+    Window window(batch, audio);
+    for (QWidget *widget : window.focusable())
+        QVERIFY2(!accessible(widget, QAccessible::Name).isEmpty(), widget->metaObject()->className());
+
+    YouTubeDownloaderGUI &gui = *window.gui;
+    QCOMPARE(accessible(gui.progress_bar, QAccessible::Name), u"Download progress"_s);
+    gui.progress_var.set(100.0 / 3);
+    QCOMPARE(accessible(gui.progress_bar, QAccessible::Description), u"33%"_s);
+    QCOMPARE(accessible(gui.urls_listbox, QAccessible::Name), u"Loaded URLs"_s);
+    QCOMPARE(accessible(gui.browse_folder_btn, QAccessible::Name), u"Browse for download folder"_s);
+    QCOMPARE(accessible(gui.url_entry, QAccessible::Name), u"YouTube URL:"_s);
+}
+
+void TestWindowAccess::small_screens_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<QRect>("placed"); // where the window goes when it fits; empty: not looked at
+
+    QTest::newRow("full HD") << QSize(750, 650) << QRect(0, 0, 1920, 1040) << true << QRect(585, 195, 750, 650);
+    QTest::newRow("exactly the size") << QSize(750, 650) << QRect(0, 0, 750, 650) << true << QRect();
+    QTest::newRow("laptop at 125 %") << QSize(750, 650) << QRect(0, 0, 1093, 614) << false << QRect();
+    QTest::newRow("1280x1024 at 2x") << QSize(750, 650) << QRect(0, 0, 640, 512) << false << QRect();
+    QTest::newRow("one pixel too narrow") << QSize(750, 650) << QRect(0, 0, 749, 900) << false << QRect();
+}
+
+void TestWindowAccess::small_screens()
+{
+    QFETCH(QSize, window);
+    QFETCH(QRect, available);
+    QFETCH(bool, fits);
+    QFETCH(QRect, placed);
+    QCOMPARE(fits_on_screen(window, available), fits);
+
+    QWidget root;
+    YouTubeDownloaderGUI gui(&root);
+    show_placed(root, available, available);
+    QCOMPARE(root.isMaximized(), !fits);
+    if (!placed.isEmpty())
+        QCOMPARE(root.geometry(), placed);
+}
+
+void TestWindowAccess::the_window_fits_a_small_laptop_screen()
+{
+    // 1366x768 at 125 %, less a title bar of 30 logical pixels.
+    const QSize laptop(1093, 614 - 30);
+    for (const bool batch : {false, true}) {
+        Window window(batch);
+        const QSize minimum = window.root.minimumSizeHint();
+        QVERIFY2(minimum.width() <= laptop.width() && minimum.height() <= laptop.height(),
+                 qPrintable(u"%1x%2"_s.arg(minimum.width()).arg(minimum.height())));
+        window.root.resize(laptop);
+        QTRY_COMPARE(window.root.size(), laptop);
+        QVERIFY(window.gui->log_text->height() > 0);
+    }
+}
+
+QTEST_MAIN(TestWindowAccess)
+#include "test_window_access.moc"
