@@ -11,6 +11,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Lets the desktop match the window to its launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velsamo-downloader"));
     QWidget root;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     YouTubeDownloaderGUI gui(&root);
@@ -21,5 +23,6 @@ int main(int argc, char *argv[])
         root.layout()->activate();
     const QScreen *screen = QGuiApplication::primaryScreen();
     show_placed(root, screen->geometry(), screen->availableGeometry());
+    gui.check_yt_dlp_version();
     return app.exec();
 }

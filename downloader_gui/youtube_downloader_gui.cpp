@@ -7,10 +7,12 @@
 #include "tool/download_run.h"
 #include "tool/format_listing.h"
 #include "tool/tool_paths.h"
+#include "tool/tool_version.h"
 #include "urls/links_file.h"
 #include "urls/url_check.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -90,9 +92,10 @@ YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root) : root(root)
 {
     root->setWindowTitle(u"Downloader by Velsamo"_s);
     root->resize(750, 650);
+    // A bundle carries its icon as "icon.ico" in the folder it is started from; an
+    // installed program finds its own in the icon theme.
     const QIcon icon(u"icon.ico"_s);
-    if (!icon.availableSizes().isEmpty())
-        root->setWindowIcon(icon);
+    root->setWindowIcon(icon.availableSizes().isEmpty() ? QIcon::fromTheme(u"velsamo-downloader"_s) : icon);
     root->installEventFilter(this);
 
     download_folder.set(default_download_folder());
@@ -389,6 +392,14 @@ void YouTubeDownloaderGUI::setup_yt_dlp()
     ffmpeg_path = paths.ffmpeg_path;
     if (!paths.warning.isEmpty())
         log_message(paths.warning);
+}
+
+void YouTubeDownloaderGUI::check_yt_dlp_version()
+{
+    workers_.start([this, bridge = bridge_, program = yt_dlp_path, today = QDate::currentDate()] {
+        WindowRunHost host(bridge, this);
+        _check_tool_version(host, tool_groups_, program, today);
+    });
 }
 
 void YouTubeDownloaderGUI::log_message(const QString &message)

@@ -40,6 +40,9 @@ public:
     void toggle_mode();
     void toggle_download_type();
     void setup_yt_dlp();
+    // Asks the located yt-dlp for its version in the background and logs a warning when it
+    // is old or can't run. main starts it once the window is up.
+    void check_yt_dlp_version();
     // Any thread. From a background thread it waits until the line is in the log.
     void log_message(const QString &message);
 

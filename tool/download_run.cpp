@@ -2,6 +2,7 @@
 
 #include "conversion_output.h"
 #include "download_arguments.h"
+#include "failure_hints.h"
 #include "format_selector.h"
 #include "line_reader.h"
 #include "progress_percent.h"
@@ -38,8 +39,8 @@ enum class Outcome { succeeded, failed };
 
 class EntryDownload {
 public:
-    EntryDownload(RunHost &host, ProcessGroups &groups, qsizetype position, qsizetype total)
-        : host_(host), groups_(groups), position_(position), total_(total)
+    EntryDownload(RunHost &host, ProcessGroups &groups, FailureHints &hints, qsizetype position, qsizetype total)
+        : host_(host), groups_(groups), hints_(hints), position_(position), total_(total)
     {
     }
 
@@ -76,9 +77,11 @@ public:
             remove_unfinished_output();
         if (tool.succeeded()) {
             must(host_.log(u"✓ Successfully downloaded: %1"_s.arg(url)));
+            hints_.forget_entry();
             return Outcome::succeeded;
         }
         must(host_.log(u"✗ Failed to download: %1"_s.arg(url)));
+        log_hints();
         return Outcome::failed;
     }
 
@@ -86,7 +89,14 @@ private:
     Outcome error(const QString &url, const QString &description)
     {
         must(host_.log(u"✗ Error downloading %1: %2"_s.arg(url, description)));
+        log_hints();
         return Outcome::failed;
+    }
+
+    void log_hints()
+    {
+        for (const QString &hint : hints_.take_for_failed_entry())
+            must(host_.log(hint));
     }
 
     void show(const QStringList &lines)
@@ -97,6 +107,7 @@ private:
                 continue;
             if (const std::optional<QString> output = conversion_output(line))
                 note_conversion(*output);
+            hints_.note(line);
             if (const auto percent = progress_percent(line))
                 must(host_.log_progress(line, ((position_ - 1) * 100 + *percent) / double(total_)));
             else
@@ -123,6 +134,7 @@ private:
 
     RunHost &host_;
     ProcessGroups &groups_;
+    FailureHints &hints_;
     qsizetype position_;
     qsizetype total_;
     std::filesystem::file_time_type started_;
@@ -136,6 +148,7 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
     qsizetype failed = 0;
     const std::optional<QString> run_type = host.read(Choice::download_type);
     must(run_type.has_value());
+    FailureHints hints;
 
     try {
         for (qsizetype i = 1; i <= total; ++i) {
@@ -147,7 +160,7 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
             must(format.has_value());
             const QStringList arguments = download_arguments(
                 {job.folder, *run_type, format->selector, format->audio_quality, job.ffmpeg_path, url});
-            EntryDownload entry(host, groups, i, total);
+            EntryDownload entry(host, groups, hints, i, total);
             if (entry.run(arguments, job.yt_dlp_path, url) == Outcome::succeeded)
                 ++successful;
             else

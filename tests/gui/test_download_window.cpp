@@ -67,6 +67,7 @@ private Q_SLOTS:
     void batch_lists_the_first_entry();
     void a_run_where_all_failed_leaves_the_bar_empty();
     void a_hanging_listing_ends_at_its_limit();
+    void the_version_check_logs_and_never_holds_the_window();
     void closing_the_window_ends_every_tool_data();
     void closing_the_window_ends_every_tool();
     void closing_while_the_final_box_is_open();
@@ -311,6 +312,24 @@ void TestDownloadWindow::a_hanging_listing_ends_at_its_limit()
     QTRY_VERIFY(window.log().contains(u"Timeout: Failed to fetch formats"_s));
     QTRY_COMPARE(window.gui->status_var.get(), u"Ready to download"_s);
     QTRY_VERIFY(window.tools_gone());
+}
+
+void TestDownloadWindow::the_version_check_logs_and_never_holds_the_window()
+{
+    {
+        Window window;
+        qputenv("STANDIN_VERSION", "2020.01.01");
+        window.gui->check_yt_dlp_version();
+        QTRY_VERIFY(window.log().last().startsWith(u"Warning: yt-dlp 2020.01.01 is "_s));
+    }
+    Window window;
+    qputenv("STANDIN_VERSION", "hang");
+    window.gui->check_yt_dlp_version();
+    QTRY_COMPARE(pids_in(window.pid_file).size(), 1);
+    qunsetenv("STANDIN_VERSION");
+    window.root.close();
+    window.gui.reset(); // joins the check, which was ended with the window
+    QVERIFY(window.tools_gone());
 }
 
 void TestDownloadWindow::closing_the_window_ends_every_tool_data()

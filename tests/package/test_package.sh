@@ -10,41 +10,61 @@ fail() { echo "FAIL: $*"; exit 1; }
 echo "== cmake --install into a scratch prefix"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 prefix="$work/prefix"
-for file in bin/velsamo-downloader share/applications/velsamo-downloader.desktop \
-    share/metainfo/io.github.velsamo.Downloader.metainfo.xml share/velsamo-downloader/icon.ico \
+for file in bin/velsamo-downloader lib/velsamo-downloader/velsamo-downloader lib/velsamo-downloader/yt-dlp \
+    share/applications/velsamo-downloader.desktop share/metainfo/io.github.velsamo.Downloader.metainfo.xml \
     share/icons/hicolor/scalable/apps/velsamo-downloader.svg \
     share/icons/hicolor/48x48/apps/velsamo-downloader.png; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
+[ "$(readlink "$prefix/bin/velsamo-downloader")" = ../lib/velsamo-downloader/velsamo-downloader ] ||
+    fail "bin/velsamo-downloader is not a link to the program's own folder"
 desktop-file-validate "$prefix/share/applications/velsamo-downloader.desktop" || fail "launcher"
-grep -qx "Path=$prefix/share/velsamo-downloader" "$prefix/share/applications/velsamo-downloader.desktop" ||
-    fail "the launcher does not start the program beside its icon.ico"
+! grep -q '^Path=' "$prefix/share/applications/velsamo-downloader.desktop" || fail "the launcher sets a working folder"
 appstreamcli validate --no-net "$prefix/share/metainfo/io.github.velsamo.Downloader.metainfo.xml" >/dev/null ||
     fail "metainfo"
-[ "$(head -c 4 "$prefix/share/velsamo-downloader/icon.ico" | od -An -tx1 | tr -d ' ')" = 00000100 ] ||
-    fail "icon.ico is not an ICO file"
+
+# A current yt-dlp first on the PATH must be the one the installed program runs: this one
+# notes how it was called and answers a version of today.
+standin="$work/standin"
+mkdir -p "$standin"
+cat >"$standin/yt-dlp" <<STANDIN
+#!/bin/sh
+echo "\$*" >>"$work/called"
+date +%Y.%m.%d
+STANDIN
+chmod +x "$standin/yt-dlp"
+# Starts an installed program from a folder of no meaning to it, checks that it stays up
+# and runs the stand-in for its version, and ends it as logout does.
+runs_the_standin() {
+    rm -f "$work/called"
+    local log="$work/program.log"
+    (cd / && PATH="$standin:$PATH" QT_QPA_PLATFORM=offscreen exec "$1") >"$log" 2>&1 &
+    local pid=$!
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || { cat "$log"; fail "$1 ended by itself"; }
+        grep -qx -- --version "$work/called" 2>/dev/null && break
+        sleep 0.1
+    done
+    grep -qx -- --version "$work/called" || fail "$1 did not run the yt-dlp first on the PATH"
+    kill -TERM "$pid"
+    wait "$pid" || fail "$1 did not end cleanly on SIGTERM"
+}
+echo "== the installed program runs the yt-dlp first on the PATH"
+runs_the_standin "$prefix/bin/velsamo-downloader"
 
 echo "== the .deb"
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in yt-dlp ffmpeg libqt6widgets6; do
+for needed in ffmpeg libqt6widgets6; do
     grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
+! grep -q yt-dlp <<<"$depends" || fail "Debian's yt-dlp is a dependency: $depends"
+[ "$(dpkg-deb -f "$deb" Recommends)" = yt-dlp ] || fail "the package does not recommend yt-dlp"
 dpkg-deb -x "$deb" "$work/root"
-grep -qx "Path=/usr/share/velsamo-downloader" "$work/root/usr/share/applications/velsamo-downloader.desktop" ||
-    fail "the packaged launcher points elsewhere"
+! grep -q '^Path=' "$work/root/usr/share/applications/velsamo-downloader.desktop" ||
+    fail "the packaged launcher sets a working folder"
 
-echo "== the installed program starts"
-log="$work/program.log"
-(cd "$work/root/usr/share/velsamo-downloader" &&
-    QT_QPA_PLATFORM=offscreen exec "$work/root/usr/bin/velsamo-downloader") >"$log" 2>&1 &
-pid=$!
-# A program that fails to start ends at once; one that is up keeps running.
-for _ in $(seq 30); do
-    kill -0 "$pid" 2>/dev/null || { cat "$log"; fail "the installed program ended by itself"; }
-    sleep 0.1
-done
-kill -TERM "$pid"
-wait "$pid" || true
+echo "== the packaged program runs the yt-dlp first on the PATH"
+runs_the_standin "$work/root/usr/bin/velsamo-downloader"
 echo "1 passed, 0 failed"

@@ -1,0 +1,59 @@
+#include "support/recording_host.h"
+#include "support/standin.h"
+#include "tool/download_run.h"
+#include "tool/process_groups.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// After a failed entry, what to do about the known signs in the tool's output.
+class TestFailureHints : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void hints_data();
+    void hints();
+};
+
+void TestFailureHints::hints_data()
+{
+    QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<QStringList>("expected"); // the entry's outcome lines and hints, in order
+
+    const QString failed = u"✗ Failed to download: "_s;
+    const QString update = u"Hint: this is how an out-of-date yt-dlp fails"_s;
+    const QString deno = u"Hint: yt-dlp needs a JavaScript runtime"_s;
+    const QString sign_in = u"Hint: the video service wants a signed-in user"_s;
+    QTest::newRow("HTTP 403") << QStringList{u"hint403"_s} << QStringList{failed, update};
+    QTest::newRow("not a bot") << QStringList{u"hintbot"_s} << QStringList{failed, sign_in};
+    QTest::newRow("two signs in one entry") << QStringList{u"hintjs"_s} << QStringList{failed, deno, update};
+    QTest::newRow("each hint once a run")
+        << QStringList{u"hint403"_s, u"hintjs"_s, u"hint403"_s}
+        << QStringList{failed, update, failed, deno, failed};
+    QTest::newRow("unknown output") << QStringList{u"fail"_s} << QStringList{failed};
+    QTest::newRow("a sign in an entry that succeeds") << QStringList{u"hintnsig"_s, u"fail"_s}
+                                                      << QStringList{u"✓ Successfully downloaded: "_s, failed};
+}
+
+void TestFailureHints::hints()
+{
+    QFETCH(QStringList, modes);
+    QFETCH(QStringList, expected);
+    QStringList urls;
+    for (const QString &mode : modes)
+        urls.append(standin_url(mode));
+    RecordingHost host;
+    ProcessGroups groups;
+    _download_videos(host, groups, {urls, u"/tmp/unused folder"_s, QStringLiteral(STANDIN_TOOL), QString()});
+
+    QStringList seen;
+    for (const QString &line : host.lines)
+        if (line.startsWith(u"✗"_s) || line.startsWith(u"✓"_s) || line.startsWith(u"Hint:"_s))
+            seen.append(line);
+    QCOMPARE(seen.size(), expected.size());
+    for (qsizetype i = 0; i < seen.size(); ++i)
+        QVERIFY2(seen[i].startsWith(expected[i]), qPrintable(seen[i]));
+}
+
+QTEST_GUILESS_MAIN(TestFailureHints)
+#include "test_failure_hints.moc"

@@ -1,0 +1,109 @@
+#include "support/processes.h"
+#include "support/recording_host.h"
+#include "tool/process_groups.h"
+#include "tool/tool_version.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Which yt-dlp the program runs, and whether it is current enough to work.
+class TestToolVersion : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void the_rule_data();
+    void the_rule();
+    void asking_the_tool_data();
+    void asking_the_tool();
+    void the_real_tool();
+};
+
+namespace {
+const QDate today(2026, 12, 16);
+}
+
+void TestToolVersion::the_rule_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("warning"); // empty: none; else a part of it
+
+    QTest::newRow("today") << u"2026.12.16\n"_s << QString();
+    QTest::newRow("89 days old") << today.addDays(-89).toString(u"yyyy.MM.dd"_s) << QString();
+    QTest::newRow("90 days old") << today.addDays(-90).toString(u"yyyy.MM.dd"_s) << QString();
+    QTest::newRow("91 days old") << today.addDays(-91).toString(u"yyyy.MM.dd"_s)
+                                 << u"Warning: yt-dlp 2026.09.16 is 91 days old"_s;
+    QTest::newRow("Debian 12's") << u"2023.03.04"_s << u"Warning: yt-dlp 2023.03.04 is 1383 days old"_s;
+    QTest::newRow("current nightly") << u"2026.12.01.232541"_s << QString();
+    QTest::newRow("old nightly") << u"2026.08.19.232541"_s << u"Warning: yt-dlp 2026.08.19.232541 is 119 days old"_s;
+    QTest::newRow("garbage") << u"Usage: foo [OPTIONS]"_s
+                             << u"Warning: yt-dlp answered no version (\"Usage: foo [OPTIONS]\")"_s;
+    QTest::newRow("empty") << QString() << u"Warning: yt-dlp answered no version (\"\")"_s;
+    QTest::newRow("no such day") << u"2023.02.30"_s << u"answered no version"_s;
+}
+
+void TestToolVersion::the_rule()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, warning);
+    const QString said = version_warning(answer, today);
+    if (warning.isEmpty()) {
+        QCOMPARE(said, QString());
+    } else {
+        QVERIFY2(said.startsWith(u"Warning: "_s) && said.contains(warning), qPrintable(said));
+        QVERIFY(said.contains(u"Getting a current yt-dlp"_s));
+    }
+}
+
+void TestToolVersion::asking_the_tool_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QByteArray>("version"); // what the stand-in answers
+    QTest::addColumn<QString>("logged");     // a part of the one line logged; empty: nothing
+
+    const QString standin = QStringLiteral(STANDIN_TOOL);
+    QTest::newRow("current") << standin << "2026.12.10"_ba << QString();
+    QTest::newRow("old") << standin << "2025.01.02"_ba << u"yt-dlp 2025.01.02 is 713 days old"_s;
+    QTest::newRow("fails") << standin << "fail"_ba
+                           << u"could not be run for its version (ImportError: no module named yt_dlp)"_s;
+    QTest::newRow("hangs") << standin << "hang"_ba << u"could not be run for its version (it gave no answer within 0 seconds)"_s;
+    QTest::newRow("missing") << u"/nonexistent/yt-dlp"_s << QByteArray() << u"could not be run for its version"_s;
+}
+
+void TestToolVersion::asking_the_tool()
+{
+    QFETCH(QString, tool);
+    QFETCH(QByteArray, version);
+    QFETCH(QString, logged);
+    QTemporaryDir dir;
+    const QString pid_file = dir.filePath(u"pids"_s);
+    qputenv("STANDIN_VERSION", version);
+    qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
+    RecordingHost host;
+    ProcessGroups groups;
+    _check_tool_version(host, groups, tool, today, 300);
+    qunsetenv("STANDIN_VERSION");
+    qunsetenv("STANDIN_PID_FILE");
+    if (logged.isEmpty()) {
+        QCOMPARE(host.lines, QStringList());
+    } else {
+        QCOMPARE(host.lines.size(), 1);
+        QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp "_s) && host.lines.first().contains(logged),
+                 qPrintable(host.lines.first()));
+    }
+    for (const qint64 pid : pids_in(pid_file))
+        QTRY_VERIFY(!process_exists(pid));
+}
+
+void TestToolVersion::the_real_tool()
+{
+    RecordingHost host;
+    ProcessGroups groups;
+    // Debian 12's yt-dlp, a release of 2023.
+    _check_tool_version(host, groups, u"yt-dlp"_s, today);
+    QCOMPARE(host.lines.size(), 1);
+    QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp 2023."_s), qPrintable(host.lines.first()));
+}
+
+QTEST_GUILESS_MAIN(TestToolVersion)
+#include "test_tool_version.moc"

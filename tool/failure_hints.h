@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What to do about the known signs of a failure in the tool's output, each sign matched as
+// yt-dlp prints it. Kept in this one table: the service and the tool change, the table follows.
+class FailureHints {
+public:
+    // Notes the signs in one line of the tool's output for the entry under way.
+    void note(const QString &line);
+    // The "Hint:" lines for the failed entry's signs, each at most once in a run; the
+    // signs noted are forgotten, ready for the next entry.
+    QStringList take_for_failed_entry();
+    // The entry succeeded: its signs are forgotten.
+    void forget_entry();
+
+private:
+    QList<qsizetype> seen_;  // rows of the table seen in this entry
+    QStringList given_;      // hints already logged in this run
+};

@@ -1,0 +1,68 @@
+#include "tool_version.h"
+
+#include "run_host.h"
+#include "tool_process.h"
+#include "urls/utf8_check.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString what_to_do = u"Install a current yt-dlp (see \"Getting a current yt-dlp\" in the README) and put it first on the PATH or beside the program."_s;
+
+} // namespace
+
+std::optional<QDate> yt_dlp_release_date(const QString &version)
+{
+    static const QRegularExpression form(u"^(\\d{4})\\.(\\d{2})\\.(\\d{2})(\\.\\d+)?$"_s);
+    const QRegularExpressionMatch match = form.match(version);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
+QString version_warning(const QString &answer, QDate today)
+{
+    const QString version = answer.trimmed();
+    const std::optional<QDate> released = yt_dlp_release_date(version);
+    if (!released) {
+        const QString shown = version.size() > 60 ? version.left(60) + u"..."_s : version;
+        return u"Warning: yt-dlp answered no version (\"%1\"), so it may not work. %2"_s.arg(shown, what_to_do);
+    }
+    const qint64 age = released->daysTo(today);
+    if (age <= yt_dlp_days_current)
+        return {};
+    return u"Warning: yt-dlp %1 is %2 days old, and the video service changes often: downloads may fail. %3"_s
+        .arg(version)
+        .arg(age)
+        .arg(what_to_do);
+}
+
+void _check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path, QDate today,
+                         int time_limit_ms)
+{
+    ToolProcess tool(groups, ToolProcess::Channels::separate);
+    QString problem;
+    if (!tool.start(yt_dlp_path, {u"--version"_s})) {
+        problem = tool.error();
+    } else if (!tool.wait_for_end(time_limit_ms)) {
+        tool.end();
+        problem = u"it gave no answer within %1 seconds"_s.arg(time_limit_ms / 1000);
+    } else if (!tool.succeeded()) {
+        const QByteArray errors = tool.read_errors().trimmed();
+        problem = first_invalid_utf8(errors) || errors.isEmpty()
+                      ? u"it failed"_s
+                      : decode_checked_utf8(errors).section(u'\n', -1).trimmed();
+    } else {
+        const QByteArray output = tool.read_output();
+        const QString answer = first_invalid_utf8(output) ? QString() : decode_checked_utf8(output);
+        if (const QString warning = version_warning(answer, today); !warning.isEmpty())
+            host.log(warning);
+        return;
+    }
+    host.log(u"Warning: yt-dlp could not be run for its version (%1), so downloads will fail. %2"_s.arg(
+        problem, what_to_do));
+}

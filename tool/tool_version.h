@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class ProcessGroups;
+class RunHost;
+
+// yt-dlp is known to stop working with the video service within weeks of a change there.
+inline constexpr int yt_dlp_days_current = 90;
+inline constexpr int version_check_time_limit_ms = 30'000;
+
+// The release date in a yt-dlp version: "2023.03.04", or "2026.08.19.232541" for a nightly.
+std::optional<QDate> yt_dlp_release_date(const QString &version);
+
+// The "Warning:" line for what "yt-dlp --version" answered, judged on the given day;
+// empty for a current tool.
+QString version_warning(const QString &answer, QDate today);
+
+// Runs the tool once with "--version" and logs the warning, if any, or why it could not
+// tell the version. Ends at the time limit, or at once when the program closes.
+void _check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path, QDate today,
+                         int time_limit_ms = version_check_time_limit_ms);
