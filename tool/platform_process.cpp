@@ -4,60 +4,49 @@
 
 #ifdef Q_OS_WIN
 
+#include "windows_job.h"
+
 #include <QProcessEnvironment>
 
 #include <map>
+#include <memory>
 #include <mutex>
-
-#include <windows.h>
 
 namespace {
 
 std::mutex jobs_mutex;
-std::map<qint64, HANDLE> jobs; // one job object a running tool
+std::map<qint64, std::unique_ptr<WindowsJob>> jobs; // one a running tool
 
 } // namespace
 
 void prepare_tool_process(QProcess &process)
 {
     process.setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments *arguments) { arguments->flags |= CREATE_NO_WINDOW; });
-    // A console code page would otherwise turn every non-Latin title into a decoding error.
+        [](QProcess::CreateProcessArguments *arguments) { arguments->flags |= tool_creation_flags; });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+    environment.insert(QString::fromWCharArray(tool_encoding_variable), QString::fromWCharArray(tool_encoding));
     process.setProcessEnvironment(environment);
 }
 
 void tool_started(qint64 pid)
 {
-    HANDLE job = CreateJobObjectW(nullptr, nullptr);
-    if (!job)
-        return;
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-    if (HANDLE tool = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(pid))) {
-        AssignProcessToJobObject(job, tool);
-        CloseHandle(tool);
-    }
+    auto job = std::make_unique<WindowsJob>();
+    job->add(DWORD(pid));
     std::lock_guard lock(jobs_mutex);
-    jobs[pid] = job;
+    jobs[pid] = std::move(job);
 }
 
 void end_tool_tree(qint64 pid)
 {
     std::lock_guard lock(jobs_mutex);
     if (const auto found = jobs.find(pid); found != jobs.end())
-        TerminateJobObject(found->second, 1);
+        found->second->end();
 }
 
 void tool_reaped(qint64 pid)
 {
     std::lock_guard lock(jobs_mutex);
-    if (const auto found = jobs.find(pid); found != jobs.end()) {
-        CloseHandle(found->second);
-        jobs.erase(found);
-    }
+    jobs.erase(pid);
 }
 
 #else

@@ -1,0 +1,28 @@
+#pragma once
+
+// Windows only, and free of Qt, so that it can be built and run on its own under wine.
+#include <windows.h>
+
+// How the program starts a tool on Windows: without a console window of its own (the tool
+// is a console program, and a window would flash up for every entry), and with Python told
+// to write UTF-8, where a console code page would turn non-Latin titles into errors.
+inline constexpr DWORD tool_creation_flags = CREATE_NO_WINDOW;
+inline constexpr wchar_t tool_encoding_variable[] = L"PYTHONIOENCODING";
+inline constexpr wchar_t tool_encoding[] = L"utf-8";
+
+// A job object for one tool: whatever the tool starts joins it, and ending the job, or
+// closing its handle when the program ends however it ends, ends them all.
+class WindowsJob {
+public:
+    WindowsJob();
+    ~WindowsJob();
+    WindowsJob(const WindowsJob &) = delete;
+    WindowsJob &operator=(const WindowsJob &) = delete;
+
+    // False when the job could not be made or the process not put in it.
+    bool add(DWORD pid);
+    void end();
+
+private:
+    HANDLE job_ = nullptr;
+};
