@@ -1,7 +1,7 @@
 // Resident memory while the log grows to a million lines, to show it grows linearly.
-#include "log_view.h"
-#include "process_stats.h"
-#include "youtube_downloader_gui.h"
+#include "downloader_gui/log_view.h"
+#include "bench/process_stats.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -3,10 +3,10 @@
 // read and thrown away: wall time to a finished MP4, pairs run alternately. The clip offers
 // 1080p as H.264 and as VP9, as the video service does, so choosing the wrong one shows as
 // a re-encode.
-#include "median.h"
-#include "plain_reader.h"
-#include "support/media_server.h"
-#include "youtube_downloader_gui.h"
+#include "bench/median.h"
+#include "bench/plain_reader.h"
+#include "tests/support/media_server.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 
 #include "tool/download_arguments.h"
 

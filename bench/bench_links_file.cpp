@@ -1,7 +1,7 @@
 // Loading a big links file into the real window: all valid lines, and all refused lines
 // (each one a warning in the log).
-#include "log_view.h"
-#include "youtube_downloader_gui.h"
+#include "downloader_gui/log_view.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // How fast the tool's output reaches the log and the bar, against a bare blocking hand-over
 // to the UI thread and a plain reader of the same pipe; and how long the UI thread stalls.
-#include "bridge.h"
-#include "log_view.h"
-#include "youtube_downloader_gui.h"
+#include "downloader_gui/bridge.h"
+#include "downloader_gui/log_view.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 
-#include "median.h"
-#include "plain_reader.h"
+#include "bench/median.h"
+#include "bench/plain_reader.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tool/line_reader.h"
-#include "tool/process_groups.h"
-#include "tool/tool_process.h"
+#include "process/line_reader.h"
+#include "process/process_groups.h"
+#include "process/tool_process.h"
 
 // The baseline reader: runs the tool and splits its output into lines, which nobody looks
 // at. Returns whether the tool succeeded.

@@ -1,9 +1,9 @@
 // Starts as the program does and reports, once the window is on screen, how long that took
 // from process start and the resident memory then. With "minimal", a bare Qt window with one
 // line of text instead: any window that shows text pays for loading the fonts.
-#include "process_stats.h"
-#include "window_placement.h"
-#include "youtube_downloader_gui.h"
+#include "bench/process_stats.h"
+#include "downloader_gui/window_placement.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 
 #include <QApplication>
 #include <QLabel>

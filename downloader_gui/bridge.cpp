@@ -1,4 +1,4 @@
-#include "bridge.h"
+#include "downloader_gui/bridge.h"
 
 #include <QCoreApplication>
 #include <QEvent>

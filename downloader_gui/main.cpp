@@ -1,6 +1,6 @@
-#include "termination_signals.h"
-#include "window_placement.h"
-#include "youtube_downloader_gui.h"
+#include "downloader_gui/termination_signals.h"
+#include "downloader_gui/window_placement.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 
 #include <QApplication>
 #include <QLayout>

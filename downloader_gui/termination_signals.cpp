@@ -1,4 +1,4 @@
-#include "termination_signals.h"
+#include "downloader_gui/termination_signals.h"
 
 #include <QWidget>
 

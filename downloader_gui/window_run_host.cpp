@@ -1,6 +1,6 @@
-#include "window_run_host.h"
+#include "downloader_gui/window_run_host.h"
 
-#include "youtube_downloader_gui.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 
 #include <memory>
 

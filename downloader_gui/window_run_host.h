@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge.h"
+#include "downloader_gui/bridge.h"
 
 #include "tool/run_host.h"
 

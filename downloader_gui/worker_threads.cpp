@@ -1,4 +1,4 @@
-#include "worker_threads.h"
+#include "downloader_gui/worker_threads.h"
 
 void WorkerThreads::start(std::function<void()> task)
 {

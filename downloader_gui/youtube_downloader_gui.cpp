@@ -1,7 +1,7 @@
-#include "youtube_downloader_gui.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 
-#include "log_view.h"
-#include "window_run_host.h"
+#include "downloader_gui/log_view.h"
+#include "downloader_gui/window_run_host.h"
 
 #include "tool/download_folder.h"
 #include "tool/download_run.h"

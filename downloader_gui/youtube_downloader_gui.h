@@ -1,11 +1,11 @@
 #pragma once
 
-#include "bound_value.h"
-#include "bridge.h"
-#include "worker_threads.h"
+#include "downloader_gui/bound_value.h"
+#include "downloader_gui/bridge.h"
+#include "downloader_gui/worker_threads.h"
 
 #include "tool/format_listing.h"
-#include "tool/process_groups.h"
+#include "process/process_groups.h"
 #include "tool/run_host.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 // The output reader: the same bytes in any chunking give the same lines, or the same
 // error. The first byte picks where the chunks are cut.
-#include "tool/line_reader.h"
+#include "process/line_reader.h"
 
 #include <cstdint>
 #include <cstdlib>

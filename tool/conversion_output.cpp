@@ -1,4 +1,4 @@
-#include "conversion_output.h"
+#include "tool/conversion_output.h"
 
 using namespace Qt::StringLiterals;
 

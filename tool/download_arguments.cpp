@@ -1,4 +1,4 @@
-#include "download_arguments.h"
+#include "tool/download_arguments.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "download_folder.h"
+#include "tool/download_folder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
-#include "download_run.h"
+#include "tool/download_run.h"
 
-#include "conversion_output.h"
-#include "download_arguments.h"
-#include "failure_hints.h"
-#include "format_selector.h"
-#include "line_reader.h"
-#include "progress_percent.h"
-#include "run_host.h"
-#include "tool_process.h"
+#include "tool/conversion_output.h"
+#include "tool/download_arguments.h"
+#include "tool/failure_hints.h"
+#include "tool/format_selector.h"
+#include "process/line_reader.h"
+#include "tool/progress_percent.h"
+#include "tool/run_host.h"
+#include "process/tool_process.h"
 
 #include <QFile>
 

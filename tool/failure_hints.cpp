@@ -1,4 +1,4 @@
-#include "failure_hints.h"
+#include "tool/failure_hints.h"
 
 using namespace Qt::StringLiterals;
 

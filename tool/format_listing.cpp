@@ -1,8 +1,8 @@
-#include "format_listing.h"
+#include "tool/format_listing.h"
 
-#include "run_host.h"
-#include "tool_process.h"
-#include "urls/utf8_check.h"
+#include "tool/run_host.h"
+#include "process/tool_process.h"
+#include "text/utf8_check.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "format_selector.h"
+#include "tool/format_selector.h"
 
-#include "run_host.h"
+#include "tool/run_host.h"
 
 using namespace Qt::StringLiterals;
 

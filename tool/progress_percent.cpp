@@ -1,4 +1,4 @@
-#include "progress_percent.h"
+#include "tool/progress_percent.h"
 
 namespace {
 

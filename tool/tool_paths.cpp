@@ -1,4 +1,4 @@
-#include "tool_paths.h"
+#include "tool/tool_paths.h"
 
 #include <QDir>
 #include <QFileInfo>

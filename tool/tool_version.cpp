@@ -1,8 +1,8 @@
-#include "tool_version.h"
+#include "tool/tool_version.h"
 
-#include "run_host.h"
-#include "tool_process.h"
-#include "urls/utf8_check.h"
+#include "tool/run_host.h"
+#include "process/tool_process.h"
+#include "text/utf8_check.h"
 
 #include <QRegularExpression>
 

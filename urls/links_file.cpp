@@ -1,11 +1,11 @@
-#include "links_file.h"
+#include "urls/links_file.h"
 
-#include "url_check.h"
+#include "urls/url_check.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "utf8_check.h"
+#include "text/utf8_check.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "url_check.h"
+#include "urls/url_check.h"
 
 namespace {
 

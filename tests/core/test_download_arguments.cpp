@@ -1,4 +1,4 @@
-#include "support/recording_host.h"
+#include "tests/support/recording_host.h"
 #include "tool/download_arguments.h"
 #include "tool/download_folder.h"
 #include "tool/format_selector.h"

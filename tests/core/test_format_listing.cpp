@@ -1,8 +1,8 @@
-#include "support/processes.h"
-#include "support/recording_host.h"
-#include "support/standin.h"
+#include "tests/support/processes.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/standin.h"
 #include "tool/format_listing.h"
-#include "tool/process_groups.h"
+#include "process/process_groups.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "tool/line_reader.h"
+#include "process/line_reader.h"
 
 #include <QTest>
 

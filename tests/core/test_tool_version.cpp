@@ -1,6 +1,6 @@
-#include "support/processes.h"
-#include "support/recording_host.h"
-#include "tool/process_groups.h"
+#include "tests/support/processes.h"
+#include "tests/support/recording_host.h"
+#include "process/process_groups.h"
 #include "tool/tool_version.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "support/media_server.h"
-#include "support/recording_host.h"
+#include "tests/support/media_server.h"
+#include "tests/support/recording_host.h"
 #include "tool/download_run.h"
 #include "tool/format_listing.h"
-#include "tool/process_groups.h"
+#include "process/process_groups.h"
 
 #include <QDir>
 #include <QFileInfo>

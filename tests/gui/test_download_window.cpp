@@ -1,8 +1,8 @@
-#include "support/modal_boxes.h"
-#include "support/processes.h"
-#include "support/standin.h"
-#include "log_view.h"
-#include "youtube_downloader_gui.h"
+#include "tests/support/modal_boxes.h"
+#include "tests/support/processes.h"
+#include "tests/support/standin.h"
+#include "downloader_gui/log_view.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "log_view.h"
+#include "downloader_gui/log_view.h"
 
 #include <QScrollBar>
 #include <QTest>

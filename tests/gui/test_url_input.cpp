@@ -1,6 +1,6 @@
-#include "support/modal_boxes.h"
-#include "log_view.h"
-#include "youtube_downloader_gui.h"
+#include "tests/support/modal_boxes.h"
+#include "downloader_gui/log_view.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

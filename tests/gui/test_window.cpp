@@ -1,7 +1,7 @@
-#include "bridge.h"
-#include "log_view.h"
-#include "window_placement.h"
-#include "youtube_downloader_gui.h"
+#include "downloader_gui/bridge.h"
+#include "downloader_gui/log_view.h"
+#include "downloader_gui/window_placement.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 
 #include <QComboBox>
 #include <QFrame>

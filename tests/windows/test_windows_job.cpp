@@ -1,7 +1,7 @@
 // Run under wine: a tool started as the program starts one, put into its job the way the
 // program does, starts a process of its own; ending the job must end both. The tool must
 // also have no console window and see PYTHONIOENCODING=utf-8.
-#include "tool/windows_job.h"
+#include "process/windows_job.h"
 
 #include <cstdio>
 #include <cwchar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "process_groups.h"
+#include "process/process_groups.h"
 
 #include <QProcess>
 #include <QString>

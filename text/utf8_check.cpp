@@ -1,4 +1,4 @@
-#include "utf8_check.h"
+#include "text/utf8_check.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform_process.h"
+#include "process/platform_process.h"
 
 #include <QProcess>
 
 #ifdef Q_OS_WIN
 
-#include "windows_job.h"
+#include "process/windows_job.h"
 
 #include <QProcessEnvironment>
 

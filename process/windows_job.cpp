@@ -1,4 +1,4 @@
-#include "windows_job.h"
+#include "process/windows_job.h"
 
 WindowsJob::WindowsJob() : job_(CreateJobObjectW(nullptr, nullptr))
 {

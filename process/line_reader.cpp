@@ -1,6 +1,6 @@
-#include "line_reader.h"
+#include "process/line_reader.h"
 
-#include "urls/utf8_check.h"
+#include "text/utf8_check.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "tool_process.h"
+#include "process/tool_process.h"
 
-#include "platform_process.h"
+#include "process/platform_process.h"
 
 ToolProcess::ToolProcess(ProcessGroups &groups, Channels channels) : groups_(groups)
 {

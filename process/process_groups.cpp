@@ -1,6 +1,6 @@
-#include "process_groups.h"
+#include "process/process_groups.h"
 
-#include "platform_process.h"
+#include "process/platform_process.h"
 
 bool ProcessGroups::add(qint64 pid)
 {
