@@ -64,6 +64,8 @@ void LogView::show_waiting_lines()
     }
     QScrollBar *scroll = verticalScrollBar();
     scroll->setValue(scroll->maximum());
+    // repaint(), not update(): during a long step on the UI thread no paint event would be
+    // delivered, and the log would stand still while lines arrive.
     viewport()->repaint();
     last_shown_.start();
 }

@@ -40,6 +40,25 @@ namespace {
 
 // The bar counts hundredths of a percent, so that 33.33 shows as such.
 constexpr int bar_steps_per_percent = 100;
+
+// The rows of main_frame's grid, top to bottom.
+namespace row {
+enum : int {
+    title,
+    download_type,
+    download_mode,
+    single_url,
+    links_file,
+    loaded_urls,
+    quality,
+    folder,
+    buttons,
+    progress,
+    status,
+    log_label,
+    log,
+};
+} // namespace row
 // The fewest lines the log keeps when the window is made small: with the list, it gives
 // way first.
 constexpr int shrunk_log_lines = 2;
@@ -120,34 +139,33 @@ void YouTubeDownloaderGUI::setup_ui()
     window_layout->setRowStretch(0, 1);
     window_layout->setColumnStretch(0, 1);
 
-    auto *grid = new QGridLayout(main_frame);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setColumnStretch(1, 1);
+    form_grid_ = new QGridLayout(main_frame);
+    form_grid_->setContentsMargins(10, 10, 10, 10);
+    form_grid_->setColumnStretch(1, 1);
 
-    build_header_rows();
-    build_input_rows();
-    build_quality_rows();
-    build_action_rows();
-    build_log_rows();
+    build_header_rows(form_grid_);
+    build_input_rows(form_grid_);
+    build_quality_rows(form_grid_);
+    build_action_rows(form_grid_);
+    build_log_rows(form_grid_);
 
-    grid->setRowStretch(5, 1);
-    grid->setRowStretch(12, 1);
+    form_grid_->setRowStretch(row::loaded_urls, 1);
+    form_grid_->setRowStretch(row::log, 1);
     // The arrangement follows the values, however they change; binding applies it now.
     batch_mode.bind([this](bool) { toggle_mode(); });
     download_type.bind([this](const QString &) { toggle_download_type(); });
     url_entry->setFocus();
 }
 
-void YouTubeDownloaderGUI::build_header_rows()
+void YouTubeDownloaderGUI::build_header_rows(QGridLayout *grid)
 {
-    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
 
     auto *title = new QLabel(u"Downloader by Velsamo"_s);
     title->setFont(QFont(u"Arial"_s, 16, QFont::Bold));
     title->setContentsMargins(0, 0, 0, 20);
-    grid->addWidget(title, 0, 0, 1, 3, Qt::AlignCenter);
+    grid->addWidget(title, row::title, 0, 1, 3, Qt::AlignCenter);
 
-    auto radio_group = [&](const QString &caption, int row, QRadioButton *first, QRadioButton *second) {
+    auto radio_group = [&](const QString &caption, int grid_row, QRadioButton *first, QRadioButton *second) {
         auto *group = new QGroupBox(caption);
         auto *layout = new QHBoxLayout(group);
         layout->setContentsMargins(10, 10, 10, 10);
@@ -155,13 +173,13 @@ void YouTubeDownloaderGUI::build_header_rows()
         layout->addSpacing(20);
         layout->addWidget(second);
         layout->addStretch(1);
-        grid->addWidget(group, row, 0, 1, 3);
+        grid->addWidget(group, grid_row, 0, 1, 3);
         return group;
     };
 
     video_radio = new QRadioButton(u"&Video (MP4)"_s);
     audio_radio = new QRadioButton(u"Audio &Only (MP3)"_s);
-    type_frame = radio_group(u"Download Type"_s, 1, video_radio, audio_radio);
+    type_frame = radio_group(u"Download Type"_s, row::download_type, video_radio, audio_radio);
     download_type.bind([this](const QString &type) {
         video_radio->setChecked(type == u"video");
         audio_radio->setChecked(type == u"audio");
@@ -178,7 +196,7 @@ void YouTubeDownloaderGUI::build_header_rows()
 
     single_radio = new QRadioButton(u"&Single URL"_s);
     batch_radio = new QRadioButton(u"&Batch from File"_s);
-    mode_frame = radio_group(u"Download Mode"_s, 2, single_radio, batch_radio);
+    mode_frame = radio_group(u"Download Mode"_s, row::download_mode, single_radio, batch_radio);
     batch_mode.bind([this](bool batch) {
         single_radio->setChecked(!batch);
         batch_radio->setChecked(batch);
@@ -193,9 +211,8 @@ void YouTubeDownloaderGUI::build_header_rows()
     });
 }
 
-void YouTubeDownloaderGUI::build_input_rows()
+void YouTubeDownloaderGUI::build_input_rows(QGridLayout *grid)
 {
-    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
 
     single_frame = new QFrame;
     auto *single = new QGridLayout(single_frame);
@@ -208,7 +225,7 @@ void YouTubeDownloaderGUI::build_input_rows()
     single->addWidget(buddy_label(u"YouTube &URL:"_s, url_entry), 0, 0, Qt::AlignLeft);
     single->addWidget(url_entry, 0, 1, 1, 2);
     single->setHorizontalSpacing(10);
-    grid->addWidget(single_frame, 3, 0, 1, 3);
+    grid->addWidget(single_frame, row::single_url, 0, 1, 3);
 
     batch_frame = new QFrame;
     auto *batch = new QGridLayout(batch_frame);
@@ -225,7 +242,7 @@ void YouTubeDownloaderGUI::build_input_rows()
     batch->addWidget(file_entry, 0, 1);
     batch->addWidget(browse_file_btn, 0, 2);
     batch->setHorizontalSpacing(10);
-    grid->addWidget(batch_frame, 4, 0, 1, 3);
+    grid->addWidget(batch_frame, row::links_file, 0, 1, 3);
 
     urls_frame = new QGroupBox(u"Loaded URLs"_s);
     auto *urls = new QGridLayout(urls_frame);
@@ -241,12 +258,11 @@ void YouTubeDownloaderGUI::build_input_rows()
     urls->setRowStretch(0, 1);
     urls->setColumnStretch(0, 1);
     urls_frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    grid->addWidget(urls_frame, 5, 0, 1, 3);
+    grid->addWidget(urls_frame, row::loaded_urls, 0, 1, 3);
 }
 
-void YouTubeDownloaderGUI::build_quality_rows()
+void YouTubeDownloaderGUI::build_quality_rows(QGridLayout *grid)
 {
-    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
 
     quality_frame = new QFrame;
     auto *qualities = new QGridLayout(quality_frame);
@@ -274,7 +290,7 @@ void YouTubeDownloaderGUI::build_quality_rows()
         quality_row(u"Audio &Quality:"_s, audio_qualities, 20, audio_quality_var, audio_quality_combo);
     qualities->addWidget(video_quality_frame, 0, 0, 1, 3);
     qualities->addWidget(audio_quality_frame, 1, 0, 1, 3);
-    grid->addWidget(quality_frame, 6, 0, 1, 3);
+    grid->addWidget(quality_frame, row::quality, 0, 1, 3);
 
     folder_entry = new QLineEdit;
     folder_entry->setMinimumWidth(characters_wide(folder_entry, 40));
@@ -282,23 +298,23 @@ void YouTubeDownloaderGUI::build_quality_rows()
     browse_folder_btn = new QPushButton(u"Bro&wse"_s);
     browse_folder_btn->setAccessibleName(u"Browse for download folder"_s);
     connect(browse_folder_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::browse_folder);
-    grid->addWidget(buddy_label(u"Download &to:"_s, folder_entry), 7, 0, Qt::AlignLeft);
+    grid->addWidget(buddy_label(u"Download &to:"_s, folder_entry), row::folder, 0, Qt::AlignLeft);
     auto *folder_cell = new QHBoxLayout;
     folder_cell->setContentsMargins(10, 5, 5, 5);
     folder_cell->addWidget(folder_entry);
-    grid->addLayout(folder_cell, 7, 1);
-    grid->addWidget(browse_folder_btn, 7, 2);
+    grid->addLayout(folder_cell, row::folder, 1);
+    grid->addWidget(browse_folder_btn, row::folder, 2);
 }
 
-void YouTubeDownloaderGUI::build_action_rows()
+void YouTubeDownloaderGUI::build_action_rows(QGridLayout *grid)
 {
-    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
 
     buttons_frame = new QFrame;
     auto *buttons = new QHBoxLayout(buttons_frame);
     buttons->setContentsMargins(0, 20, 0, 20);
     buttons->setSpacing(10);
     download_btn = new QPushButton;
+    // The name of the accent style the main action wears; a style sheet picks it out by it.
     download_btn->setObjectName(u"Accent.TButton"_s);
     clear_btn = new QPushButton(u"&Clear"_s);
     formats_btn = new QPushButton(u"Show Available For&mats"_s);
@@ -307,7 +323,7 @@ void YouTubeDownloaderGUI::build_action_rows()
     connect(download_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::start_download);
     connect(clear_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::clear_fields);
     connect(formats_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::show_formats);
-    grid->addWidget(buttons_frame, 8, 0, 1, 3, Qt::AlignHCenter);
+    grid->addWidget(buttons_frame, row::buttons, 0, 1, 3, Qt::AlignHCenter);
 
     progress_bar = new QProgressBar;
     progress_bar->setRange(0, 100 * bar_steps_per_percent);
@@ -322,17 +338,16 @@ void YouTubeDownloaderGUI::build_action_rows()
         if (progress_bar->accessibleDescription() != spoken)
             progress_bar->setAccessibleDescription(spoken);
     });
-    grid->addWidget(progress_bar, 9, 0, 1, 3);
-    grid->setRowMinimumHeight(9, progress_bar->sizeHint().height() + 20);
+    grid->addWidget(progress_bar, row::progress, 0, 1, 3);
+    grid->setRowMinimumHeight(row::progress, progress_bar->sizeHint().height() + 20);
 
     status_label = new QLabel;
     status_var.bind([this](const QString &text) { status_label->setText(text); });
-    grid->addWidget(status_label, 10, 0, 1, 3, Qt::AlignCenter);
+    grid->addWidget(status_label, row::status, 0, 1, 3, Qt::AlignCenter);
 }
 
-void YouTubeDownloaderGUI::build_log_rows()
+void YouTubeDownloaderGUI::build_log_rows(QGridLayout *grid)
 {
-    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
 
     log_text = new LogView;
     log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -344,9 +359,9 @@ void YouTubeDownloaderGUI::build_log_rows()
     log_text->setMinimumWidth(characters_wide(log_text, 70));
     auto *label = buddy_label(u"Download &Log:"_s, log_text);
     label->setContentsMargins(0, 5, 0, 0);
-    grid->addWidget(label, 11, 0, Qt::AlignLeft);
+    grid->addWidget(label, row::log_label, 0, Qt::AlignLeft);
     log_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    grid->addWidget(log_text, 12, 0, 1, 3);
+    grid->addWidget(log_text, row::log, 0, 1, 3);
 }
 
 void YouTubeDownloaderGUI::toggle_mode()
@@ -358,12 +373,11 @@ void YouTubeDownloaderGUI::toggle_mode()
     // The list and the log share the extra height. Qt evens out their heights rather than
     // their growth, so both rows start from the same natural height; a hidden list leaves
     // no empty band behind, and the log takes the height instead.
-    auto *grid = static_cast<QGridLayout *>(main_frame->layout());
     const int shared =
         std::max(urls_frame->minimumSizeHint().height(), log_text->minimumHeight());
-    grid->setRowStretch(5, batch ? 1 : 0);
-    grid->setRowMinimumHeight(5, batch ? shared : 0);
-    grid->setRowMinimumHeight(12, shared);
+    form_grid_->setRowStretch(row::loaded_urls, batch ? 1 : 0);
+    form_grid_->setRowMinimumHeight(row::loaded_urls, batch ? shared : 0);
+    form_grid_->setRowMinimumHeight(row::log, shared);
     set_download_caption();
 }
 
@@ -398,7 +412,7 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
 {
     workers_.start([this, bridge = bridge_, program = yt_dlp_path, today = QDate::currentDate()] {
         WindowRunHost host(bridge, this);
-        _check_tool_version(host, tool_groups_, program, today);
+        core::_check_tool_version(host, tool_groups_, program, today);
     });
 }
 
@@ -527,7 +541,7 @@ void YouTubeDownloaderGUI::start_download()
             show_box(BoxKind::warning, u"Warning"_s, u"Please enter a YouTube URL"_s);
             return;
         }
-        if (!_is_valid_url(url)) {
+        if (!core::_is_valid_url(url)) {
             show_box(BoxKind::error, u"Error"_s, u"Please enter a valid YouTube URL"_s);
             return;
         }
@@ -551,7 +565,7 @@ void YouTubeDownloaderGUI::start_download()
     DownloadJob job{urls, folder, yt_dlp_path, ffmpeg_path};
     workers_.start([this, bridge = bridge_, job = std::move(job)] {
         WindowRunHost host(bridge, this);
-        _download_videos(host, tool_groups_, job);
+        core::_download_videos(host, tool_groups_, job);
     });
 }
 
@@ -579,6 +593,6 @@ void YouTubeDownloaderGUI::show_formats()
     status_var.set(u"Fetching formats..."_s);
     workers_.start([this, bridge = bridge_, url, program = yt_dlp_path, limit = listing_time_limit_ms] {
         ListingRunHost host(bridge, this);
-        _fetch_formats(host, tool_groups_, program, url, limit);
+        core::_fetch_formats(host, tool_groups_, program, url, limit);
     });
 }

@@ -13,10 +13,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -65,7 +65,7 @@ public:
     BoundValue<QString> video_quality_var{QStringLiteral("720p")};
     BoundValue<QString> audio_quality_var{QStringLiteral("Best Audio Quality")};
     BoundValue<QString> url_var;
-    std::atomic<bool> is_downloading{false};
+    bool is_downloading = false; // UI thread only, as every value here
     BoundValue<bool> batch_mode{false};
     BoundValue<QString> download_type{QStringLiteral("video")};
     QStringList loaded_urls;
@@ -111,14 +111,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void build_header_rows();
-    void build_input_rows();
-    void build_quality_rows();
-    void build_action_rows();
-    void build_log_rows();
+    void build_header_rows(QGridLayout *grid);
+    void build_input_rows(QGridLayout *grid);
+    void build_quality_rows(QGridLayout *grid);
+    void build_action_rows(QGridLayout *grid);
+    void build_log_rows(QGridLayout *grid);
     void set_download_caption();
     bool ensure_download_folder(const QString &folder);
 
+    QGridLayout *form_grid_ = nullptr;
     Bridge bridge_;
     ProcessGroups tool_groups_;
     WorkerThreads workers_;

@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     for (const QString &entry : file.entries)
-        if (!_is_valid_url(entry) || entry != entry.trimmed() || entry.startsWith(u'#'))
+        if (!core::_is_valid_url(entry) || entry != entry.trimmed() || entry.startsWith(u'#'))
             std::abort();
     qsizetype last = 0;
     for (const RefusedLine &line : file.refused) {
-        if (line.line_number <= last || _is_valid_url(line.text))
+        if (line.line_number <= last || core::_is_valid_url(line.text))
             std::abort();
         last = line.line_number;
     }

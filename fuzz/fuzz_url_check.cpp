@@ -8,10 +8,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (!_is_valid_url(text))
+    if (!core::_is_valid_url(text))
         return 0;
     for (const QString &suffix : {QStringLiteral(" "), QStringLiteral("\n#"), QStringLiteral("--exec"), text})
-        if (!_is_valid_url(text + suffix))
+        if (!core::_is_valid_url(text + suffix))
             std::abort();
     return 0;
 }

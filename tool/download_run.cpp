@@ -18,6 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The window going is no failure of the run: every host call is wrapped in must(), which
+// unwinds the run from wherever it is, ending the tool with its ToolProcess on the way, so
+// that no further step, summary or box is tried at a window that is no longer there.
 struct WindowGone {};
 
 void must(bool window_still_there)
@@ -156,7 +159,7 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
             must(host.log(u"\n[%1/%2] Starting %3 download: %4"_s.arg(i).arg(total).arg(*run_type, url)));
             must(host.set_status(
                 u"Downloading %1/%2: %3..."_s.arg(i).arg(total).arg(first_characters(url, 50))));
-            const std::optional<EntryFormat> format = _get_format_string(host, *run_type);
+            const std::optional<EntryFormat> format = core::_get_format_string(host, *run_type);
             must(format.has_value());
             const QStringList arguments = download_arguments(
                 {job.folder, *run_type, format->selector, format->audio_quality, job.ffmpeg_path, url});
@@ -200,7 +203,7 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
 
 } // namespace
 
-void _download_videos(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
+void core::_download_videos(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
 {
     try {
         download_all(host, groups, job);

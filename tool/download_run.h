@@ -13,7 +13,9 @@ struct DownloadJob {
     QString ffmpeg_path;
 };
 
+namespace core {
 // Downloads the entries one after another, reporting everything through the host, and
 // ends with the summary, the outcome box and run_ended. Returns early, ending the running
 // tool, as soon as the host says the window is gone.
 void _download_videos(RunHost &host, ProcessGroups &groups, const DownloadJob &job);
+} // namespace core

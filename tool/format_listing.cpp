@@ -49,7 +49,7 @@ Answer fetch(ProcessGroups &groups, const QString &yt_dlp_path, const QString &u
 
 } // namespace
 
-void _fetch_formats(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
+void core::_fetch_formats(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
                     const QString &url, int time_limit_ms)
 {
     const Answer answer = fetch(groups, yt_dlp_path, url, time_limit_ms);

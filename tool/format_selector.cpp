@@ -49,7 +49,7 @@ QString audio_quality_setting(const QString &quality)
     return u"0"_s;
 }
 
-std::optional<EntryFormat> _get_format_string(RunHost &host, const QString &run_type)
+std::optional<EntryFormat> core::_get_format_string(RunHost &host, const QString &run_type)
 {
     const bool audio = run_type == u"audio";
     const std::optional<QString> quality = host.read(audio ? Choice::audio_quality : Choice::video_quality);

@@ -20,6 +20,8 @@ struct EntryFormat {
     QString audio_quality;
 };
 
+namespace core {
 // Only the quality of the run's type is read, so that switching the type mid-run never
 // puts an audio selector under video conversion. Nothing when the window is gone.
 std::optional<EntryFormat> _get_format_string(RunHost &host, const QString &run_type);
+} // namespace core

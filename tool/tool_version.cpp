@@ -41,7 +41,7 @@ QString version_warning(const QString &answer, QDate today)
         .arg(what_to_do);
 }
 
-void _check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path, QDate today,
+void core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path, QDate today,
                          int time_limit_ms)
 {
     ToolProcess tool(groups, ToolProcess::Channels::separate);

@@ -27,7 +27,7 @@ LinksFile parse_links(const QByteArray &bytes)
         ++line_number;
         const QString line = QStringView(text).mid(start, end - start).trimmed().toString();
         if (!line.isEmpty() && !line.startsWith(u'#')) {
-            if (_is_valid_url(line))
+            if (core::_is_valid_url(line))
                 result.entries.append(line);
             else
                 result.refused.append({line_number, line});

@@ -33,7 +33,7 @@ bool skip(QStringView &text, QStringView prefix)
 
 } // namespace
 
-bool _is_valid_url(const QString &url)
+bool core::_is_valid_url(const QString &url)
 {
     QStringView rest(url);
     if (!skip(rest, u"https://"))

@@ -6,6 +6,8 @@
 inline constexpr char16_t service_main_domain[] = u"youtube.com";
 inline constexpr char16_t service_short_domain[] = u"youtu.be";
 
+namespace core {
 // True when the text begins with a watch, short or playlist link of the service.
 // Only the beginning is looked at; callers trim the text first.
 bool _is_valid_url(const QString &url);
+} // namespace core

@@ -63,7 +63,7 @@ void TestDownloadArguments::selector()
     QFETCH(QString, audio_quality);
     RecordingHost host;
     host.choices[type == u"audio" ? Choice::audio_quality : Choice::video_quality] = quality;
-    const std::optional<EntryFormat> format = _get_format_string(host, type);
+    const std::optional<EntryFormat> format = core::_get_format_string(host, type);
     QVERIFY(format);
     QCOMPARE(format->selector, selector);
     QCOMPARE(format->audio_quality, audio_quality);

@@ -74,7 +74,7 @@ void TestDownloadRun::one_entry()
 
     RecordingHost host;
     ProcessGroups groups;
-    _download_videos(host, groups, job_for({mode}));
+    core::_download_videos(host, groups, job_for({mode}));
 
     const QString url = standin_url(mode);
     const QString expected_outcome = outcome_line.contains(u"%1"_s) ? outcome_line.arg(url) : outcome_line + url;
@@ -94,7 +94,7 @@ void TestDownloadRun::output_lines_are_logged_whole_and_trimmed()
 {
     RecordingHost host;
     ProcessGroups groups;
-    _download_videos(host, groups, job_for({u"crlf"_s}));
+    core::_download_videos(host, groups, job_for({u"crlf"_s}));
     const qsizetype first = host.lines.indexOf(u"one"_s);
     QVERIFY(first > 0);
     QCOMPARE(host.lines.mid(first, 4), (QStringList{u"one"_s, u"two"_s, u"three"_s, u"four"_s}));
@@ -104,7 +104,7 @@ void TestDownloadRun::floods_and_long_lines_arrive_whole()
 {
     RecordingHost host;
     ProcessGroups groups;
-    _download_videos(host, groups, job_for({u"flood"_s, u"longline"_s}));
+    core::_download_videos(host, groups, job_for({u"flood"_s, u"longline"_s}));
     const auto progress_lines = std::count_if(host.lines.cbegin(), host.lines.cend(), [](const QString &line) {
         return line.startsWith(u"[download] "_s);
     });
@@ -128,7 +128,7 @@ void TestDownloadRun::tool_that_cannot_be_executed()
     RecordingHost host;
     ProcessGroups groups;
     const DownloadJob job = job_for({u"ok"_s}, tool);
-    _download_videos(host, groups, job);
+    core::_download_videos(host, groups, job);
     const QString prefix = u"✗ Error downloading %1: "_s.arg(job.urls.first());
     QVERIFY2(std::any_of(host.lines.cbegin(), host.lines.cend(),
                          [&](const QString &line) {
@@ -142,7 +142,7 @@ void TestDownloadRun::three_entries_share_the_bar()
 {
     RecordingHost host;
     ProcessGroups groups;
-    _download_videos(host, groups, job_for({u"noeta"_s, u"noeta"_s, u"noeta"_s}));
+    core::_download_videos(host, groups, job_for({u"noeta"_s, u"noeta"_s, u"noeta"_s}));
     QCOMPARE(host.progress.size(), 3);
     QCOMPARE(host.progress[0], 100.0 / 3);
     QCOMPARE(host.progress[1], 200.0 / 3);
@@ -163,7 +163,7 @@ void TestDownloadRun::status_cuts_a_long_url_by_characters()
     ProcessGroups groups;
     DownloadJob job = job_for({});
     job.urls = {url};
-    _download_videos(host, groups, job);
+    core::_download_videos(host, groups, job);
     QCOMPARE(host.statuses.first(), u"Downloading 1/1: %1..."_s.arg(head));
     QCOMPARE(host.lines.first(), u"\n[1/1] Starting video download: "_s + url);
 }
@@ -177,7 +177,7 @@ void TestDownloadRun::no_tool_starts_once_closing_began()
     ProcessGroups groups;
     groups.end_all();
     const DownloadJob job = job_for({u"hang"_s});
-    _download_videos(host, groups, job);
+    core::_download_videos(host, groups, job);
     qunsetenv("STANDIN_PID_FILE");
     QVERIFY2(host.lines.contains(u"✗ Error downloading %1: the program is closing"_s.arg(job.urls.first())),
              qPrintable(host.lines.join(u'\n')));
@@ -195,7 +195,7 @@ void TestDownloadRun::switching_the_type_mid_batch_keeps_the_run_type()
         }
     };
     ProcessGroups groups;
-    _download_videos(host, groups, job_for({u"args"_s, u"args"_s}));
+    core::_download_videos(host, groups, job_for({u"args"_s, u"args"_s}));
 
     QStringList selectors;
     QStringList conversions;
@@ -219,7 +219,7 @@ void TestDownloadRun::partial_success_and_summary()
     RecordingHost host;
     host.choices[Choice::download_type] = u"audio"_s;
     ProcessGroups groups;
-    _download_videos(host, groups, job_for({u"ok"_s, u"fail"_s}));
+    core::_download_videos(host, groups, job_for({u"ok"_s, u"fail"_s}));
     QCOMPARE(host.lines.mid(host.lines.size() - 5),
              (QStringList{u"\n=== Download Summary ==="_s, u"Download Type: AUDIO"_s, u"Total URLs: 2"_s,
                           u"Successful: 1"_s, u"Failed: 1"_s}));
@@ -234,7 +234,7 @@ void TestDownloadRun::all_failed_with_missing_tool()
     RecordingHost host;
     ProcessGroups groups;
     const DownloadJob job = job_for({u"ok"_s}, u"/nonexistent/yt-dlp"_s);
-    _download_videos(host, groups, job);
+    core::_download_videos(host, groups, job);
     const QString prefix = u"✗ Error downloading %1: "_s.arg(job.urls.first());
     QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(), [&](const QString &line) {
         return line.startsWith(prefix) && line.size() > prefix.size() + 5;
@@ -260,7 +260,7 @@ void TestDownloadRun::window_gone_ends_the_tool()
             groups.end_all();
         }
     };
-    _download_videos(host, groups, job_for({u"hang"_s}));
+    core::_download_videos(host, groups, job_for({u"hang"_s}));
     qunsetenv("STANDIN_PID_FILE");
 
     QCOMPARE(host.run_ended_calls, 0);
@@ -313,7 +313,7 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
     };
     DownloadJob job = job_for({mode});
     job.folder = dir.path();
-    _download_videos(host, groups, job);
+    core::_download_videos(host, groups, job);
 
     QCOMPARE(QFileInfo::exists(path), !removed);
     QVERIFY2(QFileInfo::exists(dir.filePath(u"x.f1.webm.part"_s)), "a partial download stays for resuming");

@@ -44,7 +44,7 @@ void TestFailureHints::hints()
         urls.append(standin_url(mode));
     RecordingHost host;
     ProcessGroups groups;
-    _download_videos(host, groups, {urls, u"/tmp/unused folder"_s, QStringLiteral(STANDIN_TOOL), QString()});
+    core::_download_videos(host, groups, {urls, u"/tmp/unused folder"_s, QStringLiteral(STANDIN_TOOL), QString()});
 
     QStringList seen;
     for (const QString &line : host.lines)

@@ -46,7 +46,7 @@ void TestFormatListing::answers()
     QFETCH(QStringList, lines);
     RecordingHost host;
     ProcessGroups groups;
-    _fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL), standin_url(mode));
+    core::_fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL), standin_url(mode));
     QCOMPARE(host.lines, lines);
     QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
 }
@@ -58,7 +58,7 @@ void TestFormatListing::hanging_tool_is_killed_after_the_limit()
     qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
     RecordingHost host;
     ProcessGroups groups;
-    _fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL), standin_url(u"hang"_s), 300);
+    core::_fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL), standin_url(u"hang"_s), 300);
     qunsetenv("STANDIN_PID_FILE");
     QCOMPARE(host.lines, QStringList{u"Timeout: Failed to fetch formats"_s});
     QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
@@ -73,7 +73,7 @@ void TestFormatListing::missing_tool()
 {
     RecordingHost host;
     ProcessGroups groups;
-    _fetch_formats(host, groups, u"/nonexistent/yt-dlp"_s, standin_url(u"ok"_s));
+    core::_fetch_formats(host, groups, u"/nonexistent/yt-dlp"_s, standin_url(u"ok"_s));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Error: "_s) && host.lines.first().size() > 12,
              qPrintable(host.lines.first()));

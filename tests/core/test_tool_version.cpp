@@ -81,7 +81,7 @@ void TestToolVersion::asking_the_tool()
     qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
     RecordingHost host;
     ProcessGroups groups;
-    _check_tool_version(host, groups, tool, today, 300);
+    core::_check_tool_version(host, groups, tool, today, 300);
     qunsetenv("STANDIN_VERSION");
     qunsetenv("STANDIN_PID_FILE");
     if (logged.isEmpty()) {
@@ -100,7 +100,7 @@ void TestToolVersion::the_real_tool()
     RecordingHost host;
     ProcessGroups groups;
     // Debian 12's yt-dlp, a release of 2023.
-    _check_tool_version(host, groups, u"yt-dlp"_s, today);
+    core::_check_tool_version(host, groups, u"yt-dlp"_s, today);
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp 2023."_s), qPrintable(host.lines.first()));
 }

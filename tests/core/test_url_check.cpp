@@ -59,13 +59,13 @@ void TestUrlCheck::check()
 {
     QFETCH(QString, url);
     QFETCH(bool, accepted);
-    QCOMPARE(_is_valid_url(url), accepted);
+    QCOMPARE(core::_is_valid_url(url), accepted);
 }
 
 void TestUrlCheck::accepted_beginning_stays_accepted()
 {
     for (const QString &suffix : {u""_s, u"\n"_s, u" --exec x"_s, u"\u00e9\u0301"_s, u"%%%"_s})
-        QVERIFY2(_is_valid_url(u"https://youtu.be/id"_s + suffix), qPrintable(suffix));
+        QVERIFY2(core::_is_valid_url(u"https://youtu.be/id"_s + suffix), qPrintable(suffix));
 }
 
 QTEST_GUILESS_MAIN(TestUrlCheck)

@@ -89,7 +89,7 @@ void TestRealTools::downloads()
     host.choices[type == u"audio" ? Choice::audio_quality : Choice::video_quality] = quality;
     ProcessGroups groups;
     const QString url = server_.url(u"manifest.mpd"_s);
-    _download_videos(host, groups, {{url}, out.path(), u"yt-dlp"_s, ffmpeg});
+    core::_download_videos(host, groups, {{url}, out.path(), u"yt-dlp"_s, ffmpeg});
 
     const QString log = host.lines.join(u'\n');
     QVERIFY2(host.lines.contains(u"✓ Successfully downloaded: "_s + url), qPrintable(log));
@@ -115,7 +115,7 @@ void TestRealTools::audio_bit_rate_follows_the_choice()
         host.choices[Choice::download_type] = u"audio"_s;
         host.choices[Choice::audio_quality] = kbps == 128 ? u"128 kbps (Lower)"_s : u"320 kbps (High)"_s;
         ProcessGroups groups;
-        _download_videos(host, groups, {{server_.url(u"manifest.mpd"_s)}, out.path(), u"yt-dlp"_s, QString()});
+        core::_download_videos(host, groups, {{server_.url(u"manifest.mpd"_s)}, out.path(), u"yt-dlp"_s, QString()});
         QVERIFY2(host.any_succeeded, qPrintable(host.lines.join(u'\n')));
         const QStringList rate = probe(out.filePath(u"manifest [manifest].mp3"_s), u"stream=bit_rate"_s);
         QCOMPARE(rate, QStringList{QString::number(kbps * 1000)});
@@ -138,7 +138,7 @@ void TestRealTools::closing_mid_conversion_leaves_no_file()
         h.window_gone = true;
         groups.end_all();
     };
-    _download_videos(host, groups, {{server_.url(u"manifest.mpd"_s)}, out.path(), u"yt-dlp"_s, QString()});
+    core::_download_videos(host, groups, {{server_.url(u"manifest.mpd"_s)}, out.path(), u"yt-dlp"_s, QString()});
     QVERIFY2(converting, qPrintable(host.lines.join(u'\n')));
     QVERIFY(!QFileInfo::exists(final_file));
     QCOMPARE(host.run_ended_calls, 0);
@@ -148,7 +148,7 @@ void TestRealTools::lists_the_formats()
 {
     RecordingHost host;
     ProcessGroups groups;
-    _fetch_formats(host, groups, u"yt-dlp"_s, server_.url(u"manifest.mpd"_s));
+    core::_fetch_formats(host, groups, u"yt-dlp"_s, server_.url(u"manifest.mpd"_s));
     QCOMPARE(host.lines.size(), 2);
     QCOMPARE(host.lines.first(), u"Available formats:"_s);
     const QString table = host.lines.last();
@@ -162,7 +162,7 @@ void TestRealTools::listing_a_missing_page_shows_the_tool_error()
 {
     RecordingHost host;
     ProcessGroups groups;
-    _fetch_formats(host, groups, u"yt-dlp"_s, server_.url(u"missing.mpd"_s));
+    core::_fetch_formats(host, groups, u"yt-dlp"_s, server_.url(u"missing.mpd"_s));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Error fetching formats: "_s) && host.lines.first().contains(u"404"_s),
              qPrintable(host.lines.first()));

@@ -123,7 +123,7 @@ void TestDownloadWindow::refused_starts()
     QCOMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().title, title);
     QCOMPARE(modals.seen.first().text, text);
-    QCOMPARE(window.gui->is_downloading.load(), busy);
+    QCOMPARE(window.gui->is_downloading, busy);
     QVERIFY(window.gui->download_btn->isEnabled());
     QCOMPARE(window.gui->status_var.get(), u"Ready to download"_s);
     QVERIFY(file.open(QIODevice::ReadOnly));
