@@ -1,3 +1,5 @@
+#include "tests/support/standin_pids.h"
+#include "tests/support/fixture_file.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/standin.h"
@@ -119,11 +121,8 @@ void TestDownloadRun::tool_that_cannot_be_executed()
 {
     QTemporaryDir dir;
     const QString tool = dir.filePath(u"yt-dlp"_s);
-    QFile file(tool);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nexit 0\n");
-    file.close();
-    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(write_file(tool, "#!/bin/sh\nexit 0\n"));
+    QVERIFY(QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
     RecordingHost host;
     ProcessGroups groups;
@@ -170,19 +169,15 @@ void TestDownloadRun::status_cuts_a_long_url_by_characters()
 
 void TestDownloadRun::no_tool_starts_once_closing_began()
 {
-    QTemporaryDir dir;
-    const QString pid_file = dir.filePath(u"pids"_s);
-    qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
+    StandinPids pids;
     RecordingHost host;
     ProcessGroups groups;
     groups.end_all();
     const DownloadJob job = job_for({u"hang"_s});
     core::_download_videos(host, groups, job);
-    qunsetenv("STANDIN_PID_FILE");
     QVERIFY2(host.lines.contains(u"✗ Error downloading %1: the program is closing"_s.arg(job.urls.first())),
              qPrintable(host.lines.join(u'\n')));
-    for (const qint64 pid : pids_in(pid_file))
-        QTRY_VERIFY(!process_exists(pid));
+    QTRY_VERIFY(pids.all_gone());
 }
 
 void TestDownloadRun::switching_the_type_mid_batch_keeps_the_run_type()
@@ -248,9 +243,7 @@ void TestDownloadRun::all_failed_with_missing_tool()
 
 void TestDownloadRun::window_gone_ends_the_tool()
 {
-    QTemporaryDir dir;
-    const QString pid_file = dir.filePath(u"pids"_s);
-    qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
+    StandinPids pids;
     RecordingHost host;
     ProcessGroups groups;
     // What closing the window does: no more steps, and every tool's group ended.
@@ -261,13 +254,10 @@ void TestDownloadRun::window_gone_ends_the_tool()
         }
     };
     core::_download_videos(host, groups, job_for({u"hang"_s}));
-    qunsetenv("STANDIN_PID_FILE");
 
     QCOMPARE(host.run_ended_calls, 0);
-    const QList<qint64> pids = pids_in(pid_file);
-    QCOMPARE(pids.size(), 2);
-    for (const qint64 pid : pids)
-        QTRY_VERIFY(!process_exists(pid));
+    QCOMPARE(pids.pids().size(), 2);
+    QTRY_VERIFY(pids.all_gone());
 }
 
 void TestDownloadRun::cut_off_conversion_leaves_no_file_data()

@@ -1,3 +1,4 @@
+#include "tests/support/standin_pids.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/standin.h"
@@ -53,20 +54,14 @@ void TestFormatListing::answers()
 
 void TestFormatListing::hanging_tool_is_killed_after_the_limit()
 {
-    QTemporaryDir dir;
-    const QString pid_file = dir.filePath(u"pids"_s);
-    qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
+    StandinPids pids;
     RecordingHost host;
     ProcessGroups groups;
     core::_fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL), standin_url(u"hang"_s), 300);
-    qunsetenv("STANDIN_PID_FILE");
     QCOMPARE(host.lines, QStringList{u"Timeout: Failed to fetch formats"_s});
     QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
-
-    const QList<qint64> pids = pids_in(pid_file);
-    QCOMPARE(pids.size(), 2);
-    for (const qint64 pid : pids)
-        QTRY_VERIFY(!process_exists(pid));
+    QCOMPARE(pids.pids().size(), 2);
+    QTRY_VERIFY(pids.all_gone());
 }
 
 void TestFormatListing::missing_tool()

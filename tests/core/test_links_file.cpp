@@ -1,3 +1,4 @@
+#include "tests/support/fixture_file.h"
 #include "urls/links_file.h"
 
 #include <QFile>
@@ -98,10 +99,7 @@ void TestLinksFile::reads_a_file_from_disk()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"links.txt"_s);
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("https://youtu.be/aaa\r\n");
-    out.close();
+    QVERIFY(write_file(path, "https://youtu.be/aaa\r\n"));
     QCOMPARE(read_links_file(path).entries, QStringList{u"https://youtu.be/aaa"_s});
 
     QCOMPARE(read_links_file(dir.filePath(u"missing.txt"_s)).error, u"No such file or directory"_s);

@@ -1,3 +1,4 @@
+#include "tests/support/standin_pids.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
 #include "process/process_groups.h"
@@ -75,15 +76,12 @@ void TestToolVersion::asking_the_tool()
     QFETCH(QString, tool);
     QFETCH(QByteArray, version);
     QFETCH(QString, logged);
-    QTemporaryDir dir;
-    const QString pid_file = dir.filePath(u"pids"_s);
+    StandinPids pids;
     qputenv("STANDIN_VERSION", version);
-    qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
     RecordingHost host;
     ProcessGroups groups;
     core::_check_tool_version(host, groups, tool, today, 300);
     qunsetenv("STANDIN_VERSION");
-    qunsetenv("STANDIN_PID_FILE");
     if (logged.isEmpty()) {
         QCOMPARE(host.lines, QStringList());
     } else {
@@ -91,8 +89,7 @@ void TestToolVersion::asking_the_tool()
         QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp "_s) && host.lines.first().contains(logged),
                  qPrintable(host.lines.first()));
     }
-    for (const qint64 pid : pids_in(pid_file))
-        QTRY_VERIFY(!process_exists(pid));
+    QTRY_VERIFY(pids.all_gone());
 }
 
 void TestToolVersion::the_real_tool()

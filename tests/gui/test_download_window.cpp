@@ -1,3 +1,5 @@
+#include "tests/support/standin_pids.h"
+#include "tests/support/fixture_file.h"
 #include "tests/support/modal_boxes.h"
 #include "tests/support/processes.h"
 #include "tests/support/standin.h"
@@ -24,9 +26,9 @@ namespace {
 
 struct Window {
     QTemporaryDir dir;
+    StandinPids standin;
     QWidget root;
     std::unique_ptr<YouTubeDownloaderGUI> gui = std::make_unique<YouTubeDownloaderGUI>(&root);
-    QString pid_file = dir.filePath(u"pids"_s);
 
     Window()
     {
@@ -34,9 +36,7 @@ struct Window {
         gui->clear_fields();
         gui->yt_dlp_path = QStringLiteral(STANDIN_TOOL);
         gui->download_folder.set(dir.filePath(u"downloads"_s));
-        qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
     }
-    ~Window() { qunsetenv("STANDIN_PID_FILE"); }
 
     QStringList log() const
     {
@@ -44,12 +44,8 @@ struct Window {
         return gui->log_text->toPlainText().split(u'\n');
     }
     // The stand-in has started and written its own pid and its child's.
-    bool tool_running() const { return pids_in(pid_file).size() == 2; }
-    bool tools_gone() const
-    {
-        const QList<qint64> pids = pids_in(pid_file);
-        return std::none_of(pids.cbegin(), pids.cend(), process_exists);
-    }
+    bool tool_running() const { return standin.pids().size() == 2; }
+    bool tools_gone() const { return standin.all_gone(); }
 };
 
 } // namespace
@@ -109,9 +105,7 @@ void TestDownloadWindow::refused_starts()
 
     Window window;
     QFile file(window.dir.filePath(u"a file"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("keep me");
-    file.close();
+    QVERIFY(write_file(file.fileName(), "keep me"));
     window.gui->is_downloading = busy;
     window.gui->url_var.set(url);
     window.gui->download_folder.set(folder == u"-" ? QString() : window.dir.filePath(folder));
@@ -175,9 +169,7 @@ void TestDownloadWindow::folder_with_spaces_and_other_scripts_keeps_earlier_file
     const QString folder = window.dir.filePath(u"my files/Видео 日本"_s);
     QVERIFY(QDir().mkpath(folder));
     QFile earlier(folder + u"/earlier [id].mp4"_s);
-    QVERIFY(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier download");
-    earlier.close();
+    QVERIFY(write_file(earlier.fileName(), "earlier download"));
     window.gui->download_folder.set(folder);
     window.gui->url_var.set(standin_url(u"args"_s));
     ModalBoxes modals;
@@ -241,19 +233,19 @@ void TestDownloadWindow::the_run_keeps_its_status_through_a_listing_and_clear()
 {
     Window window;
     // A listing started before the run, ended while the run waits on its tool.
-    const QString listing_pids = window.dir.filePath(u"listing pids"_s);
-    qputenv("STANDIN_PID_FILE", listing_pids.toLocal8Bit());
+    auto listing = std::make_unique<StandinPids>();
     window.gui->url_var.set(standin_url(u"hang"_s));
     window.gui->show_formats();
-    QTRY_COMPARE(pids_in(listing_pids).size(), 2);
-    qputenv("STANDIN_PID_FILE", window.pid_file.toLocal8Bit());
+    QTRY_COMPARE(listing->pids().size(), 2);
+    const qint64 listing_tool = listing->pids().first();
+    listing.reset();
     window.gui->start_download();
     QTRY_VERIFY(window.tool_running());
     const QString running = u"Downloading 1/1: %1..."_s.arg(standin_url(u"hang"_s));
     QTRY_COMPARE(window.gui->status_var.get(), running);
 
     // The whole group, as the listing's own end would take it.
-    QVERIFY(::kill(-pid_t(pids_in(listing_pids).first()), SIGKILL) == 0);
+    QVERIFY(::kill(-pid_t(listing_tool), SIGKILL) == 0);
     QTRY_VERIFY(window.log().contains(u"Error fetching formats: "_s));
     QCOMPARE(window.gui->status_var.get(), running);
     window.gui->clear_fields();
@@ -267,15 +259,13 @@ void TestDownloadWindow::the_run_keeps_its_status_through_a_listing_and_clear()
 void TestDownloadWindow::batch_lists_the_first_entry()
 {
     Window window;
-    QFile links(window.dir.filePath(u"links.txt"_s));
-    QVERIFY(links.open(QIODevice::WriteOnly));
-    links.write("https://www.youtube.com/watch?v=args\nhttps://www.youtube.com/watch?v=fail\n");
-    links.close();
-    window.gui->load_urls_from_file(links.fileName());
+    const QString links = window.dir.filePath(u"links.txt"_s);
+    QVERIFY(write_file(links, "https://www.youtube.com/watch?v=args\nhttps://www.youtube.com/watch?v=fail\n"));
+    window.gui->load_urls_from_file(links);
     QTest::mouseClick(window.gui->batch_radio, Qt::LeftButton);
     window.gui->urls_listbox->setCurrentRow(1);
     window.gui->clear_fields();
-    window.gui->load_urls_from_file(links.fileName());
+    window.gui->load_urls_from_file(links);
 
     window.gui->show_formats();
     QCOMPARE(window.gui->status_var.get(), u"Fetching formats..."_s);
@@ -325,7 +315,7 @@ void TestDownloadWindow::the_version_check_logs_and_never_holds_the_window()
     Window window;
     qputenv("STANDIN_VERSION", "hang");
     window.gui->check_yt_dlp_version();
-    QTRY_COMPARE(pids_in(window.pid_file).size(), 1);
+    QTRY_COMPARE(window.standin.pids().size(), 1);
     qunsetenv("STANDIN_VERSION");
     window.root.close();
     window.gui.reset(); // joins the check, which was ended with the window

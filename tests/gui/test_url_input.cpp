@@ -1,3 +1,4 @@
+#include "tests/support/fixture_file.h"
 #include "tests/support/modal_boxes.h"
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/youtube_downloader_gui.h"
@@ -19,9 +20,7 @@ namespace {
 QString write_file(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
+    write_file(path, bytes);
     return path;
 }
 

@@ -1,3 +1,4 @@
+#include "tests/support/fixture_file.h"
 #include "downloader_gui/bridge.h"
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/window_placement.h"
@@ -82,10 +83,7 @@ void TestWindow::window_icon_from_the_working_folder()
         YouTubeDownloaderGUI gui(&root);
         QVERIFY(root.windowIcon().isNull());
     }
-    QFile broken(dir.filePath(u"icon.ico"_s));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("not an icon");
-    broken.close();
+    QVERIFY(write_file(dir.filePath(u"icon.ico"_s), "not an icon"));
     {
         QWidget root;
         YouTubeDownloaderGUI gui(&root);

@@ -1,3 +1,4 @@
+#include "tests/support/standin_pids.h"
 #include "tests/support/modal_boxes.h"
 #include "tests/support/processes.h"
 #include "tests/support/standin.h"
@@ -149,8 +150,7 @@ void TestWindowAccess::space_twice_on_the_download_button_keeps_the_form()
     Window window;
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
-    const QString pid_file = window.dir.filePath(u"pids"_s);
-    qputenv("STANDIN_PID_FILE", pid_file.toLocal8Bit());
+    StandinPids pids;
     const QString url = standin_url(u"hang"_s);
     gui.url_var.set(url);
     gui.download_btn->setFocus();
@@ -158,15 +158,13 @@ void TestWindowAccess::space_twice_on_the_download_button_keeps_the_form()
     QVERIFY(gui.is_downloading);
     QCOMPARE(QApplication::focusWidget(), gui.url_entry);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QTRY_COMPARE(pids_in(pid_file).size(), 2);
+    QTRY_COMPARE(pids.pids().size(), 2);
     QCOMPARE(gui.url_var.get().trimmed(), url);
     gui.log_text->show_waiting_lines();
     QVERIFY(gui.log_text->toPlainText().contains(u"Starting video download"_s));
     window.root.close();
     window.gui.reset();
-    qunsetenv("STANDIN_PID_FILE");
-    for (const qint64 pid : pids_in(pid_file))
-        QTRY_VERIFY(!process_exists(pid));
+    QTRY_VERIFY(pids.all_gone());
 
     // When the run ends, the focus goes back to the button it was taken from.
     Window again;
