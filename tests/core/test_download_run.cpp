@@ -50,28 +50,34 @@ private Q_SLOTS:
 void TestDownloadRun::one_entry_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("outcome_line"); // the line that closes the entry
+    QTest::addColumn<QString>("outcome_line"); // the line that closes the entry; %1 is the URL
+    QTest::addColumn<QString>("logged");       // a line of the tool's, as the log shows it
     QTest::addColumn<QList<double>>("progress");
 
-    const QString ok = u"✓ Successfully downloaded: "_s;
-    const QString failed = u"✗ Failed to download: "_s;
-    QTest::newRow("exit 0") << u"ok"_s << ok << QList<double>{0.0, 25.5, 50.0, 100.0, 100.0};
-    QTest::newRow("exit 1") << u"fail"_s << failed << QList<double>{100.0};
-    QTest::newRow("exit 3") << u"exit3"_s << failed << QList<double>{100.0};
-    QTest::newRow("killed by a signal") << u"signal"_s << failed << QList<double>{100.0};
+    const QString ok = u"✓ Successfully downloaded: %1"_s;
+    const QString failed = u"✗ Failed to download: %1"_s;
+    QTest::newRow("exit 0") << u"ok"_s << ok << u"[info] fake: Downloading 1 format(s): 0"_s
+                            << QList<double>{0.0, 25.5, 50.0, 100.0, 100.0};
+    QTest::newRow("exit 1") << u"fail"_s << failed << u"ERROR: [fake] this video is unavailable"_s
+                            << QList<double>{100.0};
+    QTest::newRow("exit 3, no output") << u"exit3"_s << failed << QString() << QList<double>{100.0};
+    QTest::newRow("killed by a signal") << u"signal"_s << failed << u"about to crash"_s << QList<double>{100.0};
     QTest::newRow("percentages fall back for a second stream")
-        << u"fallback"_s << ok << QList<double>{40.0, 100.0, 10.0, 60.0, 100.0};
-    QTest::newRow("% without ETA, space before %") << u"noeta"_s << ok << QList<double>{100.0};
-    QTest::newRow("character split between reads") << u"splitutf8"_s << ok << QList<double>{100.0};
+        << u"fallback"_s << ok << u"[download] 10% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s
+        << QList<double>{40.0, 100.0, 10.0, 60.0, 100.0};
+    QTest::newRow("% without ETA, space before %") << u"noeta"_s << ok << u"[download] 50 % ETA 00:01"_s
+                                                   << QList<double>{100.0};
+    QTest::newRow("character split between reads") << u"splitutf8"_s << ok << u"café ok"_s << QList<double>{100.0};
     QTest::newRow("invalid UTF-8 ends the tool")
         << u"badutf8"_s << u"✗ Error downloading %1: invalid UTF-8 in the tool's output at byte offset 14"_s
-        << QList<double>{100.0};
+        << u"good line"_s << QList<double>{100.0};
 }
 
 void TestDownloadRun::one_entry()
 {
     QFETCH(QString, mode);
     QFETCH(QString, outcome_line);
+    QFETCH(QString, logged);
     QFETCH(QList<double>, progress);
 
     RecordingHost host;
@@ -79,8 +85,8 @@ void TestDownloadRun::one_entry()
     core::_download_videos(host, groups, job_for({mode}));
 
     const QString url = standin_url(mode);
-    const QString expected_outcome = outcome_line.contains(u"%1"_s) ? outcome_line.arg(url) : outcome_line + url;
-    QVERIFY2(host.lines.contains(expected_outcome), qPrintable(host.lines.join(u'\n')));
+    QVERIFY2(host.lines.contains(outcome_line.arg(url)), qPrintable(host.lines.join(u'\n')));
+    QCOMPARE(host.lines.count(logged), logged.isEmpty() ? 0 : 1);
     QCOMPARE(host.lines.first(), u"\n[1/1] Starting video download: %1"_s.arg(url));
     QCOMPARE(host.progress, progress);
     QCOMPARE(host.run_ended_calls, 1);
@@ -88,8 +94,6 @@ void TestDownloadRun::one_entry()
     QCOMPARE(host.any_succeeded, success);
     QCOMPARE(host.boxes.size(), 1);
     QCOMPARE(host.boxes.first().title, success ? u"Success"_s : u"Error"_s);
-    if (mode == u"splitutf8")
-        QVERIFY(host.lines.contains(u"café ok"_s));
 }
 
 void TestDownloadRun::output_lines_are_logged_whole_and_trimmed()

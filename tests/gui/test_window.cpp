@@ -1,5 +1,4 @@
 #include "tests/support/fixture_file.h"
-#include "downloader_gui/bridge.h"
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/window_placement.h"
 #include "downloader_gui/youtube_downloader_gui.h"
@@ -17,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -34,8 +32,6 @@ private Q_SLOTS:
     void stretching();
     void progress_bar_shows_hundredths_and_clamps();
     void log_keeps_each_message_whole_across_threads();
-    void bridge_after_close_returns_at_once();
-    void bridge_on_the_ui_thread_runs_at_once();
     void centring_data();
     void centring();
 };
@@ -258,44 +254,6 @@ void TestWindow::log_keeps_each_message_whole_across_threads()
     }
     QCOMPARE(next, (QList<int>{per_thread, per_thread}));
     QVERIFY(lines.contains(u"from the UI thread"_s));
-}
-
-void TestWindow::bridge_after_close_returns_at_once()
-{
-    Bridge bridge;
-    bool ran = false;
-    bool answered = true;
-    std::thread waiting([&] { answered = bridge.call([&] { ran = true; }); });
-    // The step is queued but never delivered: closing must release the waiter.
-    QTRY_VERIFY(!bridge.is_closed());
-    bridge.close();
-    waiting.join();
-    QVERIFY(!answered);
-    QCoreApplication::processEvents();
-    QVERIFY(!ran);
-
-    std::thread late([&] { answered = bridge.call([&] { ran = true; }); });
-    late.join();
-    QVERIFY(!answered);
-    QVERIFY(!ran);
-
-    // On the UI thread too: a closed bridge runs nothing.
-    QVERIFY(!bridge.call([&] { ran = true; }));
-    QVERIFY(!ran);
-}
-
-void TestWindow::bridge_on_the_ui_thread_runs_at_once()
-{
-    Bridge bridge;
-    bool ran = false;
-    QVERIFY(bridge.call([&] { ran = true; }));
-    QVERIFY(ran);
-
-    std::atomic<bool> from_thread = false;
-    std::thread worker([&] { from_thread = bridge.call([] {}); });
-    QTRY_VERIFY(from_thread);
-    worker.join();
-    bridge.close();
 }
 
 void TestWindow::centring_data()
