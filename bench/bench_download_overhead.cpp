@@ -5,8 +5,8 @@
 // a re-encode.
 #include "bench/median.h"
 #include "bench/plain_reader.h"
-#include "tests/support/media_server.h"
 #include "downloader_gui/youtube_downloader_gui.h"
+#include "tests/support/media_server.h"
 
 #include "tool/download_arguments.h"
 
@@ -70,22 +70,30 @@ double program_seconds(const QString &url, const QString &folder)
     while (gui.is_downloading)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::instance()->removeEventFilter(&watcher);
-    if (!watcher.succeeded || !QFileInfo::exists(folder + QStringLiteral("/manifest [manifest].mp4")))
+    if (!watcher.succeeded ||
+        !QFileInfo::exists(folder + QStringLiteral("/manifest [manifest].mp4")))
         std::fprintf(stderr, "the program's download failed\n");
     return watcher.seconds;
 }
 
 double tool_alone_seconds(const QString &url, const QString &folder)
 {
-    const QStringList arguments{QStringLiteral("-P"), folder, QStringLiteral("-N"), QStringLiteral("8"),
-                                QStringLiteral("-o"), QString::fromUtf16(output_template), QStringLiteral("-f"),
+    const QStringList arguments{QStringLiteral("-P"),
+                                folder,
+                                QStringLiteral("-N"),
+                                QStringLiteral("8"),
+                                QStringLiteral("-o"),
+                                QString::fromUtf16(output_template),
+                                QStringLiteral("-f"),
                                 QStringLiteral("bestvideo[vcodec^=avc1]+bestaudio[ext=m4a]"),
-                                QStringLiteral("--merge-output-format"), QStringLiteral("mp4"),
-                                QStringLiteral("--"), url};
+                                QStringLiteral("--merge-output-format"),
+                                QStringLiteral("mp4"),
+                                QStringLiteral("--"),
+                                url};
     QElapsedTimer clock;
     clock.start();
-    if (!run_and_discard_output(QStringLiteral("yt-dlp"), arguments)
-        || !QFileInfo::exists(folder + QStringLiteral("/manifest [manifest].mp4")))
+    if (!run_and_discard_output(QStringLiteral("yt-dlp"), arguments) ||
+        !QFileInfo::exists(folder + QStringLiteral("/manifest [manifest].mp4")))
         std::fprintf(stderr, "yt-dlp alone failed\n");
     return clock.nsecsElapsed() / 1e9;
 }
@@ -120,10 +128,13 @@ int main(int argc, char *argv[])
         }
         ratios.push_back(program.back() / alone.back());
     }
-    std::printf("download to a finished MP4, 60 s 1080p DASH clip as H.264 and VP9, %d pairs (program: until its "
-                "outcome box shows)\n", pairs);
+    std::printf("download to a finished MP4, 60 s 1080p DASH clip as H.264 and VP9, %d pairs "
+                "(program: until its "
+                "outcome box shows)\n",
+                pairs);
     std::printf("  program, 1080p:                 %6.2f s (median)\n", median(program));
-    std::printf("  yt-dlp alone, H.264 + AAC merged:%6.2f s (median)   ratio %.3f (median of pairs; goal <= 1.05)\n",
+    std::printf("  yt-dlp alone, H.264 + AAC merged:%6.2f s (median)   ratio %.3f (median of "
+                "pairs; goal <= 1.05)\n",
                 median(alone), median(ratios));
     return 0;
 }

@@ -1,13 +1,14 @@
 // Renders the program's SVG icon into the PNG sizes of the desktop's icon theme and into
-// the "icon.ico" the window loads: make_icons <svg> <output folder>.
-#include <QGuiApplication>
+// the "icon.ico" the window loads: make_icons <svg> <output folder> <size>...
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSvgRenderer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -27,8 +28,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_icons <svg> <output folder>\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: make_icons <svg> <output folder> <size>...\n");
         return 2;
     }
     QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
@@ -37,7 +38,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QDir out(QString::fromLocal8Bit(argv[2]));
-    for (const int size : {16, 32, 48, 64, 128, 256}) {
+    for (int i = 3; i < argc; ++i) {
+        const int size = std::atoi(argv[i]);
         const QString path = out.filePath(QStringLiteral("icon-%1.png").arg(size));
         if (!render(svg, size).save(path)) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(path));
@@ -46,7 +48,8 @@ int main(int argc, char *argv[])
     }
     QImageWriter ico(out.filePath(QStringLiteral("icon.ico")), "ico");
     if (!ico.write(render(svg, 64))) {
-        std::fprintf(stderr, "make_icons: cannot write icon.ico: %s\n", qPrintable(ico.errorString()));
+        std::fprintf(stderr, "make_icons: cannot write icon.ico: %s\n",
+                     qPrintable(ico.errorString()));
         return 1;
     }
     return 0;

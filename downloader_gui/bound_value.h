@@ -6,8 +6,7 @@
 
 // A value that widgets show and edit: writing it updates every widget bound to it at once.
 // UI thread only.
-template <typename T>
-class BoundValue {
+template <typename T> class BoundValue {
 public:
     explicit BoundValue(T initial = {}) : value_(std::move(initial)) {}
 

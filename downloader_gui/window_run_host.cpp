@@ -40,9 +40,15 @@ std::optional<QString> WindowRunHost::read(Choice which)
     auto value = std::make_shared<QString>();
     const bool read = bridge_.call([gui = gui_, which, value] {
         switch (which) {
-        case Choice::download_type: *value = gui->download_type.get(); break;
-        case Choice::video_quality: *value = gui->video_quality_var.get(); break;
-        case Choice::audio_quality: *value = gui->audio_quality_var.get(); break;
+        case Choice::download_type:
+            *value = gui->download_type.get();
+            break;
+        case Choice::video_quality:
+            *value = gui->video_quality_var.get();
+            break;
+        case Choice::audio_quality:
+            *value = gui->audio_quality_var.get();
+            break;
         }
     });
     return read ? std::optional(*value) : std::nullopt;

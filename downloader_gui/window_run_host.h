@@ -10,7 +10,8 @@ class YouTubeDownloaderGUI;
 // Steps capture only copies and the controller, which outlives every background thread.
 class WindowRunHost : public RunHost {
 public:
-    WindowRunHost(Bridge bridge, YouTubeDownloaderGUI *gui) : bridge_(std::move(bridge)), gui_(gui) {}
+    WindowRunHost(Bridge bridge, YouTubeDownloaderGUI *gui) : bridge_(std::move(bridge)), gui_(gui)
+    {}
 
     bool log(const QString &message) override;
     bool log_progress(const QString &line, double percent) override;

@@ -12,8 +12,8 @@
 #include "urls/url_check.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -65,8 +65,9 @@ constexpr int shrunk_log_lines = 2;
 
 const QStringList video_qualities{u"Best Quality"_s, u"1080p"_s, u"720p"_s,
                                   u"480p"_s,         u"360p"_s,  u"240p"_s};
-const QStringList audio_qualities{u"Best Audio Quality"_s, u"320 kbps (High)"_s, u"256 kbps (Good)"_s,
-                                  u"192 kbps (Standard)"_s, u"128 kbps (Lower)"_s};
+const QStringList audio_qualities{u"Best Audio Quality"_s, u"320 kbps (High)"_s,
+                                  u"256 kbps (Good)"_s, u"192 kbps (Standard)"_s,
+                                  u"128 kbps (Lower)"_s};
 
 QString default_download_folder()
 {
@@ -84,8 +85,10 @@ void bind_line_edit(BoundValue<QString> &value, QLineEdit *edit)
         if (edit->text() != text)
             edit->setText(text);
     });
-    QObject::connect(edit, &QLineEdit::textChanged, edit,
-                     [&value](const QString &text) { if (value.get() != text) value.set(text); });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [&value](const QString &text) {
+        if (value.get() != text)
+            value.set(text);
+    });
 }
 
 void bind_combo(BoundValue<QString> &value, QComboBox *combo)
@@ -94,8 +97,10 @@ void bind_combo(BoundValue<QString> &value, QComboBox *combo)
         if (combo->currentText() != text)
             combo->setCurrentText(text);
     });
-    QObject::connect(combo, &QComboBox::currentTextChanged, combo,
-                     [&value](const QString &text) { if (value.get() != text) value.set(text); });
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo, [&value](const QString &text) {
+        if (value.get() != text)
+            value.set(text);
+    });
 }
 
 QLabel *buddy_label(const QString &text, QWidget *buddy)
@@ -114,7 +119,8 @@ YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root) : root(root)
     // A bundle carries its icon as "icon.ico" in the folder it is started from; an
     // installed program finds its own in the icon theme.
     const QIcon icon(u"icon.ico"_s);
-    root->setWindowIcon(icon.availableSizes().isEmpty() ? QIcon::fromTheme(u"velsamo-downloader"_s) : icon);
+    root->setWindowIcon(icon.availableSizes().isEmpty() ? QIcon::fromTheme(u"velsamo-downloader"_s)
+                                                        : icon);
     root->installEventFilter(this);
 
     download_folder.set(default_download_folder());
@@ -165,7 +171,8 @@ void YouTubeDownloaderGUI::build_header_rows(QGridLayout *grid)
     title->setContentsMargins(0, 0, 0, 20);
     grid->addWidget(title, row::title, 0, 1, 3, Qt::AlignCenter);
 
-    auto radio_group = [&](const QString &caption, int grid_row, QRadioButton *first, QRadioButton *second) {
+    auto radio_group = [&](const QString &caption, int grid_row, QRadioButton *first,
+                           QRadioButton *second) {
         auto *group = new QGroupBox(caption);
         auto *layout = new QHBoxLayout(group);
         layout->setContentsMargins(10, 10, 10, 10);
@@ -284,10 +291,10 @@ void YouTubeDownloaderGUI::build_quality_rows(QGridLayout *grid)
         row->addStretch(1);
         return frame;
     };
-    video_quality_frame =
-        quality_row(u"Video &Quality:"_s, video_qualities, 15, video_quality_var, video_quality_combo);
-    audio_quality_frame =
-        quality_row(u"Audio &Quality:"_s, audio_qualities, 20, audio_quality_var, audio_quality_combo);
+    video_quality_frame = quality_row(u"Video &Quality:"_s, video_qualities, 15, video_quality_var,
+                                      video_quality_combo);
+    audio_quality_frame = quality_row(u"Audio &Quality:"_s, audio_qualities, 20, audio_quality_var,
+                                      audio_quality_combo);
     qualities->addWidget(video_quality_frame, 0, 0, 1, 3);
     qualities->addWidget(audio_quality_frame, 1, 0, 1, 3);
     grid->addWidget(quality_frame, row::quality, 0, 1, 3);
@@ -373,8 +380,7 @@ void YouTubeDownloaderGUI::toggle_mode()
     // The list and the log share the extra height. Qt evens out their heights rather than
     // their growth, so both rows start from the same natural height; a hidden list leaves
     // no empty band behind, and the log takes the height instead.
-    const int shared =
-        std::max(urls_frame->minimumSizeHint().height(), log_text->minimumHeight());
+    const int shared = std::max(urls_frame->minimumSizeHint().height(), log_text->minimumHeight());
     form_grid_->setRowStretch(row::loaded_urls, batch ? 1 : 0);
     form_grid_->setRowMinimumHeight(row::loaded_urls, batch ? shared : 0);
     form_grid_->setRowMinimumHeight(row::log, shared);
@@ -494,8 +500,8 @@ void YouTubeDownloaderGUI::load_urls_from_file(const QString &file_path)
 
 void YouTubeDownloaderGUI::browse_folder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(root, u"Select Download Folder"_s,
-                                                             download_folder.get());
+    const QString folder =
+        QFileDialog::getExistingDirectory(root, u"Select Download Folder"_s, download_folder.get());
     if (!folder.isEmpty())
         download_folder.set(QDir::toNativeSeparators(folder));
 }
@@ -586,13 +592,15 @@ void YouTubeDownloaderGUI::show_formats()
         }
     }
     if (is_downloading) {
-        show_box(BoxKind::warning, u"Warning"_s, u"Please wait for current operation to complete"_s);
+        show_box(BoxKind::warning, u"Warning"_s,
+                 u"Please wait for current operation to complete"_s);
         return;
     }
     log_message(u"Fetching available formats for: %1"_s.arg(url));
     status_var.set(u"Fetching formats..."_s);
-    workers_.start([this, bridge = bridge_, url, program = yt_dlp_path, limit = listing_time_limit_ms] {
-        ListingRunHost host(bridge, this);
-        core::_fetch_formats(host, tool_groups_, program, url, limit);
-    });
+    workers_.start(
+        [this, bridge = bridge_, url, program = yt_dlp_path, limit = listing_time_limit_ms] {
+            ListingRunHost host(bridge, this);
+            core::_fetch_formats(host, tool_groups_, program, url, limit);
+        });
 }

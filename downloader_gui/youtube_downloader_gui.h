@@ -4,15 +4,14 @@
 #include "downloader_gui/bridge.h"
 #include "downloader_gui/worker_threads.h"
 
-#include "tool/format_listing.h"
 #include "process/process_groups.h"
+#include "tool/format_listing.h"
 #include "tool/run_host.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
 
 class QComboBox;
 class QFrame;

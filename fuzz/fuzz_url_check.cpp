@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     if (!core::_is_valid_url(text))
         return 0;
-    for (const QString &suffix : {QStringLiteral(" "), QStringLiteral("\n#"), QStringLiteral("--exec"), text})
+    for (const QString &suffix :
+         {QStringLiteral(" "), QStringLiteral("\n#"), QStringLiteral("--exec"), text})
         if (!core::_is_valid_url(text + suffix))
             std::abort();
     return 0;

@@ -12,7 +12,8 @@ bool LineReader::take_line(QByteArrayView tail, QStringList &lines)
         line = partial_;
     }
     if (const auto bad = first_invalid_utf8(line)) {
-        error_ = u"invalid UTF-8 in the tool's output at byte offset %1"_s.arg(partial_offset_ + *bad);
+        error_ =
+            u"invalid UTF-8 in the tool's output at byte offset %1"_s.arg(partial_offset_ + *bad);
         return false;
     }
     lines.append(decode_checked_utf8(line));

@@ -21,10 +21,12 @@ std::map<qint64, std::unique_ptr<WindowsJob>> jobs; // one a running tool
 
 void prepare_tool_process(QProcess &process)
 {
-    process.setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments *arguments) { arguments->flags |= tool_creation_flags; });
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
+        arguments->flags |= tool_creation_flags;
+    });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromWCharArray(tool_encoding_variable), QString::fromWCharArray(tool_encoding));
+    environment.insert(QString::fromWCharArray(tool_encoding_variable),
+                       QString::fromWCharArray(tool_encoding));
     process.setProcessEnvironment(environment);
 }
 
@@ -100,7 +102,8 @@ void prepare_tool_process(QProcess &process)
         if (::pipe2(lifeline, O_CLOEXEC) != 0)
             lifeline[0] = lifeline[1] = -1;
     });
-    process.setChildProcessModifier([read_end = lifeline[0]] { lead_group_with_watchdog(read_end); });
+    process.setChildProcessModifier(
+        [read_end = lifeline[0]] { lead_group_with_watchdog(read_end); });
 }
 
 void tool_started(qint64) {}

@@ -1,13 +1,14 @@
 #include "tool/download_run.h"
 
+#include "process/line_reader.h"
+#include "process/output_lines.h"
+#include "process/tool_process.h"
 #include "tool/conversion_output.h"
 #include "tool/download_arguments.h"
 #include "tool/failure_hints.h"
 #include "tool/format_selector.h"
-#include "process/line_reader.h"
 #include "tool/progress_percent.h"
 #include "tool/run_host.h"
-#include "process/tool_process.h"
 
 #include <QFile>
 
@@ -42,10 +43,10 @@ enum class Outcome { succeeded, failed };
 
 class EntryDownload {
 public:
-    EntryDownload(RunHost &host, ProcessGroups &groups, FailureHints &hints, qsizetype position, qsizetype total)
+    EntryDownload(RunHost &host, ProcessGroups &groups, FailureHints &hints, qsizetype position,
+                  qsizetype total)
         : host_(host), groups_(groups), hints_(hints), position_(position), total_(total)
-    {
-    }
+    {}
 
     Outcome run(const QStringList &arguments, const QString &program, const QString &url)
     {
@@ -54,24 +55,19 @@ public:
         if (!tool.start(program, arguments))
             return error(url, tool.error());
         LineReader reader;
-        QStringList lines;
-        bool more = true;
-        while (more) {
-            more = tool.wait_for_output();
-            lines.clear();
-            const bool read = reader.feed(tool.read_output(), lines) && (more || reader.finish(lines));
-            try {
-                show(lines);
-            } catch (const WindowGone &) {
-                tool.end();
-                remove_unfinished_output();
-                throw;
-            }
-            if (!read) {
-                tool.end();
-                remove_unfinished_output();
-                return error(url, reader.error());
-            }
+        bool read = false;
+        try {
+            read =
+                read_output_lines(tool, reader, [this](const QStringList &lines) { show(lines); });
+        } catch (const WindowGone &) {
+            tool.end();
+            remove_unfinished_output();
+            throw;
+        }
+        if (!read) {
+            tool.end();
+            remove_unfinished_output();
+            return error(url, reader.error());
         }
         tool.wait_for_end(-1);
         // Killed, by the program closing or otherwise: a conversion under way was cut off.
@@ -123,7 +119,8 @@ private:
     void note_conversion(const QString &output)
     {
         std::error_code no_file;
-        const auto modified = std::filesystem::last_write_time(std::filesystem::path(output.toStdU16String()), no_file);
+        const auto modified = std::filesystem::last_write_time(
+            std::filesystem::path(output.toStdU16String()), no_file);
         const bool users_file = !no_file && modified < started_;
         unfinished_output_ = users_file ? QString() : output;
     }
@@ -156,13 +153,15 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
     try {
         for (qsizetype i = 1; i <= total; ++i) {
             const QString &url = job.urls[i - 1];
-            must(host.log(u"\n[%1/%2] Starting %3 download: %4"_s.arg(i).arg(total).arg(*run_type, url)));
+            must(host.log(
+                u"\n[%1/%2] Starting %3 download: %4"_s.arg(i).arg(total).arg(*run_type, url)));
             must(host.set_status(
                 u"Downloading %1/%2: %3..."_s.arg(i).arg(total).arg(first_characters(url, 50))));
             const std::optional<EntryFormat> format = core::_get_format_string(host, *run_type);
             must(format.has_value());
-            const QStringList arguments = download_arguments(
-                {job.folder, *run_type, format->selector, format->audio_quality, job.ffmpeg_path, url});
+            const QStringList arguments =
+                download_arguments({job.folder, *run_type, format->selector, format->audio_quality,
+                                    job.ffmpeg_path, url});
             EntryDownload entry(host, groups, hints, i, total);
             if (entry.run(arguments, job.yt_dlp_path, url) == Outcome::succeeded)
                 ++successful;
@@ -178,10 +177,12 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
         must(host.log(u"Failed: %1"_s.arg(failed)));
 
         if (successful > 0) {
-            must(host.set_status(u"Completed: %1/%2 downloads successful"_s.arg(successful).arg(total)));
+            must(host.set_status(
+                u"Completed: %1/%2 downloads successful"_s.arg(successful).arg(total)));
             if (failed == 0)
-                must(host.show_box(BoxKind::information, u"Success"_s,
-                                   u"All %1 %2s downloaded successfully!"_s.arg(successful).arg(*run_type)));
+                must(host.show_box(
+                    BoxKind::information, u"Success"_s,
+                    u"All %1 %2s downloaded successfully!"_s.arg(successful).arg(*run_type)));
             else
                 must(host.show_box(BoxKind::information, u"Partial Success"_s,
                                    u"%1 %2s downloaded successfully, %3 failed."_s.arg(successful)
@@ -196,7 +197,8 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
         const QString description = QString::fromLocal8Bit(e.what());
         must(host.log(u"Critical error: %1"_s.arg(description)));
         must(host.set_status(u"Error occurred"_s));
-        must(host.show_box(BoxKind::error, u"Error"_s, u"A critical error occurred: %1"_s.arg(description)));
+        must(host.show_box(BoxKind::error, u"Error"_s,
+                           u"A critical error occurred: %1"_s.arg(description)));
     }
     host.run_ended(successful > 0);
 }

@@ -9,14 +9,15 @@ struct Sign {
     const char16_t *hint;
 };
 
-const char16_t update[] =
-    u"Hint: this is how an out-of-date yt-dlp fails; the video service changes often. Install a current "
-    u"yt-dlp (see \"Getting a current yt-dlp\" in the README).";
-const char16_t javascript[] =
-    u"Hint: yt-dlp needs a JavaScript runtime for the video service: install deno and put it on the PATH "
-    u"(on Windows, deno.exe beside yt-dlp.exe).";
+const char16_t update[] = u"Hint: this is how an out-of-date yt-dlp fails; the video service "
+                          u"changes often. Install a current "
+                          u"yt-dlp (see \"Getting a current yt-dlp\" in the README).";
+const char16_t javascript[] = u"Hint: yt-dlp needs a JavaScript runtime for the video service: "
+                              u"install deno and put it on the PATH "
+                              u"(on Windows, deno.exe beside yt-dlp.exe).";
 const char16_t sign_in[] =
-    u"Hint: the video service wants a signed-in user for this video (to confirm your age or that you are not "
+    u"Hint: the video service wants a signed-in user for this video (to confirm your age or that "
+    u"you are not "
     u"a bot), which this program can't give. Try again later or from another network.";
 
 const Sign signs[] = {

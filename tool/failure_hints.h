@@ -16,6 +16,6 @@ public:
     void forget_entry();
 
 private:
-    QList<qsizetype> seen_;  // rows of the table seen in this entry
-    QStringList given_;      // hints already logged in this run
+    QList<qsizetype> seen_; // rows of the table seen in this entry
+    QStringList given_;     // hints already logged in this run
 };

@@ -1,8 +1,8 @@
 #include "tool/format_listing.h"
 
-#include "tool/run_host.h"
 #include "process/tool_process.h"
 #include "text/utf8_check.h"
+#include "tool/run_host.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,7 +50,7 @@ Answer fetch(ProcessGroups &groups, const QString &yt_dlp_path, const QString &u
 } // namespace
 
 void core::_fetch_formats(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
-                    const QString &url, int time_limit_ms)
+                          const QString &url, int time_limit_ms)
 {
     const Answer answer = fetch(groups, yt_dlp_path, url, time_limit_ms);
     if (!host.log(answer.message))

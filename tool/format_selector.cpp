@@ -52,8 +52,10 @@ QString audio_quality_setting(const QString &quality)
 std::optional<EntryFormat> core::_get_format_string(RunHost &host, const QString &run_type)
 {
     const bool audio = run_type == u"audio";
-    const std::optional<QString> quality = host.read(audio ? Choice::audio_quality : Choice::video_quality);
+    const std::optional<QString> quality =
+        host.read(audio ? Choice::audio_quality : Choice::video_quality);
     if (!quality)
         return std::nullopt;
-    return EntryFormat{format_selector(run_type, *quality), audio ? audio_quality_setting(*quality) : QString()};
+    return EntryFormat{format_selector(run_type, *quality),
+                       audio ? audio_quality_setting(*quality) : QString()};
 }

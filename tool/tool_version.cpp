@@ -1,8 +1,8 @@
 #include "tool/tool_version.h"
 
-#include "tool/run_host.h"
 #include "process/tool_process.h"
 #include "text/utf8_check.h"
+#include "tool/run_host.h"
 
 #include <QRegularExpression>
 
@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString what_to_do = u"Install a current yt-dlp (see \"Getting a current yt-dlp\" in the README) and put it first on the PATH or beside the program."_s;
+const QString what_to_do =
+    u"Install a current yt-dlp (see \"Getting a current yt-dlp\" in the README) and put it first on the PATH or beside the program."_s;
 
 } // namespace
 
@@ -20,7 +21,8 @@ std::optional<QDate> yt_dlp_release_date(const QString &version)
     const QRegularExpressionMatch match = form.match(version);
     if (!match.hasMatch())
         return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt());
     return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
@@ -30,7 +32,8 @@ QString version_warning(const QString &answer, QDate today)
     const std::optional<QDate> released = yt_dlp_release_date(version);
     if (!released) {
         const QString shown = version.size() > 60 ? version.left(60) + u"..."_s : version;
-        return u"Warning: yt-dlp answered no version (\"%1\"), so it may not work. %2"_s.arg(shown, what_to_do);
+        return u"Warning: yt-dlp answered no version (\"%1\"), so it may not work. %2"_s.arg(
+            shown, what_to_do);
     }
     const qint64 age = released->daysTo(today);
     if (age <= yt_dlp_days_current)
@@ -41,8 +44,8 @@ QString version_warning(const QString &answer, QDate today)
         .arg(what_to_do);
 }
 
-void core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path, QDate today,
-                         int time_limit_ms)
+void core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
+                               QDate today, int time_limit_ms)
 {
     ToolProcess tool(groups, ToolProcess::Channels::separate);
     QString problem;
@@ -63,6 +66,7 @@ void core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QStri
             host.log(warning);
         return;
     }
-    host.log(u"Warning: yt-dlp could not be run for its version (%1), so downloads will fail. %2"_s.arg(
-        problem, what_to_do));
+    host.log(
+        u"Warning: yt-dlp could not be run for its version (%1), so downloads will fail. %2"_s.arg(
+            problem, what_to_do));
 }

@@ -42,9 +42,9 @@ bool core::_is_valid_url(const QString &url)
 
     const QStringView main_domain(service_main_domain);
     const QStringView short_domain(service_short_domain);
-    for (const auto &[domain, path] :
-         {std::pair{main_domain, QStringView(u"/watch?v=")}, std::pair{short_domain, QStringView(u"/")},
-          std::pair{main_domain, QStringView(u"/playlist?list=")}}) {
+    for (const auto &[domain, path] : {std::pair{main_domain, QStringView(u"/watch?v=")},
+                                       std::pair{short_domain, QStringView(u"/")},
+                                       std::pair{main_domain, QStringView(u"/playlist?list=")}}) {
         QStringView candidate = rest;
         if (skip(candidate, domain) && skip(candidate, path) && starts_with_id(candidate))
             return true;

@@ -17,7 +17,8 @@ private Q_SLOTS:
 void TestDownloadArguments::arguments_for_video_and_audio()
 {
     // The whole list is fixed: order and spelling are what the tool is known to take.
-    DownloadRequest video{u"/tmp/my videos"_s, u"video"_s, u"SEL"_s, QString(), QString(), u"https://youtu.be/x"_s};
+    DownloadRequest video{u"/tmp/my videos"_s, u"video"_s, u"SEL"_s,
+                          QString(),           QString(),  u"https://youtu.be/x"_s};
     QCOMPARE(download_arguments(video),
              (QStringList{u"-P"_s, u"/tmp/my videos"_s, u"--ignore-errors"_s, u"-N"_s, u"8"_s,
                           u"--fragment-retries"_s, u"20"_s, u"--recode-video"_s, u"mp4"_s, u"-o"_s,
@@ -36,7 +37,8 @@ void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
 {
     QTemporaryDir dir;
     const QString ffmpeg = dir.filePath(u"ffmpeg"_s);
-    DownloadRequest request{u"out"_s, u"video"_s, u"SEL"_s, QString(), ffmpeg, u"https://youtu.be/x"_s};
+    DownloadRequest request{u"out"_s,  u"video"_s, u"SEL"_s,
+                            QString(), ffmpeg,     u"https://youtu.be/x"_s};
     QVERIFY(!download_arguments(request).contains(u"--ffmpeg-location"_s));
 
     QVERIFY(write_file(ffmpeg, {}));

@@ -1,10 +1,10 @@
-#include "tests/support/standin_pids.h"
+#include "process/process_groups.h"
 #include "tests/support/fixture_file.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/standin.h"
+#include "tests/support/standin_pids.h"
 #include "tool/download_run.h"
-#include "process/process_groups.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -61,15 +61,18 @@ void TestDownloadRun::one_entry_data()
     QTest::newRow("exit 1") << u"fail"_s << failed << u"ERROR: [fake] this video is unavailable"_s
                             << QList<double>{100.0};
     QTest::newRow("exit 3, no output") << u"exit3"_s << failed << QString() << QList<double>{100.0};
-    QTest::newRow("killed by a signal") << u"signal"_s << failed << u"about to crash"_s << QList<double>{100.0};
+    QTest::newRow("killed by a signal")
+        << u"signal"_s << failed << u"about to crash"_s << QList<double>{100.0};
     QTest::newRow("percentages fall back for a second stream")
         << u"fallback"_s << ok << u"[download] 10% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s
         << QList<double>{40.0, 100.0, 10.0, 60.0, 100.0};
-    QTest::newRow("% without ETA, space before %") << u"noeta"_s << ok << u"[download] 50 % ETA 00:01"_s
-                                                   << QList<double>{100.0};
-    QTest::newRow("character split between reads") << u"splitutf8"_s << ok << u"café ok"_s << QList<double>{100.0};
+    QTest::newRow("% without ETA, space before %")
+        << u"noeta"_s << ok << u"[download] 50 % ETA 00:01"_s << QList<double>{100.0};
+    QTest::newRow("character split between reads")
+        << u"splitutf8"_s << ok << u"café ok"_s << QList<double>{100.0};
     QTest::newRow("invalid UTF-8 ends the tool")
-        << u"badutf8"_s << u"✗ Error downloading %1: invalid UTF-8 in the tool's output at byte offset 14"_s
+        << u"badutf8"_s
+        << u"✗ Error downloading %1: invalid UTF-8 in the tool's output at byte offset 14"_s
         << u"good line"_s << QList<double>{100.0};
 }
 
@@ -111,9 +114,9 @@ void TestDownloadRun::floods_and_long_lines_arrive_whole()
     RecordingHost host;
     ProcessGroups groups;
     core::_download_videos(host, groups, job_for({u"flood"_s, u"longline"_s}));
-    const auto progress_lines = std::count_if(host.lines.cbegin(), host.lines.cend(), [](const QString &line) {
-        return line.startsWith(u"[download] "_s);
-    });
+    const auto progress_lines =
+        std::count_if(host.lines.cbegin(), host.lines.cend(),
+                      [](const QString &line) { return line.startsWith(u"[download] "_s); });
     QCOMPARE(progress_lines, 20000);
     QCOMPARE(host.progress.size(), 20000 + 2);
     QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(),
@@ -135,7 +138,8 @@ void TestDownloadRun::tool_that_cannot_be_executed()
     const QString prefix = u"✗ Error downloading %1: "_s.arg(job.urls.first());
     QVERIFY2(std::any_of(host.lines.cbegin(), host.lines.cend(),
                          [&](const QString &line) {
-                             return line.startsWith(prefix) && line.contains(u"Permission denied"_s);
+                             return line.startsWith(prefix) &&
+                                    line.contains(u"Permission denied"_s);
                          }),
              qPrintable(host.lines.join(u'\n')));
     QCOMPARE(host.boxes.first().title, u"Error"_s);
@@ -179,7 +183,8 @@ void TestDownloadRun::no_tool_starts_once_closing_began()
     groups.end_all();
     const DownloadJob job = job_for({u"hang"_s});
     core::_download_videos(host, groups, job);
-    QVERIFY2(host.lines.contains(u"✗ Error downloading %1: the program is closing"_s.arg(job.urls.first())),
+    QVERIFY2(host.lines.contains(
+                 u"✗ Error downloading %1: the program is closing"_s.arg(job.urls.first())),
              qPrintable(host.lines.join(u'\n')));
     QTRY_VERIFY(pids.all_gone());
 }
@@ -205,12 +210,17 @@ void TestDownloadRun::switching_the_type_mid_batch_keeps_the_run_type()
             conversions.append(host.lines[i]);
     }
     // The later entry takes the video quality as it is shown then, never an audio selector.
-    QCOMPARE(selectors, (QStringList{u"arg: bestvideo[height<=720]+bestaudio[ext=m4a]/bestvideo[height<=720]+bestaudio[ext=mp3]/bestvideo[height<=720]+bestaudio"_s,
-                                     u"arg: bestvideo[height<=1080]+bestaudio[ext=m4a]/bestvideo[height<=1080]+bestaudio[ext=mp3]/bestvideo[height<=1080]+bestaudio"_s}));
+    QCOMPARE(
+        selectors,
+        (QStringList{
+            u"arg: bestvideo[height<=720]+bestaudio[ext=m4a]/bestvideo[height<=720]+bestaudio[ext=mp3]/bestvideo[height<=720]+bestaudio"_s,
+            u"arg: bestvideo[height<=1080]+bestaudio[ext=m4a]/bestvideo[height<=1080]+bestaudio[ext=mp3]/bestvideo[height<=1080]+bestaudio"_s}));
     QCOMPARE(conversions, (QStringList{u"arg: --recode-video"_s, u"arg: --recode-video"_s}));
-    QVERIFY(host.lines.contains(u"\n[2/2] Starting video download: %1"_s.arg(standin_url(u"args"_s))));
+    QVERIFY(
+        host.lines.contains(u"\n[2/2] Starting video download: %1"_s.arg(standin_url(u"args"_s))));
     QCOMPARE(host.boxes.first().text, u"All 2 videos downloaded successfully!"_s);
-    QCOMPARE(host.reads, (QList<Choice>{Choice::download_type, Choice::video_quality, Choice::video_quality}));
+    QCOMPARE(host.reads,
+             (QList<Choice>{Choice::download_type, Choice::video_quality, Choice::video_quality}));
 }
 
 void TestDownloadRun::partial_success_and_summary()
@@ -220,8 +230,8 @@ void TestDownloadRun::partial_success_and_summary()
     ProcessGroups groups;
     core::_download_videos(host, groups, job_for({u"ok"_s, u"fail"_s}));
     QCOMPARE(host.lines.mid(host.lines.size() - 5),
-             (QStringList{u"\n=== Download Summary ==="_s, u"Download Type: AUDIO"_s, u"Total URLs: 2"_s,
-                          u"Successful: 1"_s, u"Failed: 1"_s}));
+             (QStringList{u"\n=== Download Summary ==="_s, u"Download Type: AUDIO"_s,
+                          u"Total URLs: 2"_s, u"Successful: 1"_s, u"Failed: 1"_s}));
     QCOMPARE(host.boxes.first().title, u"Partial Success"_s);
     QCOMPARE(host.boxes.first().text, u"1 audios downloaded successfully, 1 failed."_s);
     QCOMPARE(host.statuses.last(), u"Completed: 1/2 downloads successful"_s);
@@ -272,12 +282,18 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file_data()
     QTest::addColumn<bool>("window_closes"); // on the announcement
     QTest::addColumn<bool>("removed");
 
-    QTest::newRow("tool killed while converting") << u"cut-convert"_s << u"x.mp4"_s << false << false << true;
-    QTest::newRow("tool killed while extracting") << u"cut-extract"_s << u"x.mp3"_s << false << false << true;
-    QTest::newRow("tool killed while merging") << u"cut-merge"_s << u"x.mp4"_s << false << false << true;
-    QTest::newRow("window closed while converting") << u"hang-convert"_s << u"x.mp4"_s << false << true << true;
-    QTest::newRow("tool exits by itself") << u"exit-convert"_s << u"x.mp4"_s << false << false << false;
-    QTest::newRow("the user's file stays") << u"cut-convert"_s << u"x.mp4"_s << true << false << false;
+    QTest::newRow("tool killed while converting")
+        << u"cut-convert"_s << u"x.mp4"_s << false << false << true;
+    QTest::newRow("tool killed while extracting")
+        << u"cut-extract"_s << u"x.mp3"_s << false << false << true;
+    QTest::newRow("tool killed while merging")
+        << u"cut-merge"_s << u"x.mp4"_s << false << false << true;
+    QTest::newRow("window closed while converting")
+        << u"hang-convert"_s << u"x.mp4"_s << false << true << true;
+    QTest::newRow("tool exits by itself")
+        << u"exit-convert"_s << u"x.mp4"_s << false << false << false;
+    QTest::newRow("the user's file stays")
+        << u"cut-convert"_s << u"x.mp4"_s << true << false << false;
 }
 
 void TestDownloadRun::cut_off_conversion_leaves_no_file()
@@ -295,7 +311,8 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("the user's own");
         old.flush();
-        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                QFileDevice::FileModificationTime));
     }
     RecordingHost host;
     ProcessGroups groups;
@@ -310,7 +327,8 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
     core::_download_videos(host, groups, job);
 
     QCOMPARE(QFileInfo::exists(path), !removed);
-    QVERIFY2(QFileInfo::exists(dir.filePath(u"x.f1.webm.part"_s)), "a partial download stays for resuming");
+    QVERIFY2(QFileInfo::exists(dir.filePath(u"x.f1.webm.part"_s)),
+             "a partial download stays for resuming");
     if (!window_closes)
         QVERIFY(host.lines.contains(u"✗ Failed to download: "_s + job.urls.first()));
 }

@@ -1,7 +1,7 @@
+#include "process/process_groups.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/standin.h"
 #include "tool/download_run.h"
-#include "process/process_groups.h"
 
 #include <QTest>
 
@@ -26,13 +26,14 @@ void TestFailureHints::hints_data()
     const QString sign_in = u"Hint: the video service wants a signed-in user"_s;
     QTest::newRow("HTTP 403") << QStringList{u"hint403"_s} << QStringList{failed, update};
     QTest::newRow("not a bot") << QStringList{u"hintbot"_s} << QStringList{failed, sign_in};
-    QTest::newRow("two signs in one entry") << QStringList{u"hintjs"_s} << QStringList{failed, deno, update};
-    QTest::newRow("each hint once a run")
-        << QStringList{u"hint403"_s, u"hintjs"_s, u"hint403"_s}
-        << QStringList{failed, update, failed, deno, failed};
+    QTest::newRow("two signs in one entry")
+        << QStringList{u"hintjs"_s} << QStringList{failed, deno, update};
+    QTest::newRow("each hint once a run") << QStringList{u"hint403"_s, u"hintjs"_s, u"hint403"_s}
+                                          << QStringList{failed, update, failed, deno, failed};
     QTest::newRow("unknown output") << QStringList{u"fail"_s} << QStringList{failed};
-    QTest::newRow("a sign in an entry that succeeds") << QStringList{u"hintnsig"_s, u"fail"_s}
-                                                      << QStringList{u"✓ Successfully downloaded: "_s, failed};
+    QTest::newRow("a sign in an entry that succeeds")
+        << QStringList{u"hintnsig"_s, u"fail"_s}
+        << QStringList{u"✓ Successfully downloaded: "_s, failed};
 }
 
 void TestFailureHints::hints()
@@ -44,7 +45,8 @@ void TestFailureHints::hints()
         urls.append(standin_url(mode));
     RecordingHost host;
     ProcessGroups groups;
-    core::_download_videos(host, groups, {urls, u"/tmp/unused folder"_s, QStringLiteral(STANDIN_TOOL), QString()});
+    core::_download_videos(
+        host, groups, {urls, u"/tmp/unused folder"_s, QStringLiteral(STANDIN_TOOL), QString()});
 
     QStringList seen;
     for (const QString &line : host.lines)

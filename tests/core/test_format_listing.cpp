@@ -1,9 +1,9 @@
-#include "tests/support/standin_pids.h"
+#include "process/process_groups.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/standin.h"
+#include "tests/support/standin_pids.h"
 #include "tool/format_listing.h"
-#include "process/process_groups.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,7 +38,9 @@ void TestFormatListing::answers_data()
         << u"badstderr"_s
         << QStringList{u"Error: invalid UTF-8 in the tool's standard error at byte offset 6"_s};
     QTest::newRow("the URL comes after --")
-        << u"args"_s << QStringList{u"Available formats:"_s, u"arg: -F\narg: --\narg: %1\n"_s.arg(standin_url(u"args"_s))};
+        << u"args"_s
+        << QStringList{u"Available formats:"_s,
+                       u"arg: -F\narg: --\narg: %1\n"_s.arg(standin_url(u"args"_s))};
 }
 
 void TestFormatListing::answers()

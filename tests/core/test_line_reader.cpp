@@ -44,11 +44,13 @@ void TestLineReader::lines_data()
     QTest::newRow("bare CR between progress updates")
         << "\r[download]  1.0%\r[download]  2.0%\n"_ba
         << QStringList{QString(), u"[download]  1.0%"_s, u"[download]  2.0%"_s};
-    QTest::newRow("CR CR is an empty line") << "a\r\rb"_ba << QStringList{u"a"_s, QString(), u"b"_s};
+    QTest::newRow("CR CR is an empty line")
+        << "a\r\rb"_ba << QStringList{u"a"_s, QString(), u"b"_s};
     QTest::newRow("last line without end") << "a\nlast"_ba << QStringList{u"a"_s, u"last"_s};
     QTest::newRow("multi-byte characters") << "é€😀\n"_ba << QStringList{u"é€😀"_s};
     QTest::newRow("BOM kept as text") << "\xEF\xBB\xBFx\n"_ba << QStringList{u"\uFEFFx"_s};
-    QTest::newRow("two BOMs kept") << "\xEF\xBB\xBF\xEF\xBB\xBFx"_ba << QStringList{u"\uFEFF\uFEFFx"_s};
+    QTest::newRow("two BOMs kept")
+        << "\xEF\xBB\xBF\xEF\xBB\xBFx"_ba << QStringList{u"\uFEFF\uFEFFx"_s};
     QTest::newRow("nothing") << QByteArray() << QStringList{};
 }
 
@@ -67,13 +69,17 @@ void TestLineReader::invalid_utf8_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<qsizetype>("offset");
 
-    QTest::newRow("lone continuation") << "ok\nbad \x80 x\n"_ba << QStringList{u"ok"_s} << qsizetype(7);
-    QTest::newRow("cut off by the end") << "ok\n\xE2\x82"_ba << QStringList{u"ok"_s} << qsizetype(3);
+    QTest::newRow("lone continuation")
+        << "ok\nbad \x80 x\n"_ba << QStringList{u"ok"_s} << qsizetype(7);
+    QTest::newRow("cut off by the end")
+        << "ok\n\xE2\x82"_ba << QStringList{u"ok"_s} << qsizetype(3);
     QTest::newRow("cut off by a line end") << "\xC3\nfine\n"_ba << QStringList{} << qsizetype(0);
-    QTest::newRow("overlong three-byte form") << "ok\n\xE0\x80\xAF\n"_ba << QStringList{u"ok"_s} << qsizetype(3);
-    QTest::newRow("past U+10FFFF") << "ok\n\xF4\x90\x80\x80\n"_ba << QStringList{u"ok"_s} << qsizetype(3);
-    QTest::newRow("invalid in a long partial line") << "a\r\nxxxxxxxx\xFFyy\n"_ba << QStringList{u"a"_s}
-                                                    << qsizetype(11);
+    QTest::newRow("overlong three-byte form")
+        << "ok\n\xE0\x80\xAF\n"_ba << QStringList{u"ok"_s} << qsizetype(3);
+    QTest::newRow("past U+10FFFF")
+        << "ok\n\xF4\x90\x80\x80\n"_ba << QStringList{u"ok"_s} << qsizetype(3);
+    QTest::newRow("invalid in a long partial line")
+        << "a\r\nxxxxxxxx\xFFyy\n"_ba << QStringList{u"a"_s} << qsizetype(11);
 }
 
 void TestLineReader::invalid_utf8()

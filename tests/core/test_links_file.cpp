@@ -34,8 +34,8 @@ void TestLinksFile::parse_data()
     QTest::newRow("LF, CR LF and CR mixed, no final line end")
         << "bad1\r\nhttps://youtu.be/aaa\rbad3\nhttps://www.youtube.com/watch?v=bbb"_ba
         << QStringList{a, b} << Refusals{{1, u"bad1"_s}, {3, u"bad3"_s}};
-    QTest::newRow("CR CR counts two lines") << "\r\rbad\r"_ba << QStringList{}
-                                            << Refusals{{3, u"bad"_s}};
+    QTest::newRow("CR CR counts two lines")
+        << "\r\rbad\r"_ba << QStringList{} << Refusals{{3, u"bad"_s}};
     QTest::newRow("BOM stays on line 1")
         << "\xEF\xBB\xBFhttps://youtu.be/aaa\nhttps://youtu.be/aaa\n"_ba << QStringList{a}
         << Refusals{{1, u"\uFEFFhttps://youtu.be/aaa"_s}};
@@ -43,7 +43,8 @@ void TestLinksFile::parse_data()
         << "\xEF\xBB\xBF# list\n"_ba << QStringList{} << Refusals{{1, u"\uFEFF# list"_s}};
     QTest::newRow("comments, indented comments, white space")
         << "# one\n   # two\n\t\n  https://youtu.be/aaa  \n"_ba << QStringList{a} << Refusals{};
-    QTest::newRow("only comments and blanks") << "#\n\n# x\n   \n"_ba << QStringList{} << Refusals{};
+    QTest::newRow("only comments and blanks")
+        << "#\n\n# x\n   \n"_ba << QStringList{} << Refusals{};
     QTest::newRow("empty file") << QByteArray() << QStringList{} << Refusals{};
     QTest::newRow("duplicates kept in order")
         << "https://www.youtube.com/watch?v=bbb\nhttps://youtu.be/aaa\nhttps://www.youtube.com/watch?v=bbb"_ba
@@ -79,10 +80,12 @@ void TestLinksFile::file_errors_data()
     QTest::newRow("invalid byte in the middle")
         << "https://youtu.be/aaa\nbad \xFF\n"_ba << u"invalid UTF-8 at byte offset 25"_s;
     QTest::newRow("Latin-1 text") << "caf\xE9\n"_ba << u"invalid UTF-8 at byte offset 3"_s;
-    QTest::newRow("cut-off sequence at the end") << "ok\xE2\x82"_ba << u"invalid UTF-8 at byte offset 2"_s;
+    QTest::newRow("cut-off sequence at the end")
+        << "ok\xE2\x82"_ba << u"invalid UTF-8 at byte offset 2"_s;
     QTest::newRow("overlong slash") << "\xC0\xAF"_ba << u"invalid UTF-8 at byte offset 0"_s;
     QTest::newRow("encoded surrogate") << "a\xED\xA0\x80"_ba << u"invalid UTF-8 at byte offset 1"_s;
-    QTest::newRow("binary") << QByteArray("\x00\x01\x02\x80\x90", 5) << u"invalid UTF-8 at byte offset 3"_s;
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\x80\x90", 5)
+                            << u"invalid UTF-8 at byte offset 3"_s;
 }
 
 void TestLinksFile::file_errors()
@@ -113,7 +116,8 @@ void TestLinksFile::a_million_lines()
     QByteArray bytes;
     bytes.reserve(40 * 1000 * 1000);
     for (int i = 0; i < 1000 * 1000; ++i)
-        bytes += i % 10 == 9 ? "# comment\r\n"_ba : "https://youtu.be/id" + QByteArray::number(i) + '\n';
+        bytes +=
+            i % 10 == 9 ? "# comment\r\n"_ba : "https://youtu.be/id" + QByteArray::number(i) + '\n';
     const LinksFile file = parse_links(bytes);
     QCOMPARE(file.entries.size(), 900 * 1000);
     QCOMPARE(file.entries.last(), u"https://youtu.be/id999998"_s);

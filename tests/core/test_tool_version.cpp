@@ -1,7 +1,7 @@
-#include "tests/support/standin_pids.h"
+#include "process/process_groups.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
-#include "process/process_groups.h"
+#include "tests/support/standin_pids.h"
 #include "tool/tool_version.h"
 
 #include <QTemporaryDir>
@@ -34,9 +34,11 @@ void TestToolVersion::the_rule_data()
     QTest::newRow("90 days old") << today.addDays(-90).toString(u"yyyy.MM.dd"_s) << QString();
     QTest::newRow("91 days old") << today.addDays(-91).toString(u"yyyy.MM.dd"_s)
                                  << u"Warning: yt-dlp 2026.09.16 is 91 days old"_s;
-    QTest::newRow("Debian 12's") << u"2023.03.04"_s << u"Warning: yt-dlp 2023.03.04 is 1383 days old"_s;
+    QTest::newRow("Debian 12's") << u"2023.03.04"_s
+                                 << u"Warning: yt-dlp 2023.03.04 is 1383 days old"_s;
     QTest::newRow("current nightly") << u"2026.12.01.232541"_s << QString();
-    QTest::newRow("old nightly") << u"2026.08.19.232541"_s << u"Warning: yt-dlp 2026.08.19.232541 is 119 days old"_s;
+    QTest::newRow("old nightly") << u"2026.08.19.232541"_s
+                                 << u"Warning: yt-dlp 2026.08.19.232541 is 119 days old"_s;
     QTest::newRow("garbage") << u"Usage: foo [OPTIONS]"_s
                              << u"Warning: yt-dlp answered no version (\"Usage: foo [OPTIONS]\")"_s;
     QTest::newRow("empty") << QString() << u"Warning: yt-dlp answered no version (\"\")"_s;
@@ -65,10 +67,14 @@ void TestToolVersion::asking_the_tool_data()
     const QString standin = QStringLiteral(STANDIN_TOOL);
     QTest::newRow("current") << standin << "2026.12.10"_ba << QString();
     QTest::newRow("old") << standin << "2025.01.02"_ba << u"yt-dlp 2025.01.02 is 713 days old"_s;
-    QTest::newRow("fails") << standin << "fail"_ba
-                           << u"could not be run for its version (ImportError: no module named yt_dlp)"_s;
-    QTest::newRow("hangs") << standin << "hang"_ba << u"could not be run for its version (it gave no answer within 0 seconds)"_s;
-    QTest::newRow("missing") << u"/nonexistent/yt-dlp"_s << QByteArray() << u"could not be run for its version"_s;
+    QTest::newRow("fails")
+        << standin << "fail"_ba
+        << u"could not be run for its version (ImportError: no module named yt_dlp)"_s;
+    QTest::newRow("hangs")
+        << standin << "hang"_ba
+        << u"could not be run for its version (it gave no answer within 0 seconds)"_s;
+    QTest::newRow("missing") << u"/nonexistent/yt-dlp"_s << QByteArray()
+                             << u"could not be run for its version"_s;
 }
 
 void TestToolVersion::asking_the_tool()
@@ -86,7 +92,8 @@ void TestToolVersion::asking_the_tool()
         QCOMPARE(host.lines, QStringList());
     } else {
         QCOMPARE(host.lines.size(), 1);
-        QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp "_s) && host.lines.first().contains(logged),
+        QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp "_s) &&
+                     host.lines.first().contains(logged),
                  qPrintable(host.lines.first()));
     }
     QTRY_VERIFY(pids.all_gone());
@@ -99,7 +106,8 @@ void TestToolVersion::the_real_tool()
     // Debian 12's yt-dlp, a release of 2023.
     core::_check_tool_version(host, groups, u"yt-dlp"_s, today);
     QCOMPARE(host.lines.size(), 1);
-    QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp 2023."_s), qPrintable(host.lines.first()));
+    QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp 2023."_s),
+             qPrintable(host.lines.first()));
 }
 
 QTEST_GUILESS_MAIN(TestToolVersion)

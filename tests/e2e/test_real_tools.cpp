@@ -1,8 +1,8 @@
+#include "process/process_groups.h"
 #include "tests/support/media_server.h"
 #include "tests/support/recording_host.h"
 #include "tool/download_run.h"
 #include "tool/format_listing.h"
-#include "process/process_groups.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,18 +13,21 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // What ffprobe tells of a file: the entries asked for, one line a stream (or for the file).
-QStringList probe(const QString &path, const QString &entries = u"stream=codec_name,codec_type,height"_s)
+QStringList probe(const QString &path,
+                  const QString &entries = u"stream=codec_name,codec_type,height"_s)
 {
     QProcess ffprobe;
-    ffprobe.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s, entries, u"-of"_s, u"csv=p=0"_s, path});
+    ffprobe.start(u"ffprobe"_s,
+                  {u"-v"_s, u"error"_s, u"-show_entries"_s, entries, u"-of"_s, u"csv=p=0"_s, path});
     ffprobe.waitForFinished(60000);
     return QString::fromUtf8(ffprobe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 bool logged_a_conversion(const QStringList &lines)
 {
-    return std::any_of(lines.cbegin(), lines.cend(),
-                       [](const QString &line) { return line.startsWith(u"[VideoConvertor] Converting video from"_s); });
+    return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return line.startsWith(u"[VideoConvertor] Converting video from"_s);
+    });
 }
 
 } // namespace
@@ -70,8 +73,8 @@ void TestRealTools::downloads_data()
         << u"video"_s << u"Best Quality"_s << u"/usr/bin/ffmpeg"_s << u"manifest [manifest].mp4"_s
         << QStringList{u"h264,video,1080"_s, u"aac,audio"_s} << true;
     QTest::newRow("audio, best quality, ffmpeg from PATH")
-        << u"audio"_s << u"Best Audio Quality"_s << u"/nonexistent/ffmpeg"_s << u"manifest [manifest].mp3"_s
-        << QStringList{u"mp3,audio"_s} << false;
+        << u"audio"_s << u"Best Audio Quality"_s << u"/nonexistent/ffmpeg"_s
+        << u"manifest [manifest].mp3"_s << QStringList{u"mp3,audio"_s} << false;
 }
 
 void TestRealTools::downloads()
@@ -94,8 +97,9 @@ void TestRealTools::downloads()
     const QString log = host.lines.join(u'\n');
     QVERIFY2(host.lines.contains(u"✓ Successfully downloaded: "_s + url), qPrintable(log));
     QCOMPARE(logged_a_conversion(host.lines), converted);
-    QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(),
-                        [](const QString &line) { return line.startsWith(u"[download]"_s) && line.contains(u"ETA"_s); }));
+    QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(), [](const QString &line) {
+        return line.startsWith(u"[download]"_s) && line.contains(u"ETA"_s);
+    }));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{file});
     QCOMPARE(probe(out.filePath(file)), streams);
     QVERIFY(host.progress.size() > 2);
@@ -113,11 +117,14 @@ void TestRealTools::audio_bit_rate_follows_the_choice()
         QTemporaryDir out;
         RecordingHost host;
         host.choices[Choice::download_type] = u"audio"_s;
-        host.choices[Choice::audio_quality] = kbps == 128 ? u"128 kbps (Lower)"_s : u"320 kbps (High)"_s;
+        host.choices[Choice::audio_quality] =
+            kbps == 128 ? u"128 kbps (Lower)"_s : u"320 kbps (High)"_s;
         ProcessGroups groups;
-        core::_download_videos(host, groups, {{server_.url(u"manifest.mpd"_s)}, out.path(), u"yt-dlp"_s, QString()});
+        core::_download_videos(
+            host, groups, {{server_.url(u"manifest.mpd"_s)}, out.path(), u"yt-dlp"_s, QString()});
         QVERIFY2(host.any_succeeded, qPrintable(host.lines.join(u'\n')));
-        const QStringList rate = probe(out.filePath(u"manifest [manifest].mp3"_s), u"stream=bit_rate"_s);
+        const QStringList rate =
+            probe(out.filePath(u"manifest [manifest].mp3"_s), u"stream=bit_rate"_s);
         QCOMPARE(rate, QStringList{QString::number(kbps * 1000)});
     }
 }
@@ -138,7 +145,8 @@ void TestRealTools::closing_mid_conversion_leaves_no_file()
         h.window_gone = true;
         groups.end_all();
     };
-    core::_download_videos(host, groups, {{server_.url(u"manifest.mpd"_s)}, out.path(), u"yt-dlp"_s, QString()});
+    core::_download_videos(host, groups,
+                           {{server_.url(u"manifest.mpd"_s)}, out.path(), u"yt-dlp"_s, QString()});
     QVERIFY2(converting, qPrintable(host.lines.join(u'\n')));
     QVERIFY(!QFileInfo::exists(final_file));
     QCOMPARE(host.run_ended_calls, 0);
@@ -164,7 +172,8 @@ void TestRealTools::listing_a_missing_page_shows_the_tool_error()
     ProcessGroups groups;
     core::_fetch_formats(host, groups, u"yt-dlp"_s, server_.url(u"missing.mpd"_s));
     QCOMPARE(host.lines.size(), 1);
-    QVERIFY2(host.lines.first().startsWith(u"Error fetching formats: "_s) && host.lines.first().contains(u"404"_s),
+    QVERIFY2(host.lines.first().startsWith(u"Error fetching formats: "_s) &&
+                 host.lines.first().contains(u"404"_s),
              qPrintable(host.lines.first()));
     QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
 }

@@ -1,18 +1,18 @@
-#include "tests/support/standin_pids.h"
+#include "downloader_gui/log_view.h"
+#include "downloader_gui/youtube_downloader_gui.h"
 #include "tests/support/fixture_file.h"
 #include "tests/support/modal_boxes.h"
 #include "tests/support/processes.h"
 #include "tests/support/standin.h"
-#include "downloader_gui/log_view.h"
-#include "downloader_gui/youtube_downloader_gui.h"
+#include "tests/support/standin_pids.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,19 +79,24 @@ void TestDownloadWindow::refused_starts_data()
     QTest::addColumn<QString>("text");
 
     const QString good = standin_url(u"ok"_s);
-    QTest::newRow("busy") << true << false << good << u"d"_s << u"Warning"_s << u"Download already in progress"_s;
-    QTest::newRow("empty URL") << false << false << QString() << u"d"_s << u"Warning"_s << u"Please enter a YouTube URL"_s;
-    QTest::newRow("only spaces") << false << false << u"   "_s << u"d"_s << u"Warning"_s << u"Please enter a YouTube URL"_s;
-    QTest::newRow("invalid URL") << false << false << u"https://example.com/v"_s << u"d"_s << u"Error"_s
-                                 << u"Please enter a valid YouTube URL"_s;
+    QTest::newRow("busy") << true << false << good << u"d"_s << u"Warning"_s
+                          << u"Download already in progress"_s;
+    QTest::newRow("empty URL") << false << false << QString() << u"d"_s << u"Warning"_s
+                               << u"Please enter a YouTube URL"_s;
+    QTest::newRow("only spaces") << false << false << u"   "_s << u"d"_s << u"Warning"_s
+                                 << u"Please enter a YouTube URL"_s;
+    QTest::newRow("invalid URL") << false << false << u"https://example.com/v"_s << u"d"_s
+                                 << u"Error"_s << u"Please enter a valid YouTube URL"_s;
     QTest::newRow("batch without a file") << false << true << good << u"d"_s << u"Warning"_s
                                           << u"Please load a file with URLs first"_s;
-    QTest::newRow("empty folder field") << false << false << good << u"-"_s << u"Error"_s
-                                        << u"Cannot create download folder: No such file or directory"_s;
+    QTest::newRow("empty folder field")
+        << false << false << good << u"-"_s << u"Error"_s
+        << u"Cannot create download folder: No such file or directory"_s;
     QTest::newRow("folder is a file") << false << false << good << u"a file"_s << u"Error"_s
                                       << u"Cannot create download folder: File exists"_s;
-    QTest::newRow("folder below a file") << false << false << good << u"a file/below"_s << u"Error"_s
-                                         << u"Cannot create download folder: Not a directory"_s;
+    QTest::newRow("folder below a file")
+        << false << false << good << u"a file/below"_s << u"Error"_s
+        << u"Cannot create download folder: Not a directory"_s;
 }
 
 void TestDownloadWindow::refused_starts()
@@ -159,8 +164,9 @@ void TestDownloadWindow::a_run_through_the_window()
                                          u"[info] fake: Downloading 1 format(s): 0"_s}));
     QVERIFY(log.contains(u"[download] 50.0% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s));
     QVERIFY(log.contains(u"✓ Successfully downloaded: "_s + url));
-    QCOMPARE(log.mid(log.size() - 5), (QStringList{u"=== Download Summary ==="_s, u"Download Type: VIDEO"_s,
-                                                   u"Total URLs: 1"_s, u"Successful: 1"_s, u"Failed: 0"_s}));
+    QCOMPARE(log.mid(log.size() - 5),
+             (QStringList{u"=== Download Summary ==="_s, u"Download Type: VIDEO"_s,
+                          u"Total URLs: 1"_s, u"Successful: 1"_s, u"Failed: 0"_s}));
 }
 
 void TestDownloadWindow::folder_with_spaces_and_other_scripts_keeps_earlier_files()
@@ -260,7 +266,8 @@ void TestDownloadWindow::batch_lists_the_first_entry()
 {
     Window window;
     const QString links = window.dir.filePath(u"links.txt"_s);
-    QVERIFY(write_file(links, "https://www.youtube.com/watch?v=args\nhttps://www.youtube.com/watch?v=fail\n"));
+    QVERIFY(write_file(
+        links, "https://www.youtube.com/watch?v=args\nhttps://www.youtube.com/watch?v=fail\n"));
     window.gui->load_urls_from_file(links);
     QTest::mouseClick(window.gui->batch_radio, Qt::LeftButton);
     window.gui->urls_listbox->setCurrentRow(1);
@@ -271,8 +278,9 @@ void TestDownloadWindow::batch_lists_the_first_entry()
     QCOMPARE(window.gui->status_var.get(), u"Fetching formats..."_s);
     QTRY_COMPARE(window.gui->status_var.get(), u"Ready to download"_s);
     const QString url = standin_url(u"args"_s);
-    QCOMPARE(window.log().mid(1), (QStringList{u"Fetching available formats for: "_s + url, u"Available formats:"_s,
-                                               u"arg: -F"_s, u"arg: --"_s, u"arg: "_s + url, QString()}));
+    QCOMPARE(window.log().mid(1),
+             (QStringList{u"Fetching available formats for: "_s + url, u"Available formats:"_s,
+                          u"arg: -F"_s, u"arg: --"_s, u"arg: "_s + url, QString()}));
 }
 
 void TestDownloadWindow::a_run_where_all_failed_leaves_the_bar_empty()

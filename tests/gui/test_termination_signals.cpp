@@ -22,8 +22,10 @@ void TestTerminationSignals::no_tool_outlives_the_program_data()
     QTest::addColumn<QString>("mode"); // the stand-in's child: a sleep, or ffmpeg at work
 
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
-        const QByteArray name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT"
-                                : signal == SIGHUP ? "SIGHUP" : "SIGKILL";
+        const QByteArray name = signal == SIGTERM  ? "SIGTERM"
+                                : signal == SIGINT ? "SIGINT"
+                                : signal == SIGHUP ? "SIGHUP"
+                                                   : "SIGKILL";
         QTest::addRow("%s, tool waiting", name.constData()) << signal << u"hang"_s;
         QTest::addRow("%s, ffmpeg under the tool", name.constData()) << signal << u"merging"_s;
     }

@@ -1,7 +1,7 @@
-#include "tests/support/fixture_file.h"
-#include "tests/support/modal_boxes.h"
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/youtube_downloader_gui.h"
+#include "tests/support/fixture_file.h"
+#include "tests/support/modal_boxes.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -90,8 +90,9 @@ private Q_SLOTS:
 void TestUrlInput::browse_file_loads_the_chosen_file()
 {
     QTemporaryDir dir;
-    const QString path = write_file(dir, u"links.txt"_s,
-                                    "# my list\nhttps://youtu.be/aaa\n\n  nonsense  \r\nhttps://www.youtube.com/watch?v=bbb"_ba);
+    const QString path = write_file(
+        dir, u"links.txt"_s,
+        "# my list\nhttps://youtu.be/aaa\n\n  nonsense  \r\nhttps://www.youtube.com/watch?v=bbb"_ba);
     Window window;
     ModalBoxes modals;
     QString title;
@@ -104,8 +105,9 @@ void TestUrlInput::browse_file_loads_the_chosen_file()
     QCOMPARE(window.gui.file_entry->text(), path);
     QCOMPARE(window.gui.loaded_urls,
              (QStringList{u"https://youtu.be/aaa"_s, u"https://www.youtube.com/watch?v=bbb"_s}));
-    QCOMPARE(rows_of(window.gui.urls_listbox),
-             (QStringList{u"1. https://youtu.be/aaa"_s, u"2. https://www.youtube.com/watch?v=bbb"_s}));
+    QCOMPARE(
+        rows_of(window.gui.urls_listbox),
+        (QStringList{u"1. https://youtu.be/aaa"_s, u"2. https://www.youtube.com/watch?v=bbb"_s}));
     QCOMPARE(window.log(), (QStringList{u"Warning: Invalid URL on line 4: nonsense"_s,
                                         u"Loaded 2 valid URLs from file"_s}));
     QCOMPARE(window.gui.status_var.get(), u"Loaded 2 URLs"_s);
@@ -145,8 +147,8 @@ void TestUrlInput::broken_files_data()
                                << u"invalid UTF-8 at byte offset 24"_s;
     QTest::newRow("missing") << u"missing.txt"_s << QByteArray() << u"No such file or directory"_s;
     QTest::newRow("a folder") << u"."_s << QByteArray() << u"Is a directory"_s;
-    QTest::newRow("through a regular file") << u"good.txt/inside.txt"_s << QByteArray()
-                                            << u"Not a directory"_s;
+    QTest::newRow("through a regular file")
+        << u"good.txt/inside.txt"_s << QByteArray() << u"Not a directory"_s;
 }
 
 void TestUrlInput::broken_files()
@@ -187,7 +189,9 @@ void TestUrlInput::browse_folder()
 
     ModalBoxes modals;
     QString folder_shown;
-    modals.on_dialog = [&](QWidget *modal) { answer_file_dialog(modal, QString(), nullptr, nullptr, &folder_shown); };
+    modals.on_dialog = [&](QWidget *modal) {
+        answer_file_dialog(modal, QString(), nullptr, nullptr, &folder_shown);
+    };
     QTest::mouseClick(window.gui.browse_folder_btn, Qt::LeftButton);
     QCOMPARE(folder_shown, start);
     QCOMPARE(window.gui.download_folder.get(), start);

@@ -1,7 +1,7 @@
-#include "tests/support/fixture_file.h"
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/window_placement.h"
 #include "downloader_gui/youtube_downloader_gui.h"
+#include "tests/support/fixture_file.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -61,8 +61,8 @@ void TestWindow::starts_in_its_initial_arrangement()
             texts.append(combo->itemText(i));
         return texts;
     };
-    QCOMPARE(items(gui.video_quality_combo),
-             (QStringList{u"Best Quality"_s, u"1080p"_s, u"720p"_s, u"480p"_s, u"360p"_s, u"240p"_s}));
+    QCOMPARE(items(gui.video_quality_combo), (QStringList{u"Best Quality"_s, u"1080p"_s, u"720p"_s,
+                                                          u"480p"_s, u"360p"_s, u"240p"_s}));
     QCOMPARE(items(gui.audio_quality_combo),
              (QStringList{u"Best Audio Quality"_s, u"320 kbps (High)"_s, u"256 kbps (Good)"_s,
                           u"192 kbps (Standard)"_s, u"128 kbps (Lower)"_s}));
@@ -91,7 +91,8 @@ void TestWindow::window_icon_from_the_working_folder()
         QWidget root;
         YouTubeDownloaderGUI gui(&root);
         QVERIFY(!root.windowIcon().isNull());
-        QCOMPARE(gui.log_text->toPlainText(), u"Warning: yt-dlp not found in application directory"_s);
+        QCOMPARE(gui.log_text->toPlainText(),
+                 u"Warning: yt-dlp not found in application directory"_s);
     }
     QVERIFY(QDir::setCurrent(before));
 }
@@ -178,10 +179,15 @@ void TestWindow::stretching()
     root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&root));
 
-    const QList<QWidget *> stretching{batch ? static_cast<QWidget *>(gui.file_entry) : gui.url_entry, gui.folder_entry,
-                                      gui.type_frame, gui.mode_frame, gui.progress_bar, gui.log_text};
-    const QList<QWidget *> fixed{gui.download_btn, gui.clear_btn, gui.formats_btn,
-                                 gui.browse_folder_btn, gui.video_radio, gui.single_radio,
+    const QList<QWidget *> stretching{batch ? static_cast<QWidget *>(gui.file_entry)
+                                            : gui.url_entry,
+                                      gui.folder_entry,
+                                      gui.type_frame,
+                                      gui.mode_frame,
+                                      gui.progress_bar,
+                                      gui.log_text};
+    const QList<QWidget *> fixed{gui.download_btn,        gui.clear_btn,   gui.formats_btn,
+                                 gui.browse_folder_btn,   gui.video_radio, gui.single_radio,
                                  gui.video_quality_combo, gui.status_label};
     auto widths = [](const QList<QWidget *> &widgets) {
         QList<int> result;
@@ -203,7 +209,8 @@ void TestWindow::stretching()
     const int log_growth = gui.log_text->height() - log_before;
     if (batch) {
         const int list_growth = gui.urls_listbox->height() - list_before;
-        QVERIFY2(qAbs(list_growth - log_growth) <= 1, qPrintable(u"%1 %2"_s.arg(list_growth).arg(log_growth)));
+        QVERIFY2(qAbs(list_growth - log_growth) <= 1,
+                 qPrintable(u"%1 %2"_s.arg(list_growth).arg(log_growth)));
         QVERIFY(log_growth >= 99);
     } else {
         QCOMPARE(log_growth, 200);
@@ -263,8 +270,10 @@ void TestWindow::centring_data()
     QTest::addColumn<QPoint>("position");
 
     QTest::newRow("full HD") << QSize(750, 650) << QSize(1920, 1080) << QPoint(585, 215);
-    QTest::newRow("odd sizes round each half down") << QSize(751, 651) << QSize(1025, 769) << QPoint(137, 59);
-    QTest::newRow("screen smaller than the window") << QSize(750, 650) << QSize(640, 480) << QPoint(-55, -85);
+    QTest::newRow("odd sizes round each half down")
+        << QSize(751, 651) << QSize(1025, 769) << QPoint(137, 59);
+    QTest::newRow("screen smaller than the window")
+        << QSize(750, 650) << QSize(640, 480) << QPoint(-55, -85);
     QTest::newRow("odd, smaller screen") << QSize(751, 651) << QSize(641, 481) << QPoint(-55, -85);
 }
 

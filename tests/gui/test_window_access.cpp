@@ -1,10 +1,10 @@
-#include "tests/support/standin_pids.h"
-#include "tests/support/modal_boxes.h"
-#include "tests/support/processes.h"
-#include "tests/support/standin.h"
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/window_placement.h"
 #include "downloader_gui/youtube_downloader_gui.h"
+#include "tests/support/modal_boxes.h"
+#include "tests/support/processes.h"
+#include "tests/support/standin.h"
+#include "tests/support/standin_pids.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -84,7 +84,8 @@ void TestWindowAccess::radios_drive_the_form_data()
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("target"); // the radio checked: video, audio, single or batch
 
-    for (const QString &way : {u"click"_s, u"arrow key"_s, u"accessible toggle"_s, u"code"_s, u"bound value"_s})
+    for (const QString &way :
+         {u"click"_s, u"arrow key"_s, u"accessible toggle"_s, u"code"_s, u"bound value"_s})
         for (const QString &target : {u"audio"_s, u"video"_s, u"batch"_s, u"single"_s})
             QTest::addRow("%s, %s", qPrintable(way), qPrintable(target)) << way << target;
 }
@@ -99,10 +100,14 @@ void TestWindowAccess::radios_drive_the_form()
     Window window(target == u"single", target == u"video");
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
-    QRadioButton *radio = target == u"audio" ? gui.audio_radio : target == u"video" ? gui.video_radio
-                          : target == u"batch" ? gui.batch_radio : gui.single_radio;
-    QRadioButton *other = target == u"audio" ? gui.video_radio : target == u"video" ? gui.audio_radio
-                          : target == u"batch" ? gui.single_radio : gui.batch_radio;
+    QRadioButton *radio = target == u"audio"   ? gui.audio_radio
+                          : target == u"video" ? gui.video_radio
+                          : target == u"batch" ? gui.batch_radio
+                                               : gui.single_radio;
+    QRadioButton *other = target == u"audio"   ? gui.video_radio
+                          : target == u"video" ? gui.audio_radio
+                          : target == u"batch" ? gui.single_radio
+                                               : gui.batch_radio;
     QVERIFY(other->isChecked());
 
     if (way == u"click") {
@@ -112,7 +117,8 @@ void TestWindowAccess::radios_drive_the_form()
         const bool second = radio == gui.audio_radio || radio == gui.batch_radio;
         QTest::keyClick(other, second ? Qt::Key_Right : Qt::Key_Left);
     } else if (way == u"accessible toggle") {
-        QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(radio)->actionInterface();
+        QAccessibleActionInterface *actions =
+            QAccessible::queryAccessibleInterface(radio)->actionInterface();
         QVERIFY(actions);
         actions->doAction(QAccessibleActionInterface::toggleAction());
     } else if (way == u"code") {
@@ -134,7 +140,9 @@ void TestWindowAccess::radios_drive_the_form()
     QCOMPARE(gui.urls_frame->isVisible(), batch);
     QCOMPARE(gui.video_quality_frame->isVisible(), !audio);
     QCOMPARE(gui.audio_quality_frame->isVisible(), audio);
-    const QString caption = batch ? u"Download All Videos"_s : audio ? u"Download Audio"_s : u"Download Video"_s;
+    const QString caption = batch   ? u"Download All Videos"_s
+                            : audio ? u"Download Audio"_s
+                                    : u"Download Video"_s;
     QCOMPARE(gui.download_btn->text().remove(u'&'), caption);
 }
 
@@ -196,8 +204,8 @@ void TestWindowAccess::tab_goes_through_the_form_in_visual_order()
         expected << gui.file_entry << gui.browse_file_btn << gui.urls_listbox;
     else
         expected << gui.url_entry;
-    expected << gui.video_quality_combo << gui.folder_entry << gui.browse_folder_btn << gui.download_btn
-             << gui.clear_btn << gui.formats_btn << gui.log_text;
+    expected << gui.video_quality_combo << gui.folder_entry << gui.browse_folder_btn
+             << gui.download_btn << gui.clear_btn << gui.formats_btn << gui.log_text;
 
     // In the mode group Qt stops at the first radio; the checked one is reached by arrow keys.
     if (batch)
@@ -253,7 +261,8 @@ void TestWindowAccess::mnemonics()
 
     // Each field's label takes the focus to its field.
     const QList<std::pair<Qt::Key, QWidget *>> fields{
-        {batch ? Qt::Key_F : Qt::Key_U, batch ? static_cast<QWidget *>(gui.file_entry) : gui.url_entry},
+        {batch ? Qt::Key_F : Qt::Key_U,
+         batch ? static_cast<QWidget *>(gui.file_entry) : gui.url_entry},
         {Qt::Key_Q, audio ? gui.audio_quality_combo : gui.video_quality_combo},
         {Qt::Key_T, gui.folder_entry},
         {Qt::Key_L, gui.log_text}};
@@ -277,7 +286,8 @@ void TestWindowAccess::every_control_has_a_name()
     QFETCH(bool, audio);
     Window window(batch, audio);
     for (QWidget *widget : window.focusable())
-        QVERIFY2(!accessible(widget, QAccessible::Name).isEmpty(), widget->metaObject()->className());
+        QVERIFY2(!accessible(widget, QAccessible::Name).isEmpty(),
+                 widget->metaObject()->className());
 
     YouTubeDownloaderGUI &gui = *window.gui;
     QCOMPARE(accessible(gui.progress_bar, QAccessible::Name), u"Download progress"_s);
@@ -295,11 +305,16 @@ void TestWindowAccess::small_screens_data()
     QTest::addColumn<bool>("fits");
     QTest::addColumn<QRect>("placed"); // where the window goes when it fits; empty: not looked at
 
-    QTest::newRow("full HD") << QSize(750, 650) << QRect(0, 0, 1920, 1040) << true << QRect(585, 195, 750, 650);
-    QTest::newRow("exactly the size") << QSize(750, 650) << QRect(0, 0, 750, 650) << true << QRect();
-    QTest::newRow("laptop at 125 %") << QSize(750, 650) << QRect(0, 0, 1093, 614) << false << QRect();
-    QTest::newRow("1280x1024 at 2x") << QSize(750, 650) << QRect(0, 0, 640, 512) << false << QRect();
-    QTest::newRow("one pixel too narrow") << QSize(750, 650) << QRect(0, 0, 749, 900) << false << QRect();
+    QTest::newRow("full HD") << QSize(750, 650) << QRect(0, 0, 1920, 1040) << true
+                             << QRect(585, 195, 750, 650);
+    QTest::newRow("exactly the size")
+        << QSize(750, 650) << QRect(0, 0, 750, 650) << true << QRect();
+    QTest::newRow("laptop at 125 %")
+        << QSize(750, 650) << QRect(0, 0, 1093, 614) << false << QRect();
+    QTest::newRow("1280x1024 at 2x")
+        << QSize(750, 650) << QRect(0, 0, 640, 512) << false << QRect();
+    QTest::newRow("one pixel too narrow")
+        << QSize(750, 650) << QRect(0, 0, 749, 900) << false << QRect();
 }
 
 void TestWindowAccess::small_screens()

@@ -1,8 +1,8 @@
 // The program as main() makes it, with one download of the stand-in tool under way:
 // argv[1] is the stand-in's mode. The test sends it signals.
-#include "tests/support/standin.h"
 #include "downloader_gui/termination_signals.h"
 #include "downloader_gui/youtube_downloader_gui.h"
+#include "tests/support/standin.h"
 
 #include <QApplication>
 #include <QDir>

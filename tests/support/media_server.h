@@ -29,38 +29,52 @@ public:
     // as the video service's manifests have; audio is AAC.
     QString start(const QList<Rendition> &renditions = {{Rendition::h264, 720}}, int seconds = 2)
     {
-        QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                              QStringLiteral("testsrc=size=1920x1080:rate=25:duration=%1").arg(seconds),
-                              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                              QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)};
+        QStringList arguments{
+            QStringLiteral("-nostdin"),
+            QStringLiteral("-loglevel"),
+            QStringLiteral("error"),
+            QStringLiteral("-f"),
+            QStringLiteral("lavfi"),
+            QStringLiteral("-i"),
+            QStringLiteral("testsrc=size=1920x1080:rate=25:duration=%1").arg(seconds),
+            QStringLiteral("-f"),
+            QStringLiteral("lavfi"),
+            QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)};
         QStringList h264_streams;
         QStringList vp9_streams;
         for (qsizetype i = 0; i < renditions.size(); ++i) {
             const Rendition &rendition = renditions[i];
             const QString stream = QString::number(i);
-            arguments << QStringLiteral("-map") << QStringLiteral("0:v") << QStringLiteral("-filter:v:") + stream
-                      << QStringLiteral("scale=-2:%1").arg(rendition.height) << QStringLiteral("-pix_fmt:v:") + stream
-                      << QStringLiteral("yuv420p");
+            arguments << QStringLiteral("-map") << QStringLiteral("0:v")
+                      << QStringLiteral("-filter:v:") + stream
+                      << QStringLiteral("scale=-2:%1").arg(rendition.height)
+                      << QStringLiteral("-pix_fmt:v:") + stream << QStringLiteral("yuv420p");
             if (rendition.codec == Rendition::h264) {
-                arguments << QStringLiteral("-c:v:") + stream << QStringLiteral("libx264") << QStringLiteral("-preset:v:") + stream
-                          << QStringLiteral("ultrafast");
+                arguments << QStringLiteral("-c:v:") + stream << QStringLiteral("libx264")
+                          << QStringLiteral("-preset:v:") + stream << QStringLiteral("ultrafast");
                 h264_streams << stream;
             } else {
-                arguments << QStringLiteral("-c:v:") + stream << QStringLiteral("libvpx-vp9") << QStringLiteral("-deadline:v:") + stream
-                          << QStringLiteral("realtime") << QStringLiteral("-cpu-used:v:") + stream << QStringLiteral("8");
+                arguments << QStringLiteral("-c:v:") + stream << QStringLiteral("libvpx-vp9")
+                          << QStringLiteral("-deadline:v:") + stream << QStringLiteral("realtime")
+                          << QStringLiteral("-cpu-used:v:") + stream << QStringLiteral("8");
                 vp9_streams << stream;
             }
         }
         QStringList sets;
         if (!h264_streams.isEmpty())
-            sets << QStringLiteral("id=%1,streams=%2").arg(sets.size()).arg(h264_streams.join(QLatin1Char(',')));
+            sets << QStringLiteral("id=%1,streams=%2")
+                        .arg(sets.size())
+                        .arg(h264_streams.join(QLatin1Char(',')));
         if (!vp9_streams.isEmpty())
-            sets << QStringLiteral("id=%1,streams=%2").arg(sets.size()).arg(vp9_streams.join(QLatin1Char(',')));
+            sets << QStringLiteral("id=%1,streams=%2")
+                        .arg(sets.size())
+                        .arg(vp9_streams.join(QLatin1Char(',')));
         sets << QStringLiteral("id=%1,streams=a").arg(sets.size());
-        arguments << QStringLiteral("-map") << QStringLiteral("1:a") << QStringLiteral("-c:a") << QStringLiteral("aac")
-                  << QStringLiteral("-f") << QStringLiteral("dash") << QStringLiteral("-dash_segment_type")
-                  << QStringLiteral("auto") << QStringLiteral("-adaptation_sets") << sets.join(QLatin1Char(' '))
+        arguments << QStringLiteral("-map") << QStringLiteral("1:a") << QStringLiteral("-c:a")
+                  << QStringLiteral("aac") << QStringLiteral("-f") << QStringLiteral("dash")
+                  << QStringLiteral("-dash_segment_type") << QStringLiteral("auto")
+                  << QStringLiteral("-adaptation_sets") << sets.join(QLatin1Char(' '))
                   << QStringLiteral("manifest.mpd");
 
         QProcess ffmpeg;
@@ -68,13 +82,14 @@ public:
         ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
         ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
         if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
-            return QStringLiteral("ffmpeg: ") + QString::fromUtf8(ffmpeg.readAll()) + ffmpeg.errorString();
+            return QStringLiteral("ffmpeg: ") + QString::fromUtf8(ffmpeg.readAll()) +
+                   ffmpeg.errorString();
 
         server_.setProcessChannelMode(QProcess::MergedChannels);
         server_.start(QStringLiteral("python3"),
                       {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                       QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
-                       dir_.path(), QStringLiteral("0")});
+                       QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("--directory"), dir_.path(), QStringLiteral("0")});
         static const QRegularExpression serving(QStringLiteral("port (\\d+)"));
         QByteArray said;
         while (server_.waitForReadyRead(10000)) {

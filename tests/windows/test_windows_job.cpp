@@ -22,8 +22,8 @@ PROCESS_INFORMATION start(const std::wstring &arguments, DWORD flags)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
-                        &process))
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+                        &startup, &process))
         std::fwprintf(stderr, L"CreateProcess failed: %lu\n", GetLastError());
     return process;
 }
@@ -39,7 +39,8 @@ int tool(const wchar_t *report)
     GetEnvironmentVariableW(tool_encoding_variable, encoding, 32);
     const PROCESS_INFORMATION grandchild = start(L"grandchild", 0);
     FILE *file = _wfopen(report, L"w");
-    std::fwprintf(file, L"%ls %d %lu\n", encoding, GetConsoleWindow() == nullptr ? 1 : 0, grandchild.dwProcessId);
+    std::fwprintf(file, L"%ls %d %lu\n", encoding, GetConsoleWindow() == nullptr ? 1 : 0,
+                  grandchild.dwProcessId);
     std::fclose(file);
     Sleep(INFINITE);
     return 0;
