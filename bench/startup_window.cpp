@@ -29,8 +29,10 @@ int main(int argc, char *argv[])
     } else {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         gui = std::make_unique<YouTubeDownloaderGUI>(&root);
-        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-        root.move(centred_position(root.size(), screen));
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        show_placed(root, screen->geometry(), screen->availableGeometry());
+        // As main does: the tool is asked for its version while the window comes up.
+        gui->check_yt_dlp_version();
     }
     root.show();
     // Reported from the event loop, once the first paint has been done.
