@@ -3,7 +3,8 @@
 #include "process/line_reader.h"
 #include "process/tool_process.h"
 
-bool read_output_lines(ToolProcess &tool, LineReader &reader, const std::function<void(const QStringList &)> &take)
+bool read_output_lines(ToolProcess &tool, LineReader &reader,
+                       const std::function<void(const QStringList &)> &take)
 {
     QStringList lines;
     for (bool more = true; more;) {

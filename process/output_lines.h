@@ -11,4 +11,5 @@ class ToolProcess;
 // to `take` at once; a partial last line waits for the next read. Returns false when the
 // output is not valid UTF-8 (reader.error() says where): the lines before it have been
 // handed on, and reading has stopped.
-bool read_output_lines(ToolProcess &tool, LineReader &reader, const std::function<void(const QStringList &)> &take);
+bool read_output_lines(ToolProcess &tool, LineReader &reader,
+                       const std::function<void(const QStringList &)> &take);
