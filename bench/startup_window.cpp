@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
         const QScreen *screen = QGuiApplication::primaryScreen();
         show_placed(root, screen->geometry(), screen->availableGeometry());
         // As main does: the tool is asked for its version while the window comes up.
-        gui->check_yt_dlp_version();
+        gui->check_yt_dlp_version_once_painted();
     }
     root.show();
     // Reported from the event loop, once the first paint has been done.

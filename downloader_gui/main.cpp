@@ -23,6 +23,6 @@ int main(int argc, char *argv[])
         root.layout()->activate();
     const QScreen *screen = QGuiApplication::primaryScreen();
     show_placed(root, screen->geometry(), screen->availableGeometry());
-    gui.check_yt_dlp_version();
+    gui.check_yt_dlp_version_once_painted();
     return app.exec();
 }

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -422,6 +423,11 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
     });
 }
 
+void YouTubeDownloaderGUI::check_yt_dlp_version_once_painted()
+{
+    check_version_once_painted_ = true;
+}
+
 void YouTubeDownloaderGUI::log_message(const QString &message)
 {
     if (QThread::currentThread() == thread())
@@ -462,6 +468,11 @@ bool YouTubeDownloaderGUI::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == root && event->type() == QEvent::Close)
         shut_down();
+    if (watched == root && event->type() == QEvent::Paint && check_version_once_painted_) {
+        check_version_once_painted_ = false;
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, &YouTubeDownloaderGUI::check_yt_dlp_version);
+    }
     return QObject::eventFilter(watched, event);
 }
 

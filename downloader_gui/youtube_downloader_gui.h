@@ -40,8 +40,11 @@ public:
     void toggle_download_type();
     void setup_yt_dlp();
     // Asks the located yt-dlp for its version in the background and logs a warning when it
-    // is old or can't run. main starts it once the window is up.
+    // is old or can't run.
     void check_yt_dlp_version();
+    // The same, once the window has been painted: the tool's own start-up then takes nothing
+    // from the first frame. main calls this.
+    void check_yt_dlp_version_once_painted();
     // Any thread. From a background thread it waits until the line is in the log.
     void log_message(const QString &message);
 
@@ -124,4 +127,5 @@ private:
     WorkerThreads workers_;
     QPointer<QMessageBox> open_box_;
     bool download_btn_had_focus_ = false;
+    bool check_version_once_painted_ = false;
 };
