@@ -166,7 +166,6 @@ void YouTubeDownloaderGUI::setup_ui()
 
 void YouTubeDownloaderGUI::build_header_rows(QGridLayout *grid)
 {
-
     auto *title = new QLabel(u"Downloader by Velsamo"_s);
     title->setFont(QFont(u"Arial"_s, 16, QFont::Bold));
     title->setContentsMargins(0, 0, 0, 20);
@@ -221,7 +220,6 @@ void YouTubeDownloaderGUI::build_header_rows(QGridLayout *grid)
 
 void YouTubeDownloaderGUI::build_input_rows(QGridLayout *grid)
 {
-
     single_frame = new QFrame;
     auto *single = new QGridLayout(single_frame);
     single->setContentsMargins(0, 5, 0, 5);
@@ -271,7 +269,6 @@ void YouTubeDownloaderGUI::build_input_rows(QGridLayout *grid)
 
 void YouTubeDownloaderGUI::build_quality_rows(QGridLayout *grid)
 {
-
     quality_frame = new QFrame;
     auto *qualities = new QGridLayout(quality_frame);
     qualities->setContentsMargins(0, 5, 0, 5);
@@ -316,7 +313,6 @@ void YouTubeDownloaderGUI::build_quality_rows(QGridLayout *grid)
 
 void YouTubeDownloaderGUI::build_action_rows(QGridLayout *grid)
 {
-
     buttons_frame = new QFrame;
     auto *buttons = new QHBoxLayout(buttons_frame);
     buttons->setContentsMargins(0, 20, 0, 20);
@@ -356,7 +352,6 @@ void YouTubeDownloaderGUI::build_action_rows(QGridLayout *grid)
 
 void YouTubeDownloaderGUI::build_log_rows(QGridLayout *grid)
 {
-
     log_text = new LogView;
     log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
