@@ -29,17 +29,20 @@ struct Bridge::Channel {
 
     // Lives on the UI thread until the channel closes; Qt drops whatever is still posted
     // to it then. Each event it gets stands for one step and is not looked at.
+    // The channel may be gone before an event still posted to it arrives: the controller
+    // goes, and Qt deletes the receiver only later.
     class Receiver : public QObject {
     public:
-        explicit Receiver(Channel *channel) : channel_(channel) {}
+        std::weak_ptr<Channel> channel; // set on the UI thread, before any step is posted
 
     protected:
-        void customEvent(QEvent *) override { channel_->deliver_one(); }
-
-    private:
-        Channel *channel_;
+        void customEvent(QEvent *) override
+        {
+            if (const std::shared_ptr<Channel> alive = channel.lock())
+                alive->deliver_one();
+        }
     };
-    Receiver *receiver = new Receiver(this);
+    Receiver *receiver = new Receiver;
 
     // UI thread: runs the oldest step, the one this delivery was posted for.
     void deliver_one()
@@ -61,7 +64,10 @@ struct Bridge::Channel {
     }
 };
 
-Bridge::Bridge() : channel_(std::make_shared<Channel>()) {}
+Bridge::Bridge() : channel_(std::make_shared<Channel>())
+{
+    channel_->receiver->channel = channel_;
+}
 
 bool Bridge::call(std::function<void()> step) const
 {
