@@ -337,10 +337,13 @@ void YouTubeDownloaderGUI::build_action_rows(QGridLayout *grid)
     progress_bar->setAccessibleName(u"Download progress"_s);
     progress_var.bind([this](double percent) {
         const double clamped = std::clamp(percent, 0.0, 100.0);
+        // Every progress line comes through here: the description is only written anew
+        // when the whole percentage changes.
+        const long before = std::lround(progress_bar->value() / double(bar_steps_per_percent));
         progress_bar->setValue(int(std::lround(clamped * bar_steps_per_percent)));
-        const QString spoken = u"%1%"_s.arg(std::lround(clamped));
-        if (progress_bar->accessibleDescription() != spoken)
-            progress_bar->setAccessibleDescription(spoken);
+        const long now = std::lround(clamped);
+        if (now != before || progress_bar->accessibleDescription().isEmpty())
+            progress_bar->setAccessibleDescription(u"%1%"_s.arg(now));
     });
     grid->addWidget(progress_bar, row::progress, 0, 1, 3);
     grid->setRowMinimumHeight(row::progress, progress_bar->sizeHint().height() + 20);
@@ -520,6 +523,11 @@ void YouTubeDownloaderGUI::clear_fields()
     urls_listbox->clear();
     log_text->clear_log();
     progress_var.set(0.0);
+    show_ready_unless_downloading();
+}
+
+void YouTubeDownloaderGUI::show_ready_unless_downloading()
+{
     // A run under way keeps its own status until its next entry sets it.
     if (!is_downloading)
         status_var.set(u"Ready to download"_s);

@@ -61,6 +61,8 @@ public:
     void finish_run(bool any_succeeded);
     // Ends all background work: no more steps reach the window, every tool is ended.
     void shut_down();
+    // "Ready to download", except while a run is under way. UI thread.
+    void show_ready_unless_downloading();
 
     QWidget *root;
     BoundValue<QString> download_folder;

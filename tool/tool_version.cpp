@@ -13,6 +13,12 @@ namespace {
 const QString what_to_do =
     u"Install a current yt-dlp (see \"Getting a current yt-dlp\" in the README) and put it first on the PATH or beside the program."_s;
 
+// What the tool wrote, or nothing when it is not UTF-8: a version is never in such bytes.
+QString text_of(const QByteArray &bytes)
+{
+    return first_invalid_utf8(bytes) ? QString() : decode_checked_utf8(bytes).trimmed();
+}
+
 } // namespace
 
 std::optional<QDate> yt_dlp_release_date(const QString &version)
@@ -55,14 +61,11 @@ void core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QStri
         tool.end();
         problem = u"it gave no answer within %1 seconds"_s.arg(time_limit_ms / 1000);
     } else if (!tool.succeeded()) {
-        const QByteArray errors = tool.read_errors().trimmed();
-        problem = first_invalid_utf8(errors) || errors.isEmpty()
-                      ? u"it failed"_s
-                      : decode_checked_utf8(errors).section(u'\n', -1).trimmed();
+        const QString last_error = text_of(tool.read_errors()).section(u'\n', -1).trimmed();
+        problem = last_error.isEmpty() ? u"it failed"_s : last_error;
     } else {
-        const QByteArray output = tool.read_output();
-        const QString answer = first_invalid_utf8(output) ? QString() : decode_checked_utf8(output);
-        if (const QString warning = version_warning(answer, today); !warning.isEmpty())
+        if (const QString warning = version_warning(text_of(tool.read_output()), today);
+            !warning.isEmpty())
             host.log(warning);
         return;
     }
