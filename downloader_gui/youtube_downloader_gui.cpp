@@ -417,7 +417,8 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
 {
     workers_.start([this, bridge = bridge_, program = yt_dlp_path, today = QDate::currentDate()] {
         WindowRunHost host(bridge, this);
-        core::_check_tool_version(host, tool_groups_, program, today);
+        if (core::_check_tool_version(host, tool_groups_, program, today))
+            bridge.call([this] { yt_dlp_known_current = true; });
     });
 }
 
@@ -567,8 +568,8 @@ void YouTubeDownloaderGUI::start_download()
         }
         urls = {url};
     }
-    // The tool would read "~" as the home folder; the folder created must be the same one.
-    const QString folder = with_home_expanded(download_folder.get());
+    // Resolved once, as the tool would read it: the folder created is the one it writes to.
+    const QString folder = resolve_download_folder(download_folder.get(), QDir::currentPath());
     if (!ensure_download_folder(folder))
         return;
 
@@ -582,7 +583,7 @@ void YouTubeDownloaderGUI::start_download()
     progress_var.set(0.0);
     status_var.set(download_type.get() == u"video" ? u"Starting video download..."_s
                                                    : u"Starting audio download..."_s);
-    DownloadJob job{urls, folder, yt_dlp_path, ffmpeg_path};
+    DownloadJob job{urls, folder, yt_dlp_path, ffmpeg_path, yt_dlp_known_current};
     workers_.start([this, bridge = bridge_, job = std::move(job)] {
         WindowRunHost host(bridge, this);
         core::_download_videos(host, tool_groups_, job);

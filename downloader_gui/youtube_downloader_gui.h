@@ -79,6 +79,7 @@ public:
     QString app_dir;
     QString yt_dlp_path;
     QString ffmpeg_path;
+    bool yt_dlp_known_current = false; // the version check found it current
     // How long a format listing may take; tests shorten it.
     int listing_time_limit_ms = format_listing_time_limit_ms;
 

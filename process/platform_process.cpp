@@ -15,11 +15,13 @@
 namespace {
 
 std::mutex jobs_mutex;
-std::map<qint64, std::unique_ptr<WindowsJob>> jobs; // one a running tool
+std::map<qint64, std::unique_ptr<WindowsJob>> jobs; // one a running child
 
 } // namespace
 
-void prepare_tool_process(QProcess &process)
+ChildPlatform::~ChildPlatform() = default;
+
+void ChildPlatform::prepare(QProcess &process)
 {
     process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
         arguments->flags |= tool_creation_flags;
@@ -30,90 +32,198 @@ void prepare_tool_process(QProcess &process)
     process.setProcessEnvironment(environment);
 }
 
-void tool_started(qint64 pid)
+void ChildPlatform::started(qint64 pid)
 {
+    pid_ = pid;
+    if (pid == 0)
+        return;
     auto job = std::make_unique<WindowsJob>();
     job->add(DWORD(pid));
     std::lock_guard lock(jobs_mutex);
     jobs[pid] = std::move(job);
 }
 
-void end_tool_tree(qint64 pid)
+// The job ends the child with this program, but no watchdog outlives it to remove a file.
+void ChildPlatform::tell_unfinished_file(const QByteArray &) {}
+
+void ChildPlatform::reaped()
+{
+    std::lock_guard lock(jobs_mutex);
+    jobs.erase(pid_);
+    pid_ = 0;
+}
+
+void ChildPlatform::end_tree(qint64 pid)
 {
     std::lock_guard lock(jobs_mutex);
     if (const auto found = jobs.find(pid); found != jobs.end())
         found->second->end();
 }
 
-void tool_reaped(qint64 pid)
-{
-    std::lock_guard lock(jobs_mutex);
-    jobs.erase(pid);
-}
-
 #else
 
 #include <cerrno>
+#include <climits>
+#include <utility>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 // A pipe whose write end only this program holds, so that its end, however it comes
-// (SIGKILL, a crash), is an end of file for every tool's watchdog.
+// (SIGKILL, a crash), is an end of file for every child's watchdog.
 int lifeline[2] = {-1, -1};
 std::once_flag lifeline_made;
 
-// In the child between fork and exec: only async-signal-safe calls.
-void lead_group_with_watchdog(int read_end)
+// Notices on a child's channel: 'F' and a path (the file to remove), or 'F' alone (none).
+constexpr char file_notice = 'F';
+
+void close_all_but(int a, int b)
 {
-    // The tool leads a group of its own, so ending the group ends ffmpeg started by it too.
-    ::setpgid(0, 0);
-    if (read_end < 0)
-        return;
-    const pid_t tool = ::getpid();
-    if (::fork() != 0)
-        return; // the tool goes on to exec, also when no watchdog could be made
-    // The watchdog. It ends with the tool; PR_SET_PDEATHSIG fires when the thread that
-    // forked it ends, which is the tool's only thread here. It must hold no other file:
-    // the tool's pipes would stay open, and QProcess waits for its start pipe to close.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != tool)
-        ::_exit(0);
-    if (read_end > 0)
-        ::close_range(0, unsigned(read_end) - 1, 0);
-    ::close_range(unsigned(read_end) + 1, ~0U, 0);
-    char byte;
-    while (::read(read_end, &byte, 1) < 0 && errno == EINTR) {
+    if (a > b)
+        std::swap(a, b);
+    if (a > 0)
+        ::close_range(0, unsigned(a) - 1, 0);
+    if (b > a + 1)
+        ::close_range(unsigned(a) + 1, unsigned(b) - 1, 0);
+    ::close_range(unsigned(b) + 1, ~0U, 0);
+}
+
+// Takes every notice waiting on the channel; false once the program's end is closed.
+bool take_notices(int notice, char (&file)[PATH_MAX + 1])
+{
+    for (;;) {
+        char message[PATH_MAX + 2];
+        const ssize_t got = ::recv(notice, message, sizeof message, MSG_DONTWAIT | MSG_TRUNC);
+        if (got < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        if (got == 0)
+            return false;
+        // A path too long to hold is no file to remove: nothing rather than a wrong one.
+        const size_t length = size_t(got) - 1;
+        if (message[0] != file_notice || size_t(got) > sizeof message - 1)
+            file[0] = '\0';
+        else {
+            for (size_t i = 0; i < length; ++i)
+                file[i] = message[i + 1];
+            file[length] = '\0';
+        }
     }
-    // The program is gone, and the tool still runs (or this would have died with it).
-    ::kill(-tool, SIGKILL);
+}
+
+// The watchdog, forked by the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void watch(pid_t child, int lifeline_end, int notice)
+{
+    // It ends with the child; PR_SET_PDEATHSIG fires when the thread that forked it ends,
+    // which is the child's only thread here. It must hold no other file: the child's pipes
+    // would stay open, and QProcess waits for its start pipe to close.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != child)
+        ::_exit(0);
+    close_all_but(lifeline_end, notice);
+    // Out of the child's group, so that ending the group below doesn't end the watchdog
+    // before it has removed the file.
+    ::setpgid(0, 0);
+    char file[PATH_MAX + 1] = "";
+    bool notices_open = notice >= 0;
+    for (;;) {
+        pollfd watched[2] = {{lifeline_end, POLLIN, 0}, {notice, POLLIN, 0}};
+        if (::poll(watched, notices_open ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (notices_open && watched[1].revents != 0)
+            notices_open = take_notices(notice, file);
+        if (watched[0].revents != 0)
+            break; // nobody writes to the lifeline: this program is gone
+    }
+    // The last notices may have come with the program's end.
+    if (notices_open)
+        take_notices(notice, file);
+    // The child still runs, or this would have died with it. From now on it must not.
+    ::prctl(PR_SET_PDEATHSIG, 0);
+    ::kill(-child, SIGKILL);
+    // Once the child is gone nothing of it writes the file again; a second is plenty.
+    for (int tries = 0; tries < 1000 && ::getppid() == child; ++tries) {
+        const timespec millisecond{0, 1'000'000};
+        ::nanosleep(&millisecond, nullptr);
+    }
+    if (file[0] != '\0')
+        ::unlink(file);
     ::_exit(0);
+}
+
+// In the child between fork and exec: only async-signal-safe calls.
+void lead_group_with_watchdog(int lifeline_end, int notice)
+{
+    // The child leads a group of its own, so ending the group ends ffmpeg started by it too.
+    ::setpgid(0, 0);
+    if (lifeline_end < 0)
+        return;
+    const pid_t child = ::getpid();
+    if (::fork() == 0)
+        watch(child, lifeline_end, notice);
+    // The child goes on to exec, also when no watchdog could be made.
 }
 
 } // namespace
 
-void prepare_tool_process(QProcess &process)
+ChildPlatform::~ChildPlatform()
+{
+    for (const int fd : {notice_, watchdog_notice_})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void ChildPlatform::prepare(QProcess &process)
 {
     std::call_once(lifeline_made, [] {
         if (::pipe2(lifeline, O_CLOEXEC) != 0)
             lifeline[0] = lifeline[1] = -1;
     });
-    process.setChildProcessModifier(
-        [read_end = lifeline[0]] { lead_group_with_watchdog(read_end); });
+    // Messages keep their bounds, and a send never raises SIGPIPE or blocks.
+    int channel[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, channel) == 0) {
+        notice_ = channel[0];
+        watchdog_notice_ = channel[1];
+    }
+    process.setChildProcessModifier([lifeline_end = lifeline[0], notice = watchdog_notice_] {
+        lead_group_with_watchdog(lifeline_end, notice);
+    });
 }
 
-void tool_started(qint64) {}
+void ChildPlatform::started(qint64 pid)
+{
+    pid_ = pid;
+    if (watchdog_notice_ >= 0)
+        ::close(watchdog_notice_);
+    watchdog_notice_ = -1;
+}
 
-void end_tool_tree(qint64 pid)
+void ChildPlatform::tell_unfinished_file(const QByteArray &native_path)
+{
+    if (notice_ < 0)
+        return;
+    const QByteArray message = file_notice + native_path;
+    ::send(notice_, message.constData(), size_t(message.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+void ChildPlatform::reaped()
+{
+    pid_ = 0;
+}
+
+void ChildPlatform::end_tree(qint64 pid)
 {
     if (::kill(static_cast<pid_t>(-pid), SIGKILL) != 0)
         ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
-
-void tool_reaped(qint64) {}
 
 #endif

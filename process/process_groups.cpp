@@ -22,5 +22,5 @@ void ProcessGroups::end_all()
     std::lock_guard lock(mutex_);
     ending_ = true;
     for (const qint64 pid : pids_)
-        end_tool_tree(pid);
+        ChildPlatform::end_tree(pid);
 }

@@ -1,12 +1,13 @@
 #include "process/tool_process.h"
 
-#include "process/platform_process.h"
+#include <QFile>
+#include <QFileInfo>
 
 ToolProcess::ToolProcess(ProcessGroups &groups, Channels channels) : groups_(groups)
 {
     process_.setProcessChannelMode(channels == Channels::merged ? QProcess::MergedChannels
                                                                 : QProcess::SeparateChannels);
-    prepare_tool_process(process_);
+    platform_.prepare(process_);
 }
 
 ToolProcess::~ToolProcess()
@@ -19,11 +20,12 @@ bool ToolProcess::start(const QString &program, const QStringList &arguments)
     // Binary mode: text mode would drop the bare CRs between progress updates.
     process_.start(program, arguments, QIODevice::ReadOnly);
     if (!process_.waitForStarted(-1)) {
+        platform_.started(0);
         error_ = process_.errorString();
         return false;
     }
     pid_ = process_.processId();
-    tool_started(pid_);
+    platform_.started(pid_);
     if (!groups_.add(pid_)) {
         end();
         error_ = QStringLiteral("the program is closing");
@@ -47,6 +49,12 @@ QByteArray ToolProcess::read_errors()
     return process_.readAllStandardError();
 }
 
+void ToolProcess::set_unfinished_file(const QString &path)
+{
+    unfinished_file_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    platform_.tell_unfinished_file(QFile::encodeName(unfinished_file_));
+}
+
 bool ToolProcess::wait_for_end(int msecs)
 {
     if (process_.state() == QProcess::NotRunning) {
@@ -62,7 +70,7 @@ bool ToolProcess::wait_for_end(int msecs)
 void ToolProcess::end()
 {
     if (process_.state() != QProcess::NotRunning) {
-        end_tool_tree(pid_ ? pid_ : process_.processId());
+        ChildPlatform::end_tree(pid_ ? pid_ : process_.processId());
         process_.kill();
         process_.waitForFinished(-1);
     }
@@ -83,7 +91,11 @@ void ToolProcess::forget()
 {
     if (pid_ != 0) {
         groups_.remove(pid_);
-        tool_reaped(pid_);
+        platform_.reaped();
+        // A program that exits by itself, with any code, keeps what it wrote.
+        if (killed() && !unfinished_file_.isEmpty())
+            QFile::remove(unfinished_file_);
+        unfinished_file_.clear();
     }
     pid_ = 0;
 }

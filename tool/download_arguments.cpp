@@ -7,9 +7,15 @@ using namespace Qt::StringLiterals;
 QStringList download_arguments(const DownloadRequest &request)
 {
     const QString name_template = QString::fromUtf16(output_template);
-    QStringList arguments{u"-P"_s, request.folder, u"--ignore-errors"_s,
-                          u"-N"_s, u"8"_s,         u"--fragment-retries"_s,
-                          u"20"_s};
+    QStringList arguments{u"-P"_s,
+                          request.folder,
+                          u"--ignore-errors"_s,
+                          u"-N"_s,
+                          u"8"_s,
+                          u"--fragment-retries"_s,
+                          u"20"_s,
+                          u"--no-playlist"_s,
+                          u"-k"_s};
     if (QFileInfo(request.ffmpeg_path).isFile())
         arguments << u"--ffmpeg-location"_s << request.ffmpeg_path;
     const bool audio = request.run_type == u"audio";

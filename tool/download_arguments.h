@@ -3,7 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-inline constexpr char16_t output_template[] = u"%(title)s [%(id)s].%(ext)s";
+// The title is cut to a number of bytes (yt-dlp's "B" width, never inside a character) so that
+// the longest name the tool makes fits the 255 bytes of a file name (ext4; NTFS counts 255
+// UTF-16 units, never more than the bytes): beside the title, " [" an 11-character id "]",
+// a format file's ".f251-drc.webm" and ".part-Frag12345" while its fragments arrive take
+// 43 bytes. Shorter titles keep their names exactly.
+inline constexpr char16_t output_template[] = u"%(title).212B [%(id)s].%(ext)s";
 
 // Sorted by height, then frame rate, then H.264 first: at the height the selector allows,
 // an H.264 stream merges straight into MP4, where VP9 or AV1 would be re-encoded whole.
@@ -19,5 +24,8 @@ struct DownloadRequest {
 };
 
 // The arguments after the program, in the order the tool gets them; the URL comes last,
-// after "--", so that no URL can be taken for an option.
+// after "--", so that no URL can be taken for an option. "--no-playlist": a watch link
+// names one video, also when it was copied from inside a playlist. "-k": the tool would
+// delete the file it converted from, which may be the user's own under the same name; the
+// run removes what the tool wrote and left over itself.
 QStringList download_arguments(const DownloadRequest &request);

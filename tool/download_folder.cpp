@@ -2,15 +2,88 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <filesystem>
 #include <system_error>
 
-QString with_home_expanded(const QString &folder)
+#ifndef Q_OS_WIN
+#include <pwd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString home_of(const QString &user)
 {
-    if (folder == u"~" || folder.startsWith(u"~/"))
-        return QDir::homePath() + folder.sliced(1);
-    return folder;
+    if (user.isEmpty())
+        return QDir::homePath();
+#ifdef Q_OS_WIN
+    // Python takes another user's home as a sibling of one's own.
+    return QFileInfo(QDir::homePath()).dir().filePath(user);
+#else
+    const QByteArray name = user.toLocal8Bit();
+    const passwd *entry = ::getpwnam(name.constData());
+    return entry ? QString::fromLocal8Bit(entry->pw_dir) : QString();
+#endif
+}
+
+// os.path.expanduser: "~" or "~user" up to the first separator.
+QString with_user_expanded(const QString &folder)
+{
+    if (!folder.startsWith(u'~'))
+        return folder;
+    qsizetype end = folder.indexOf(u'/');
+#ifdef Q_OS_WIN
+    const qsizetype backslash = folder.indexOf(u'\\');
+    if (backslash >= 0 && (end < 0 || backslash < end))
+        end = backslash;
+#endif
+    if (end < 0)
+        end = folder.size();
+    QString home = home_of(folder.sliced(1, end - 1));
+    if (home.isNull())
+        return folder;
+    while (home.size() > 1 && home.endsWith(u'/'))
+        home.chop(1);
+    return home + folder.sliced(end);
+}
+
+// os.path.expandvars.
+QString with_variables_expanded(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    static const QRegularExpression variable(u"\\$(\\w+|\\{[^}]*\\})|%([^%]+)%"_s);
+#else
+    static const QRegularExpression variable(u"\\$(\\w+|\\{[^}]*\\})"_s);
+#endif
+    QString result;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = variable.globalMatch(folder); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        if (name.startsWith(u'{'))
+            name = name.sliced(1).chopped(1);
+        result += folder.sliced(from, match.capturedStart() - from);
+        const QByteArray key = name.toLocal8Bit();
+        result += !name.isEmpty() && qEnvironmentVariableIsSet(key.constData())
+                      ? qEnvironmentVariable(key.constData())
+                      : match.captured();
+        from = match.capturedEnd();
+    }
+    return result + folder.sliced(from);
+}
+
+} // namespace
+
+QString resolve_download_folder(const QString &folder, const QString &working_folder)
+{
+    if (folder.isEmpty())
+        return folder; // nothing to create: the caller reports it
+    const QString expanded = with_variables_expanded(with_user_expanded(folder));
+    // Joined, not cleaned: ".." is the system's to resolve, for us as for the tool.
+    return QDir::isAbsolutePath(expanded) ? expanded : QDir(working_folder).filePath(expanded);
 }
 
 QString create_download_folder(const QString &folder)

@@ -2,9 +2,12 @@
 
 #include <QString>
 
-// The folder with a leading "~" or "~/" read as the home folder, as the tool reads it; any
-// other text, "~user" included, is left as it is.
-QString with_home_expanded(const QString &folder);
+// The folder as yt-dlp reads its "-P" option, made absolute: a leading "~" or "~user" is
+// that user's home (left as it is for an unknown user), then environment variables are put
+// in as Python's os.path.expandvars does ($NAME and ${NAME}; %NAME% too on Windows; an
+// unknown name stays as written), and a relative result is taken from working_folder.
+// Passing the result on makes the folder created and the folder written the same one.
+QString resolve_download_folder(const QString &folder, const QString &working_folder);
 
 // Creates the download folder with its parents. Empty when it is there now; otherwise the
 // system's own words for why not ("File exists" when a file stands in its place).

@@ -3,8 +3,8 @@
 #include "process/line_reader.h"
 #include "process/output_lines.h"
 #include "process/tool_process.h"
-#include "tool/conversion_output.h"
 #include "tool/download_arguments.h"
+#include "tool/entry_record.h"
 #include "tool/failure_hints.h"
 #include "tool/format_selector.h"
 #include "tool/progress_percent.h"
@@ -13,7 +13,6 @@
 #include <QFile>
 
 #include <exception>
-#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +38,15 @@ QString first_characters(const QString &text, qsizetype count)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(code_points.constData()), count);
 }
 
-enum class Outcome { succeeded, failed };
+using Count = EntryRecord::Count;
+
+Count &operator+=(Count &total, const Count &entry)
+{
+    total.downloaded += entry.downloaded;
+    total.already_there += entry.already_there;
+    total.failed += entry.failed;
+    return total;
+}
 
 class EntryDownload {
 public:
@@ -48,48 +55,72 @@ public:
         : host_(host), groups_(groups), hints_(hints), position_(position), total_(total)
     {}
 
-    Outcome run(const QStringList &arguments, const QString &program, const QString &url)
+    Count run(const QStringList &arguments, const QString &program, const QString &url,
+              const QString &folder)
     {
+        EntryRecord record(folder); // before the tool can have written anything
         ToolProcess tool(groups_, ToolProcess::Channels::merged);
-        started_ = std::filesystem::file_time_type::clock::now();
         if (!tool.start(program, arguments))
-            return error(url, tool.error());
+            return error(url, tool.error(), Count{0, 0, 1});
         LineReader reader;
-        bool read = false;
-        try {
-            read =
-                read_output_lines(tool, reader, [this](const QStringList &lines) { show(lines); });
-        } catch (const WindowGone &) {
-            tool.end();
-            remove_unfinished_output();
-            throw;
-        }
+        // Should the window go, the exception ends the tool on its way out, and with it the
+        // file of a conversion under way.
+        const bool read = read_output_lines(
+            tool, reader, [&](const QStringList &lines) { show(lines, record, tool); });
         if (!read) {
             tool.end();
-            remove_unfinished_output();
-            return error(url, reader.error());
+            return error(url, reader.error(), finish(record, tool));
         }
         tool.wait_for_end(-1);
-        // Killed, by the program closing or otherwise: a conversion under way was cut off.
-        // A tool that exits by itself, with any code, keeps what it wrote.
-        if (tool.killed())
-            remove_unfinished_output();
-        if (tool.succeeded()) {
-            must(host_.log(u"✓ Successfully downloaded: %1"_s.arg(url)));
-            hints_.forget_entry();
-            return Outcome::succeeded;
-        }
-        must(host_.log(u"✗ Failed to download: %1"_s.arg(url)));
-        log_hints();
-        return Outcome::failed;
+        const Count count = finish(record, tool);
+        log_outcome(url, count, playlist_);
+        return count;
     }
 
+    bool was_playlist() const { return playlist_; }
+
 private:
-    Outcome error(const QString &url, const QString &description)
+    Count finish(EntryRecord &record, const ToolProcess &tool)
+    {
+        playlist_ = record.is_playlist();
+        const Count count = record.finish(tool.succeeded(), tool.killed());
+        for (const QString &file : record.leftovers())
+            QFile::remove(file);
+        return count;
+    }
+
+    void log_outcome(const QString &url, const Count &count, bool playlist)
+    {
+        if (count.failed == 0) {
+            hints_.forget_entry();
+            if (playlist)
+                must(host_.log(u"✓ Successfully downloaded playlist (%1 downloaded, %2 already in the folder): %3"_s
+                                   .arg(count.downloaded)
+                                   .arg(count.already_there)
+                                   .arg(url)));
+            else if (count.already_there > 0)
+                must(host_.log(u"✓ Already in the folder, not downloaded again: %1"_s.arg(url)));
+            else
+                must(host_.log(u"✓ Successfully downloaded: %1"_s.arg(url)));
+            return;
+        }
+        if (playlist && count.downloaded + count.already_there > 0)
+            must(host_.log(
+                u"✗ Playlist partly downloaded (%1 downloaded, %2 already in the folder, %3 failed): %4"_s
+                    .arg(count.downloaded)
+                    .arg(count.already_there)
+                    .arg(count.failed)
+                    .arg(url)));
+        else
+            must(host_.log(u"✗ Failed to download: %1"_s.arg(url)));
+        log_hints();
+    }
+
+    Count error(const QString &url, const QString &description, const Count &count)
     {
         must(host_.log(u"✗ Error downloading %1: %2"_s.arg(url, description)));
         log_hints();
-        return Outcome::failed;
+        return count;
     }
 
     void log_hints()
@@ -98,38 +129,24 @@ private:
             must(host_.log(hint));
     }
 
-    void show(const QStringList &lines)
+    void show(const QStringList &lines, EntryRecord &record, ToolProcess &tool)
     {
         for (const QString &raw : lines) {
             const QString line = raw.trimmed();
             if (line.isEmpty())
                 continue;
-            if (const std::optional<QString> output = conversion_output(line))
-                note_conversion(*output);
+            record.note(line);
+            if (record.unfinished_output() != unfinished_) {
+                unfinished_ = record.unfinished_output();
+                tool.set_unfinished_file(unfinished_);
+            }
             hints_.note(line);
             if (const auto percent = progress_percent(line))
-                must(host_.log_progress(line, ((position_ - 1) * 100 + *percent) / double(total_)));
+                must(host_.log_progress(
+                    line, ((position_ - 1) * 100 + record.entry_percent(*percent)) / double(total_)));
             else
                 must(host_.log(line));
         }
-    }
-
-    // Steps run one after another, so a new one means the one before has finished. A file
-    // there already is the user's unless this tool wrote it, which its time tells.
-    void note_conversion(const QString &output)
-    {
-        std::error_code no_file;
-        const auto modified = std::filesystem::last_write_time(
-            std::filesystem::path(output.toStdU16String()), no_file);
-        const bool users_file = !no_file && modified < started_;
-        unfinished_output_ = users_file ? QString() : output;
-    }
-
-    void remove_unfinished_output()
-    {
-        if (!unfinished_output_.isEmpty())
-            QFile::remove(unfinished_output_);
-        unfinished_output_.clear();
     }
 
     RunHost &host_;
@@ -137,18 +154,39 @@ private:
     FailureHints &hints_;
     qsizetype position_;
     qsizetype total_;
-    std::filesystem::file_time_type started_;
-    QString unfinished_output_;
+    QString unfinished_; // as the tool was last told
+    bool playlist_ = false;
 };
+
+QString outcome_text(const Count &count, const QString &type)
+{
+    const qsizetype successful = count.downloaded + count.already_there;
+    if (count.failed == 0 && count.already_there == 0)
+        return u"All %1 %2s downloaded successfully!"_s.arg(successful).arg(type);
+    if (count.failed == 0)
+        return u"All %1 %2s are in the folder: %3 downloaded, %4 already there and not downloaded again."_s
+            .arg(successful)
+            .arg(type)
+            .arg(count.downloaded)
+            .arg(count.already_there);
+    if (count.already_there == 0)
+        return u"%1 %2s downloaded successfully, %3 failed."_s.arg(successful).arg(type).arg(
+            count.failed);
+    return u"%1 %2s downloaded successfully, %3 already in the folder, %4 failed."_s
+        .arg(count.downloaded)
+        .arg(type)
+        .arg(count.already_there)
+        .arg(count.failed);
+}
 
 void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
 {
     const qsizetype total = job.urls.size();
-    qsizetype successful = 0;
-    qsizetype failed = 0;
+    Count count;
+    bool any_playlist = false;
     const std::optional<QString> run_type = host.read(Choice::download_type);
     must(run_type.has_value());
-    FailureHints hints;
+    FailureHints hints(job.tool_known_current);
 
     try {
         for (qsizetype i = 1; i <= total; ++i) {
@@ -163,31 +201,32 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
                 download_arguments({job.folder, *run_type, format->selector, format->audio_quality,
                                     job.ffmpeg_path, url});
             EntryDownload entry(host, groups, hints, i, total);
-            if (entry.run(arguments, job.yt_dlp_path, url) == Outcome::succeeded)
-                ++successful;
-            else
-                ++failed;
+            const Count entry_count = entry.run(arguments, job.yt_dlp_path, url, job.folder);
+            any_playlist = any_playlist || entry.was_playlist();
+            count += entry_count;
             must(host.set_progress(i * 100.0 / double(total)));
         }
 
+        // Videos, not links: a playlist counts by what became of each of its videos.
+        const qsizetype successful = count.downloaded + count.already_there;
+        const qsizetype videos = successful + count.failed;
         must(host.log(u"\n=== Download Summary ==="_s));
         must(host.log(u"Download Type: %1"_s.arg(run_type->toUpper())));
         must(host.log(u"Total URLs: %1"_s.arg(total)));
+        if (any_playlist)
+            must(host.log(u"Total videos: %1"_s.arg(videos)));
         must(host.log(u"Successful: %1"_s.arg(successful)));
-        must(host.log(u"Failed: %1"_s.arg(failed)));
+        if (count.already_there > 0)
+            must(host.log(u"Already in the folder, not downloaded again: %1"_s.arg(
+                count.already_there)));
+        must(host.log(u"Failed: %1"_s.arg(count.failed)));
 
         if (successful > 0) {
             must(host.set_status(
-                u"Completed: %1/%2 downloads successful"_s.arg(successful).arg(total)));
-            if (failed == 0)
-                must(host.show_box(
-                    BoxKind::information, u"Success"_s,
-                    u"All %1 %2s downloaded successfully!"_s.arg(successful).arg(*run_type)));
-            else
-                must(host.show_box(BoxKind::information, u"Partial Success"_s,
-                                   u"%1 %2s downloaded successfully, %3 failed."_s.arg(successful)
-                                       .arg(*run_type)
-                                       .arg(failed)));
+                u"Completed: %1/%2 downloads successful"_s.arg(successful).arg(videos)));
+            must(host.show_box(BoxKind::information,
+                               count.failed == 0 ? u"Success"_s : u"Partial Success"_s,
+                               outcome_text(count, *run_type)));
         } else {
             must(host.set_status(u"All downloads failed"_s));
             must(host.show_box(BoxKind::error, u"Error"_s,
@@ -200,7 +239,7 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
         must(host.show_box(BoxKind::error, u"Error"_s,
                            u"A critical error occurred: %1"_s.arg(description)));
     }
-    host.run_ended(successful > 0);
+    host.run_ended(count.downloaded + count.already_there > 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@ namespace {
 struct Sign {
     const char16_t *text;
     const char16_t *hint;
+    const char16_t *hint_for_a_current_tool; // none: the same hint
 };
 
 const char16_t update[] = u"Hint: this is how an out-of-date yt-dlp fails; the video service "
@@ -20,12 +21,17 @@ const char16_t sign_in[] =
     u"you are not "
     u"a bot), which this program can't give. Try again later or from another network.";
 
+const char16_t no_such_quality[] =
+    u"Hint: the video has no stream at the chosen quality. Choose another quality or "
+    u"\"Best Quality\".";
+
 const Sign signs[] = {
-    {u"HTTP Error 403", update},
-    {u"Requested format is not available", update},
-    {u"nsig extraction failed", update},
-    {u"No supported JavaScript runtime could be found", javascript},
-    {u"Sign in to confirm you", sign_in},
+    {u"HTTP Error 403", update, nullptr},
+    // A current tool says so when the video has nothing the selector allows.
+    {u"Requested format is not available", update, no_such_quality},
+    {u"nsig extraction failed", update, nullptr},
+    {u"No supported JavaScript runtime could be found", javascript, nullptr},
+    {u"Sign in to confirm you", sign_in, nullptr},
 };
 
 } // namespace
@@ -42,7 +48,10 @@ QStringList FailureHints::take_for_failed_entry()
 {
     QStringList hints;
     for (const qsizetype row : seen_) {
-        const QString hint = QString::fromUtf16(signs[row].hint);
+        const Sign &sign = signs[row];
+        const QString hint = QString::fromUtf16(
+            tool_known_current_ && sign.hint_for_a_current_tool ? sign.hint_for_a_current_tool
+                                                                : sign.hint);
         if (!given_.contains(hint)) {
             given_.append(hint);
             hints.append(hint);

@@ -7,6 +7,10 @@
 // yt-dlp prints it. Kept in this one table: the service and the tool change, the table follows.
 class FailureHints {
 public:
+    // A tool known to be current (its version checked) is not blamed for what its age would
+    // explain otherwise.
+    explicit FailureHints(bool tool_known_current) : tool_known_current_(tool_known_current) {}
+
     // Notes the signs in one line of the tool's output for the entry under way.
     void note(const QString &line);
     // The "Hint:" lines for the failed entry's signs, each at most once in a run; the
@@ -16,6 +20,7 @@ public:
     void forget_entry();
 
 private:
+    bool tool_known_current_;
     QList<qsizetype> seen_; // rows of the table seen in this entry
     QStringList given_;     // hints already logged in this run
 };

@@ -50,7 +50,7 @@ QString version_warning(const QString &answer, QDate today)
         .arg(what_to_do);
 }
 
-void core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
+bool core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
                                QDate today, int time_limit_ms)
 {
     ToolProcess tool(groups, ToolProcess::Channels::separate);
@@ -64,12 +64,14 @@ void core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QStri
         const QString last_error = text_of(tool.read_errors()).section(u'\n', -1).trimmed();
         problem = last_error.isEmpty() ? u"it failed"_s : last_error;
     } else {
-        if (const QString warning = version_warning(text_of(tool.read_output()), today);
-            !warning.isEmpty())
-            host.log(warning);
-        return;
+        const QString warning = version_warning(text_of(tool.read_output()), today);
+        if (warning.isEmpty())
+            return true;
+        host.log(warning);
+        return false;
     }
     host.log(
         u"Warning: yt-dlp could not be run for its version (%1), so downloads will fail. %2"_s.arg(
             problem, what_to_do));
+    return false;
 }

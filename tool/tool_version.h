@@ -21,7 +21,8 @@ QString version_warning(const QString &answer, QDate today);
 
 namespace core {
 // Runs the tool once with "--version" and logs the warning, if any, or why it could not
-// tell the version. Ends at the time limit, or at once when the program closes.
-void _check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
+// tell the version. Ends at the time limit, or at once when the program closes. True when
+// the tool is current.
+bool _check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
                          QDate today, int time_limit_ms = version_check_time_limit_ms);
 } // namespace core

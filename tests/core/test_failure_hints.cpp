@@ -18,35 +18,47 @@ private Q_SLOTS:
 void TestFailureHints::hints_data()
 {
     QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<bool>("current"); // the version check found the tool current
     QTest::addColumn<QStringList>("expected"); // the entry's outcome lines and hints, in order
 
     const QString failed = u"✗ Failed to download: "_s;
     const QString update = u"Hint: this is how an out-of-date yt-dlp fails"_s;
     const QString deno = u"Hint: yt-dlp needs a JavaScript runtime"_s;
     const QString sign_in = u"Hint: the video service wants a signed-in user"_s;
-    QTest::newRow("HTTP 403") << QStringList{u"hint403"_s} << QStringList{failed, update};
-    QTest::newRow("not a bot") << QStringList{u"hintbot"_s} << QStringList{failed, sign_in};
+    const QString quality = u"Hint: the video has no stream at the chosen quality"_s;
+    QTest::newRow("HTTP 403") << QStringList{u"hint403"_s} << false << QStringList{failed, update};
+    QTest::newRow("not a bot") << QStringList{u"hintbot"_s} << false << QStringList{failed, sign_in};
     QTest::newRow("two signs in one entry")
-        << QStringList{u"hintjs"_s} << QStringList{failed, deno, update};
-    QTest::newRow("each hint once a run") << QStringList{u"hint403"_s, u"hintjs"_s, u"hint403"_s}
-                                          << QStringList{failed, update, failed, deno, failed};
-    QTest::newRow("unknown output") << QStringList{u"fail"_s} << QStringList{failed};
+        << QStringList{u"hintjs"_s} << false << QStringList{failed, deno, update};
+    QTest::newRow("each hint once a run")
+        << QStringList{u"hint403"_s, u"hintjs"_s, u"hint403"_s} << false
+        << QStringList{failed, update, failed, deno, failed};
+    QTest::newRow("unknown output") << QStringList{u"fail"_s} << false << QStringList{failed};
     QTest::newRow("a sign in an entry that succeeds")
-        << QStringList{u"hintnsig"_s, u"fail"_s}
+        << QStringList{u"hintnsig"_s, u"fail"_s} << false
         << QStringList{u"✓ Successfully downloaded: "_s, failed};
+    QTest::newRow("no such quality, version unknown or old")
+        << QStringList{u"hintformat"_s} << false << QStringList{failed, update};
+    QTest::newRow("no such quality from a current tool")
+        << QStringList{u"hintformat"_s} << true << QStringList{failed, quality};
+    QTest::newRow("a current tool is still told of 403 and deno")
+        << QStringList{u"hint403"_s, u"hintjs"_s} << true
+        << QStringList{failed, update, failed, deno, quality};
 }
 
 void TestFailureHints::hints()
 {
     QFETCH(QStringList, modes);
+    QFETCH(bool, current);
     QFETCH(QStringList, expected);
     QStringList urls;
     for (const QString &mode : modes)
         urls.append(standin_url(mode));
     RecordingHost host;
     ProcessGroups groups;
-    core::_download_videos(
-        host, groups, {urls, u"/tmp/unused folder"_s, QStringLiteral(STANDIN_TOOL), QString()});
+    core::_download_videos(host, groups,
+                           {urls, u"/tmp/unused folder"_s, QStringLiteral(STANDIN_TOOL), QString(),
+                            current});
 
     QStringList seen;
     for (const QString &line : host.lines)
