@@ -64,7 +64,6 @@ void ChildPlatform::end_tree(qint64 pid)
 
 #include <cerrno>
 #include <climits>
-#include <utility>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -73,6 +72,7 @@ void ChildPlatform::end_tree(qint64 pid)
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 

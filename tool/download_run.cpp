@@ -94,10 +94,11 @@ private:
         if (count.failed == 0) {
             hints_.forget_entry();
             if (playlist)
-                must(host_.log(u"✓ Successfully downloaded playlist (%1 downloaded, %2 already in the folder): %3"_s
-                                   .arg(count.downloaded)
-                                   .arg(count.already_there)
-                                   .arg(url)));
+                must(host_.log(
+                    u"✓ Successfully downloaded playlist (%1 downloaded, %2 already in the folder): %3"_s
+                        .arg(count.downloaded)
+                        .arg(count.already_there)
+                        .arg(url)));
             else if (count.already_there > 0)
                 must(host_.log(u"✓ Already in the folder, not downloaded again: %1"_s.arg(url)));
             else
@@ -142,8 +143,9 @@ private:
             }
             hints_.note(line);
             if (const auto percent = progress_percent(line))
-                must(host_.log_progress(
-                    line, ((position_ - 1) * 100 + record.entry_percent(*percent)) / double(total_)));
+                must(host_.log_progress(line,
+                                        ((position_ - 1) * 100 + record.entry_percent(*percent)) /
+                                            double(total_)));
             else
                 must(host_.log(line));
         }
@@ -170,8 +172,9 @@ QString outcome_text(const Count &count, const QString &type)
             .arg(count.downloaded)
             .arg(count.already_there);
     if (count.already_there == 0)
-        return u"%1 %2s downloaded successfully, %3 failed."_s.arg(successful).arg(type).arg(
-            count.failed);
+        return u"%1 %2s downloaded successfully, %3 failed."_s.arg(successful)
+            .arg(type)
+            .arg(count.failed);
     return u"%1 %2s downloaded successfully, %3 already in the folder, %4 failed."_s
         .arg(count.downloaded)
         .arg(type)
@@ -217,8 +220,8 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
             must(host.log(u"Total videos: %1"_s.arg(videos)));
         must(host.log(u"Successful: %1"_s.arg(successful)));
         if (count.already_there > 0)
-            must(host.log(u"Already in the folder, not downloaded again: %1"_s.arg(
-                count.already_there)));
+            must(host.log(
+                u"Already in the folder, not downloaded again: %1"_s.arg(count.already_there)));
         must(host.log(u"Failed: %1"_s.arg(count.failed)));
 
         if (successful > 0) {

@@ -49,9 +49,9 @@ QStringList FailureHints::take_for_failed_entry()
     QStringList hints;
     for (const qsizetype row : seen_) {
         const Sign &sign = signs[row];
-        const QString hint = QString::fromUtf16(
-            tool_known_current_ && sign.hint_for_a_current_tool ? sign.hint_for_a_current_tool
-                                                                : sign.hint);
+        const QString hint = QString::fromUtf16(tool_known_current_ && sign.hint_for_a_current_tool
+                                                    ? sign.hint_for_a_current_tool
+                                                    : sign.hint);
         if (!given_.contains(hint)) {
             given_.append(hint);
             hints.append(hint);

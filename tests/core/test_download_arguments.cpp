@@ -21,17 +21,33 @@ void TestDownloadArguments::arguments_for_video_and_audio()
                           QString(),           QString(),  u"https://youtu.be/x"_s};
     QCOMPARE(download_arguments(video),
              (QStringList{u"-P"_s, u"/tmp/my videos"_s, u"--ignore-errors"_s, u"-N"_s, u"8"_s,
-                          u"--fragment-retries"_s, u"20"_s, u"--no-playlist"_s, u"-k"_s, u"--recode-video"_s, u"mp4"_s, u"-o"_s,
+                          u"--fragment-retries"_s, u"20"_s, u"--no-playlist"_s, u"-k"_s,
+                          u"--recode-video"_s, u"mp4"_s, u"-o"_s,
                           u"%(title).212B [%(id)s].%(ext)s"_s, u"-f"_s, u"SEL"_s, u"-S"_s,
                           u"res,fps,vcodec:h264"_s, u"--"_s, u"https://youtu.be/x"_s}));
     DownloadRequest audio = video;
     audio.run_type = u"audio"_s;
     audio.audio_quality = u"192K"_s;
-    QCOMPARE(download_arguments(audio),
-             (QStringList{u"-P"_s, u"/tmp/my videos"_s, u"--ignore-errors"_s, u"-N"_s, u"8"_s,
-                          u"--fragment-retries"_s, u"20"_s, u"--no-playlist"_s, u"-k"_s, u"-x"_s, u"--audio-format"_s, u"mp3"_s,
-                          u"--audio-quality"_s, u"192K"_s, u"-o"_s, u"%(title).212B [%(id)s].%(ext)s"_s,
-                          u"-f"_s, u"SEL"_s, u"--"_s, u"https://youtu.be/x"_s}));
+    QCOMPARE(download_arguments(audio), (QStringList{u"-P"_s,
+                                                     u"/tmp/my videos"_s,
+                                                     u"--ignore-errors"_s,
+                                                     u"-N"_s,
+                                                     u"8"_s,
+                                                     u"--fragment-retries"_s,
+                                                     u"20"_s,
+                                                     u"--no-playlist"_s,
+                                                     u"-k"_s,
+                                                     u"-x"_s,
+                                                     u"--audio-format"_s,
+                                                     u"mp3"_s,
+                                                     u"--audio-quality"_s,
+                                                     u"192K"_s,
+                                                     u"-o"_s,
+                                                     u"%(title).212B [%(id)s].%(ext)s"_s,
+                                                     u"-f"_s,
+                                                     u"SEL"_s,
+                                                     u"--"_s,
+                                                     u"https://youtu.be/x"_s}));
 }
 void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
 {

@@ -18,7 +18,7 @@ private Q_SLOTS:
 void TestFailureHints::hints_data()
 {
     QTest::addColumn<QStringList>("modes");
-    QTest::addColumn<bool>("current"); // the version check found the tool current
+    QTest::addColumn<bool>("current");         // the version check found the tool current
     QTest::addColumn<QStringList>("expected"); // the entry's outcome lines and hints, in order
 
     const QString failed = u"✗ Failed to download: "_s;
@@ -27,7 +27,8 @@ void TestFailureHints::hints_data()
     const QString sign_in = u"Hint: the video service wants a signed-in user"_s;
     const QString quality = u"Hint: the video has no stream at the chosen quality"_s;
     QTest::newRow("HTTP 403") << QStringList{u"hint403"_s} << false << QStringList{failed, update};
-    QTest::newRow("not a bot") << QStringList{u"hintbot"_s} << false << QStringList{failed, sign_in};
+    QTest::newRow("not a bot") << QStringList{u"hintbot"_s} << false
+                               << QStringList{failed, sign_in};
     QTest::newRow("two signs in one entry")
         << QStringList{u"hintjs"_s} << false << QStringList{failed, deno, update};
     QTest::newRow("each hint once a run")
@@ -56,9 +57,9 @@ void TestFailureHints::hints()
         urls.append(standin_url(mode));
     RecordingHost host;
     ProcessGroups groups;
-    core::_download_videos(host, groups,
-                           {urls, u"/tmp/unused folder"_s, QStringLiteral(STANDIN_TOOL), QString(),
-                            current});
+    core::_download_videos(
+        host, groups,
+        {urls, u"/tmp/unused folder"_s, QStringLiteral(STANDIN_TOOL), QString(), current});
 
     QStringList seen;
     for (const QString &line : host.lines)
