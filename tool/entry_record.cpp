@@ -47,11 +47,11 @@ void EntryRecord::note(const QString &line)
         line.contains(u"] Not converting "))
         unfinished_.clear();
     if (const QRegularExpressionMatch match = item.match(line); match.hasMatch()) {
+        // Errors before the first video are the playlist's own, and count as one.
+        if (is_playlist() || videos_.last().said_anything())
+            videos_.append(Video{});
         playlist_size_ = match.captured(2).toLongLong();
         playlist_position_ = match.captured(1).toLongLong();
-        // Errors before the first video are the playlist's own, and count as one.
-        if (videos_.size() > 1 || videos_.last().said_anything())
-            videos_.append(Video{});
     } else if (line.startsWith(destination) && line.size() > destination.size()) {
         const QString file = line.sliced(destination.size());
         wrote(file);

@@ -6,13 +6,10 @@
 #include "tests/support/standin_pids.h"
 #include "tool/download_run.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +67,10 @@ void TestDownloadRun::one_entry_data()
         << u"noeta"_s << ok << u"[download] 50 % ETA 00:01"_s << QList<double>{100.0};
     QTest::newRow("character split between reads")
         << u"splitutf8"_s << ok << u"café ok"_s << QList<double>{100.0};
+    QTest::newRow("a playlist moves the bar across its videos")
+        << u"playlist"_s
+        << u"✗ Playlist partly downloaded (1 downloaded, 0 already in the folder, 1 failed): %1"_s
+        << u"ERROR: [fake] two: this video is unavailable"_s << QList<double>{25.0, 75.0, 100.0};
     QTest::newRow("invalid UTF-8 ends the tool")
         << u"badutf8"_s
         << u"✗ Error downloading %1: invalid UTF-8 in the tool's output at byte offset 14"_s
@@ -94,9 +95,11 @@ void TestDownloadRun::one_entry()
     QCOMPARE(host.progress, progress);
     QCOMPARE(host.run_ended_calls, 1);
     const bool success = outcome_line.startsWith(u"✓"_s);
-    QCOMPARE(host.any_succeeded, success);
+    const bool partly = outcome_line.contains(u"partly"_s);
+    QCOMPARE(host.any_succeeded, success || partly);
     QCOMPARE(host.boxes.size(), 1);
-    QCOMPARE(host.boxes.first().title, success ? u"Success"_s : u"Error"_s);
+    QCOMPARE(host.boxes.first().title,
+             success ? u"Success"_s : (partly ? u"Partial Success"_s : u"Error"_s));
 }
 
 void TestDownloadRun::output_lines_are_logged_whole_and_trimmed()
@@ -279,7 +282,7 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("there_before");
-    QTest::addColumn<bool>("window_closes"); // on the announcement
+    QTest::addColumn<bool>("window_closes"); // once the step has been announced
     QTest::addColumn<bool>("removed");
 
     QTest::newRow("tool killed while converting")
@@ -290,6 +293,8 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file_data()
         << u"cut-merge"_s << u"x.mp4"_s << false << false << true;
     QTest::newRow("window closed while converting")
         << u"hang-convert"_s << u"x.mp4"_s << false << true << true;
+    QTest::newRow("window closed while the tool goes on printing")
+        << u"talk-convert"_s << u"x.mp4"_s << false << true << true;
     QTest::newRow("tool exits by itself")
         << u"exit-convert"_s << u"x.mp4"_s << false << false << false;
     QTest::newRow("the user's file stays")
@@ -306,18 +311,17 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(file);
-    if (there_before) {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the user's own");
-        old.flush();
-        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                QFileDevice::FileModificationTime));
-    }
+    // Written the moment before the tool starts: the user's all the same.
+    if (there_before)
+        QVERIFY(write_file(path, "the user's own"));
     RecordingHost host;
     ProcessGroups groups;
+    bool announced = false;
     host.on_log = [&](RecordingHost &h, const QString &line) {
-        if (window_closes && line.contains(u"Destination: "_s + path)) {
+        announced = announced || line.contains(u"Destination: "_s + path);
+        // A talking tool is left to say one more line first.
+        if (window_closes && announced &&
+            (mode != u"talk-convert" || line.startsWith(u"still"_s))) {
             h.window_gone = true;
             groups.end_all();
         }
@@ -327,6 +331,8 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
     core::_download_videos(host, groups, job);
 
     QCOMPARE(QFileInfo::exists(path), !removed);
+    if (there_before)
+        QCOMPARE(QFile(path).size(), qint64(sizeof "the user's own" - 1));
     QVERIFY2(QFileInfo::exists(dir.filePath(u"x.f1.webm.part"_s)),
              "a partial download stays for resuming");
     if (!window_closes)

@@ -1,5 +1,7 @@
 #include "tests/support/processes.h"
+#include "tests/support/standin.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,15 +21,17 @@ private Q_SLOTS:
 void TestTerminationSignals::no_tool_outlives_the_program_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<QString>("mode"); // the stand-in's child: a sleep, or ffmpeg at work
+    QTest::addColumn<QString>("mode"); // what the stand-in does: see its modes
+    QTest::addColumn<int>("pids");     // how many processes it reports
 
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
         const QByteArray name = signal == SIGTERM  ? "SIGTERM"
                                 : signal == SIGINT ? "SIGINT"
                                 : signal == SIGHUP ? "SIGHUP"
                                                    : "SIGKILL";
-        QTest::addRow("%s, tool waiting", name.constData()) << signal << u"hang"_s;
-        QTest::addRow("%s, ffmpeg under the tool", name.constData()) << signal << u"merging"_s;
+        QTest::addRow("%s, tool waiting", name.constData()) << signal << u"hang"_s << 2;
+        QTest::addRow("%s, ffmpeg under the tool", name.constData()) << signal << u"merging"_s << 2;
+        QTest::addRow("%s, mid-conversion", name.constData()) << signal << u"hang-convert"_s << 1;
     }
 }
 
@@ -35,8 +39,10 @@ void TestTerminationSignals::no_tool_outlives_the_program()
 {
     QFETCH(int, signal);
     QFETCH(QString, mode);
+    QFETCH(int, pids);
 
     QTemporaryDir dir;
+    QTemporaryDir folder;
     const QString pid_file = dir.filePath(u"pids"_s);
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -44,9 +50,10 @@ void TestTerminationSignals::no_tool_outlives_the_program()
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(WINDOW_UNDER_SIGNALS), {mode});
+    program.start(QStringLiteral(WINDOW_UNDER_SIGNALS),
+                  {QStringLiteral(STANDIN_TOOL), standin_url(mode), folder.path(), u"720p"_s});
     QVERIFY(program.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(pids_in(pid_file).size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(pids_in(pid_file).size(), pids, 20000);
 
     QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
     if (signal == SIGKILL) {
@@ -60,6 +67,12 @@ void TestTerminationSignals::no_tool_outlives_the_program()
     }
     for (const qint64 pid : pids_in(pid_file))
         QTRY_VERIFY_WITH_TIMEOUT(!process_exists(pid), 5000);
+    if (mode == u"hang-convert") {
+        // After SIGKILL the watchdog removes it, once the tool is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder.filePath(u"x.mp4"_s)), 5000);
+        QVERIFY2(QFileInfo::exists(folder.filePath(u"x.f1.webm.part"_s)),
+                 "a partial download stays for resuming");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTerminationSignals)
