@@ -4,13 +4,38 @@
 #include "tool/download_run.h"
 #include "tool/format_listing.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTest>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Debian's, and the release users run today where the project's tools are at hand: their
+// lines and behaviours differ.
+struct RealTool {
+    const char *name;
+    const char *path;
+};
+const RealTool real_tools[] = {{"yt-dlp 2023.03.04", "/usr/bin/yt-dlp"},
+                               {"yt-dlp 2026.08.19", YT_DLP_2026}};
+
+// One row a tool for each case; the row's first column is the tool's path.
+template <typename AddCase> void for_each_tool(AddCase add_case)
+{
+    for (const RealTool &tool : real_tools)
+        add_case(tool.name, QString::fromUtf8(tool.path));
+}
+
+#define SKIP_UNLESS_RUNNABLE(tool)                                                                 \
+    if (!QFileInfo(tool).isExecutable())                                                           \
+    QSKIP(qPrintable(                                                                              \
+        u"%1 is not here to run (a clone without the project's tools beside it)"_s.arg(tool)))
 
 // What ffprobe tells of a file: the entries asked for, one line a stream (or for the file).
 QStringList probe(const QString &path,
@@ -30,9 +55,58 @@ bool logged_a_conversion(const QStringList &lines)
     });
 }
 
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// A small valid media file made by ffmpeg, such as a user's own earlier download.
+bool make_media(const QString &path, const QStringList &codec)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(u"ffmpeg"_s, QStringList{u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-f"_s,
+                                          u"lavfi"_s, u"-i"_s, u"testsrc=size=320x180:duration=1"_s,
+                                          u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=1"_s} +
+                                  codec + QStringList{path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
+// Processes whose command line names the folder: the tool, and ffmpeg writing into it.
+QStringList processes_naming(const QString &folder)
+{
+    QStringList found;
+    for (QDirIterator it(u"/proc"_s, QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();) {
+        const QString dir = it.next();
+        QFile cmdline(dir + u"/cmdline"_s);
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray arguments = cmdline.readAll();
+        if (arguments.contains(folder.toUtf8()))
+            found.append(QString::fromUtf8(QByteArray(arguments).replace('\0', ' ')));
+    }
+    return found;
+}
+
+struct Run {
+    RecordingHost host;
+    QString log() const { return host.lines.join(u'\n'); }
+};
+
+void download(Run &run, const QString &tool, const QString &url, const QString &folder,
+              const QString &type, const QString &quality)
+{
+    run.host.choices[Choice::download_type] = type;
+    run.host.choices[type == u"audio" ? Choice::audio_quality : Choice::video_quality] = quality;
+    ProcessGroups groups;
+    core::_download_videos(run.host, groups, {{url}, folder, tool, QString()});
+}
+
 } // namespace
 
-// The real yt-dlp and ffmpeg, with the program's own argument lists, against a clip
+// The real yt-dlp and ffmpeg, with the program's own argument lists, against clips
 // served on the loopback interface.
 class TestRealTools : public QObject {
     Q_OBJECT
@@ -40,12 +114,29 @@ private Q_SLOTS:
     void initTestCase();
     void downloads_data();
     void downloads();
+    void audio_bit_rate_follows_the_choice_data() { tools_only(); }
     void audio_bit_rate_follows_the_choice();
+    void a_users_file_stays_data();
+    void a_users_file_stays();
+    void already_there_is_said_data() { tools_only(); }
+    void already_there_is_said();
+    void long_titles_are_cut_to_fit_data();
+    void long_titles_are_cut_to_fit();
+    void a_playlist_counts_by_its_videos_data() { tools_only(); }
+    void a_playlist_counts_by_its_videos();
+    void closing_mid_conversion_leaves_no_file_data() { tools_only(); }
     void closing_mid_conversion_leaves_no_file();
+    void killed_mid_conversion_leaves_no_file_data() { tools_only(); }
+    void killed_mid_conversion_leaves_no_file();
+    void lists_the_formats_data() { tools_only(); }
     void lists_the_formats();
+    void listing_a_missing_page_shows_the_tool_error_data() { tools_only(); }
     void listing_a_missing_page_shows_the_tool_error();
 
 private:
+    static void tools_only();
+    QString clip() const { return server_.url(u"manifest.mpd"_s); }
+
     MediaServer server_;
 };
 
@@ -55,10 +146,31 @@ void TestRealTools::initTestCase()
     using R = MediaServer::Rendition;
     const QString error = server_.start({{R::h264, 720}, {R::vp9, 720}, {R::vp9, 1080}});
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    const auto page = [this](const QString &name, const QString &title, const QString &videos) {
+        return server_.add_file(
+            name, u"<html><head><title>%1</title></head><body>%2</body></html>"_s.arg(title, videos)
+                      .toUtf8());
+    };
+    const QString clip_tag =
+        u"<video><source src=\"manifest.mpd\" type=\"application/dash+xml\"></video>"_s;
+    // The service allows 100 characters: in CJK that is 300 bytes, in emoji 400.
+    QVERIFY(page(u"cjk.html"_s, QString(u"日本語のタイトル"_s).repeated(13).left(100), clip_tag));
+    QVERIFY(page(u"emoji.html"_s, u"🎬"_s.repeated(100), clip_tag));
+    // A list of three: the second is a plain video file, with no audio stream to choose.
+    QVERIFY(page(u"list.html"_s, u"A list"_s,
+                 clip_tag + u"<video><source src=\"silent.mp4\" type=\"video/mp4\"></video>"_s +
+                     QString(clip_tag).replace(u"manifest.mpd"_s, u"manifest.mpd?2"_s)));
+}
+
+void TestRealTools::tools_only()
+{
+    QTest::addColumn<QString>("tool");
+    for_each_tool([](const char *name, const QString &path) { QTest::newRow(name) << path; });
 }
 
 void TestRealTools::downloads_data()
 {
+    QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("quality");
     QTest::addColumn<QString>("ffmpeg");
@@ -66,40 +178,46 @@ void TestRealTools::downloads_data()
     QTest::addColumn<QStringList>("streams");
     QTest::addColumn<bool>("converted");
 
-    QTest::newRow("video 720p: H.264 merged, nothing re-encoded")
-        << u"video"_s << u"720p"_s << u"/usr/bin/ffmpeg"_s << u"manifest [manifest].mp4"_s
-        << QStringList{u"h264,video,720"_s, u"aac,audio"_s} << false;
-    QTest::newRow("video best: the top height, only as VP9, converted")
-        << u"video"_s << u"Best Quality"_s << u"/usr/bin/ffmpeg"_s << u"manifest [manifest].mp4"_s
-        << QStringList{u"h264,video,1080"_s, u"aac,audio"_s} << true;
-    QTest::newRow("audio, best quality, ffmpeg from PATH")
-        << u"audio"_s << u"Best Audio Quality"_s << u"/nonexistent/ffmpeg"_s
-        << u"manifest [manifest].mp3"_s << QStringList{u"mp3,audio"_s} << false;
+    for_each_tool([](const char *name, const QString &tool) {
+        QTest::addRow("%s: video 720p: H.264 merged, nothing re-encoded", name)
+            << tool << u"video"_s << u"720p"_s << u"/usr/bin/ffmpeg"_s
+            << u"manifest [manifest].mp4"_s << QStringList{u"h264,video,720"_s, u"aac,audio"_s}
+            << false;
+        QTest::addRow("%s: video best: the top height, only as VP9, converted", name)
+            << tool << u"video"_s << u"Best Quality"_s << u"/usr/bin/ffmpeg"_s
+            << u"manifest [manifest].mp4"_s << QStringList{u"h264,video,1080"_s, u"aac,audio"_s}
+            << true;
+        QTest::addRow("%s: audio, best quality, ffmpeg from PATH", name)
+            << tool << u"audio"_s << u"Best Audio Quality"_s << u"/nonexistent/ffmpeg"_s
+            << u"manifest [manifest].mp3"_s << QStringList{u"mp3,audio"_s} << false;
+    });
 }
 
 void TestRealTools::downloads()
 {
+    QFETCH(QString, tool);
     QFETCH(QString, type);
     QFETCH(QString, quality);
     QFETCH(QString, ffmpeg);
     QFETCH(QString, file);
     QFETCH(QStringList, streams);
     QFETCH(bool, converted);
+    SKIP_UNLESS_RUNNABLE(tool);
 
     QTemporaryDir out;
     RecordingHost host;
     host.choices[Choice::download_type] = type;
     host.choices[type == u"audio" ? Choice::audio_quality : Choice::video_quality] = quality;
     ProcessGroups groups;
-    const QString url = server_.url(u"manifest.mpd"_s);
-    core::_download_videos(host, groups, {{url}, out.path(), u"yt-dlp"_s, ffmpeg});
+    core::_download_videos(host, groups, {{clip()}, out.path(), tool, ffmpeg});
 
     const QString log = host.lines.join(u'\n');
-    QVERIFY2(host.lines.contains(u"✓ Successfully downloaded: "_s + url), qPrintable(log));
+    QVERIFY2(host.lines.contains(u"✓ Successfully downloaded: "_s + clip()), qPrintable(log));
     QCOMPARE(logged_a_conversion(host.lines), converted);
     QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(), [](const QString &line) {
         return line.startsWith(u"[download]"_s) && line.contains(u"ETA"_s);
     }));
+    // The result alone: what the tool wrote on the way to it is gone.
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{file});
     QCOMPARE(probe(out.filePath(file)), streams);
     QVERIFY(host.progress.size() > 2);
@@ -113,24 +231,150 @@ void TestRealTools::downloads()
 
 void TestRealTools::audio_bit_rate_follows_the_choice()
 {
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
     for (const int kbps : {128, 320}) {
         QTemporaryDir out;
-        RecordingHost host;
-        host.choices[Choice::download_type] = u"audio"_s;
-        host.choices[Choice::audio_quality] =
-            kbps == 128 ? u"128 kbps (Lower)"_s : u"320 kbps (High)"_s;
-        ProcessGroups groups;
-        core::_download_videos(
-            host, groups, {{server_.url(u"manifest.mpd"_s)}, out.path(), u"yt-dlp"_s, QString()});
-        QVERIFY2(host.any_succeeded, qPrintable(host.lines.join(u'\n')));
+        Run run;
+        download(run, tool, clip(), out.path(), u"audio"_s,
+                 kbps == 128 ? u"128 kbps (Lower)"_s : u"320 kbps (High)"_s);
+        QVERIFY2(run.host.any_succeeded, qPrintable(run.log()));
         const QStringList rate =
             probe(out.filePath(u"manifest [manifest].mp3"_s), u"stream=bit_rate"_s);
         QCOMPARE(rate, QStringList{QString::number(kbps * 1000)});
     }
 }
 
+void TestRealTools::a_users_file_stays_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("quality");
+    QTest::addColumn<QString>("users_file"); // under the name of a step on the way
+    QTest::addColumn<QStringList>("codec");
+    QTest::addColumn<QString>("result");
+    for_each_tool([](const char *name, const QString &tool) {
+        QTest::addRow("%s: audio made from the user's .m4a", name)
+            << tool << u"audio"_s << u"128 kbps (Lower)"_s << u"manifest [manifest].m4a"_s
+            << QStringList{u"-vn"_s, u"-c:a"_s, u"aac"_s} << u"manifest [manifest].mp3"_s;
+        QTest::addRow("%s: video converted from the user's .mkv", name)
+            << tool << u"video"_s << u"Best Quality"_s << u"manifest [manifest].mkv"_s
+            << QStringList{u"-c:v"_s, u"libx264"_s, u"-preset"_s, u"ultrafast"_s}
+            << u"manifest [manifest].mp4"_s;
+    });
+}
+
+void TestRealTools::a_users_file_stays()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, type);
+    QFETCH(QString, quality);
+    QFETCH(QString, users_file);
+    QFETCH(QStringList, codec);
+    QFETCH(QString, result);
+    SKIP_UNLESS_RUNNABLE(tool);
+
+    QTemporaryDir out;
+    const QString users = out.filePath(users_file);
+    QVERIFY(make_media(users, codec));
+    const QByteArray before = digest(users);
+    Run run;
+    download(run, tool, clip(), out.path(), type, quality);
+    QVERIFY2(run.host.any_succeeded, qPrintable(run.log()));
+    QCOMPARE(digest(users), before);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{users_file, result}));
+    QVERIFY(run.host.lines.contains(u"✓ Already in the folder, not downloaded again: "_s + clip()));
+}
+
+void TestRealTools::already_there_is_said()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    QTemporaryDir out;
+    const QString file = out.filePath(u"manifest [manifest].mp4"_s);
+    Run first;
+    download(first, tool, clip(), out.path(), u"video"_s, u"720p"_s);
+    QVERIFY2(first.host.any_succeeded, qPrintable(first.log()));
+    const QByteArray downloaded = digest(file);
+
+    Run again; // another quality: the file there is not what was asked for, and it is said
+    download(again, tool, clip(), out.path(), u"video"_s, u"Best Quality"_s);
+    QVERIFY(
+        again.host.lines.contains(u"✓ Already in the folder, not downloaded again: "_s + clip()));
+    QVERIFY(!again.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()));
+    QCOMPARE(again.host.lines.mid(again.host.lines.size() - 3),
+             (QStringList{u"Successful: 1"_s, u"Already in the folder, not downloaded again: 1"_s,
+                          u"Failed: 0"_s}));
+    QCOMPARE(again.host.boxes.first().title, u"Success"_s);
+    QCOMPARE(
+        again.host.boxes.first().text,
+        u"All 1 videos are in the folder: 0 downloaded, 1 already there and not downloaded again."_s);
+    QCOMPARE(digest(file), downloaded);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{u"manifest [manifest].mp4"_s});
+}
+
+void TestRealTools::long_titles_are_cut_to_fit_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title_start");
+    for_each_tool([](const char *name, const QString &tool) {
+        QTest::addRow("%s: 100 CJK characters", name) << tool << u"cjk"_s << u"日本語のタイトル"_s;
+        QTest::addRow("%s: 100 emoji", name) << tool << u"emoji"_s << u"🎬🎬🎬"_s;
+    });
+}
+
+void TestRealTools::long_titles_are_cut_to_fit()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, page);
+    QFETCH(QString, title_start);
+    SKIP_UNLESS_RUNNABLE(tool);
+
+    QTemporaryDir out;
+    Run run;
+    download(run, tool, server_.url(page + u".html"_s), out.path(), u"video"_s, u"720p"_s);
+    QVERIFY2(run.host.any_succeeded, qPrintable(run.log()));
+    const QStringList files = QDir(out.path()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString &name = files.first();
+    const QString ending = u" [%1-1].mp4"_s.arg(page);
+    QVERIFY2(name.startsWith(title_start) && name.endsWith(ending), qPrintable(name));
+    // Cut whole characters short of the title's share of a 255-byte name.
+    const qsizetype title_bytes = name.chopped(ending.size()).toUtf8().size();
+    QVERIFY2(title_bytes <= 212 && title_bytes > 212 - 4, qPrintable(name));
+}
+
+void TestRealTools::a_playlist_counts_by_its_videos()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    QTemporaryDir out;
+    Run run;
+    const QString url = server_.url(u"list.html"_s);
+    download(run, tool, url, out.path(), u"audio"_s, u"Best Audio Quality"_s);
+    QVERIFY2(
+        run.host.lines.contains(
+            u"✗ Playlist partly downloaded (2 downloaded, 0 already in the folder, 1 failed): "_s +
+            url),
+        qPrintable(run.log()));
+    QCOMPARE(run.host.lines.mid(run.host.lines.size() - 4),
+             (QStringList{u"Total URLs: 1"_s, u"Total videos: 3"_s, u"Successful: 2"_s,
+                          u"Failed: 1"_s}));
+    QCOMPARE(run.host.boxes.first().title, u"Partial Success"_s);
+    QCOMPARE(run.host.boxes.first().text, u"2 audios downloaded successfully, 1 failed."_s);
+    QCOMPARE(run.host.statuses.last(), u"Completed: 2/3 downloads successful"_s);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+             (QStringList{u"A list (1) [list-1].mp3"_s, u"A list (3) [list-3].mp3"_s}));
+    // The bar goes across the list once: the third video's percentages lie in the last third.
+    const QList<double> &bar = run.host.progress;
+    QVERIFY(std::any_of(bar.cbegin(), bar.cend(), [](double p) { return p > 66.6 && p < 100; }));
+}
+
 void TestRealTools::closing_mid_conversion_leaves_no_file()
 {
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
     QTemporaryDir out;
     const QString final_file = out.filePath(u"manifest [manifest].mp4"_s);
     RecordingHost host;
@@ -145,18 +389,43 @@ void TestRealTools::closing_mid_conversion_leaves_no_file()
         h.window_gone = true;
         groups.end_all();
     };
-    core::_download_videos(host, groups,
-                           {{server_.url(u"manifest.mpd"_s)}, out.path(), u"yt-dlp"_s, QString()});
+    core::_download_videos(host, groups, {{clip()}, out.path(), tool, QString()});
     QVERIFY2(converting, qPrintable(host.lines.join(u'\n')));
     QVERIFY(!QFileInfo::exists(final_file));
     QCOMPARE(host.run_ended_calls, 0);
 }
 
+void TestRealTools::killed_mid_conversion_leaves_no_file()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    QTemporaryDir out;
+    const QString final_file = out.filePath(u"manifest [manifest].mp4"_s);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(WINDOW_UNDER_SIGNALS),
+                  {tool, clip(), out.path(), u"Best Quality"_s});
+    QVERIFY(program.waitForStarted());
+    // The moment ffmpeg has begun to write under the final name, the program dies as it
+    // would by the out-of-memory killer.
+    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(final_file).size() > 0; }, 60000),
+             "the conversion never began");
+    QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
+    QVERIFY(program.waitForFinished(5000));
+
+    QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), 10000);
+    QVERIFY2(!QFileInfo::exists(final_file), "the cut-off conversion is still there");
+    QVERIFY2(QFileInfo::exists(out.filePath(u"manifest [manifest].mkv"_s)),
+             "the merged file it converted from stays for the next run");
+}
+
 void TestRealTools::lists_the_formats()
 {
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
     RecordingHost host;
     ProcessGroups groups;
-    core::_fetch_formats(host, groups, u"yt-dlp"_s, server_.url(u"manifest.mpd"_s));
+    core::_fetch_formats(host, groups, tool, clip());
     QCOMPARE(host.lines.size(), 2);
     QCOMPARE(host.lines.first(), u"Available formats:"_s);
     const QString table = host.lines.last();
@@ -168,9 +437,11 @@ void TestRealTools::lists_the_formats()
 
 void TestRealTools::listing_a_missing_page_shows_the_tool_error()
 {
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
     RecordingHost host;
     ProcessGroups groups;
-    core::_fetch_formats(host, groups, u"yt-dlp"_s, server_.url(u"missing.mpd"_s));
+    core::_fetch_formats(host, groups, tool, server_.url(u"missing.mpd"_s));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Error fetching formats: "_s) &&
                  host.lines.first().contains(u"404"_s),

@@ -16,7 +16,10 @@ int main(int argc, char *argv[])
     YouTubeDownloaderGUI gui(&root);
     close_on_termination_signals(&root);
     gui.yt_dlp_path = QString::fromLocal8Bit(argv[1]);
-    gui.url_var.set(QString::fromLocal8Bit(argv[2]));
+    // As a links file would give it: a test's URL on the loopback interface is no YouTube
+    // link, and only the links file's reader checks them.
+    gui.batch_mode.set(true);
+    gui.loaded_urls = {QString::fromLocal8Bit(argv[2])};
     gui.download_folder.set(QString::fromLocal8Bit(argv[3]));
     gui.video_quality_var.set(QString::fromLocal8Bit(argv[4]));
     root.show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -101,6 +102,13 @@ public:
             }
         }
         return QStringLiteral("http.server: ") + QString::fromUtf8(said) + server_.errorString();
+    }
+
+    // A file served beside the clip, such as a page that embeds it; false when not written.
+    bool add_file(const QString &name, const QByteArray &content)
+    {
+        QFile file(dir_.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
     }
 
     QString url(const QString &file) const
