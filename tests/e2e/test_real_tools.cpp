@@ -1,5 +1,6 @@
 #include "process/process_groups.h"
 #include "tests/support/media_server.h"
+#include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
 #include "tool/download_run.h"
 #include "tool/format_listing.h"
@@ -406,10 +407,12 @@ void TestRealTools::killed_mid_conversion_leaves_no_file()
     program.start(QStringLiteral(WINDOW_UNDER_SIGNALS),
                   {tool, clip(), out.path(), u"Best Quality"_s});
     QVERIFY(program.waitForStarted());
-    // The moment ffmpeg has begun to write under the final name, the program dies as it
-    // would by the out-of-memory killer.
-    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(final_file).size() > 0; }, 60000),
+    // Once the program has read the announcement and ffmpeg has begun to write under the
+    // final name, the program dies as it would by the out-of-memory killer.
+    QVERIFY2(wait_for_line_containing(program, u"[VideoConvertor] Converting video from"_s, 60000),
              "the conversion never began");
+    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(final_file).size() > 0; }, 60000),
+             "ffmpeg wrote nothing");
     QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
     QVERIFY(program.waitForFinished(5000));
 

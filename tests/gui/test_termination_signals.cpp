@@ -49,11 +49,15 @@ void TestTerminationSignals::no_tool_outlives_the_program()
     environment.insert(u"STANDIN_PID_FILE"_s, pid_file);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(WINDOW_UNDER_SIGNALS),
                   {QStringLiteral(STANDIN_TOOL), standin_url(mode), folder.path(), u"720p"_s});
     QVERIFY(program.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(pids_in(pid_file).size(), pids, 20000);
+    // Until the program has read the announcement, the step is unknown to it.
+    if (mode == u"hang-convert")
+        QVERIFY(wait_for_line_containing(program, u"Destination: "_s + folder.filePath(u"x.mp4"_s),
+                                         20000));
 
     QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
     if (signal == SIGKILL) {

@@ -1,11 +1,17 @@
 // The program as main() makes it, with one download under way: the tool, the URL, the
-// download folder and the video quality come from the arguments. The test sends it signals.
+// download folder and the video quality come from the arguments. Its log is echoed to
+// standard output line by line as it enters the window, so that a test knows how far the
+// run has got. The test sends it signals.
+#include "downloader_gui/log_view.h"
 #include "downloader_gui/termination_signals.h"
 #include "downloader_gui/youtube_downloader_gui.h"
 
 #include <QApplication>
+#include <QTextBlock>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +28,13 @@ int main(int argc, char *argv[])
     gui.loaded_urls = {QString::fromLocal8Bit(argv[2])};
     gui.download_folder.set(QString::fromLocal8Bit(argv[3]));
     gui.video_quality_var.set(QString::fromLocal8Bit(argv[4]));
+    int echoed = 0;
+    QObject::connect(gui.log_text, &QPlainTextEdit::textChanged, [&] {
+        const QTextDocument *text = gui.log_text->document();
+        for (; echoed < text->blockCount(); ++echoed)
+            std::puts(text->findBlockByNumber(echoed).text().toUtf8().constData());
+        std::fflush(stdout);
+    });
     root.show();
     QTimer::singleShot(0, &gui, &YouTubeDownloaderGUI::start_download);
     return app.exec();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QString>
 
 // True while the process runs; a zombie waiting to be reaped runs nothing any more.
@@ -25,4 +27,19 @@ inline QList<qint64> pids_in(const QString &path)
                 pids.append(line.trimmed().toLongLong());
     }
     return pids;
+}
+
+// Reads the process's output line by line until one contains the text; false when the
+// process ends or the time runs out first.
+inline bool wait_for_line_containing(QProcess &process, const QString &text, int msecs)
+{
+    QDeadlineTimer deadline(msecs);
+    while (!deadline.hasExpired()) {
+        while (process.canReadLine())
+            if (QString::fromUtf8(process.readLine()).contains(text))
+                return true;
+        if (!process.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+    }
+    return false;
 }
