@@ -20,8 +20,8 @@ void TestEntryRecord::judges_the_videos_data()
 {
     QTest::addColumn<QStringList>("there_before"); // files of the folder before the tool ran
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<bool>("succeeded");                 // the tool's exit
-    QTest::addColumn<QList<qsizetype>>("count");         // downloaded, already there, failed
+    QTest::addColumn<bool>("succeeded");         // the tool's exit
+    QTest::addColumn<QList<qsizetype>>("count"); // downloaded, already there, failed
     QTest::addColumn<QStringList>("leftovers");
 
     const QString merged = u"[Merger] Merging formats into \"D/v [id].mkv\""_s;
