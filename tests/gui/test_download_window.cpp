@@ -6,6 +6,7 @@
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
 
+#include <QDate>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,13 +58,15 @@ private Q_SLOTS:
     void refused_starts();
     void a_run_through_the_window();
     void folder_with_spaces_and_other_scripts_keeps_earlier_files();
-    void a_leading_tilde_is_the_home_folder();
+    void the_folder_created_is_the_folder_written_data();
+    void the_folder_created_is_the_folder_written();
     void busy_guard_and_listing_checks_during_a_run();
     void the_run_keeps_its_status_through_a_listing_and_clear();
     void batch_lists_the_first_entry();
     void a_run_where_all_failed_leaves_the_bar_empty();
     void a_hanging_listing_ends_at_its_limit();
     void the_version_check_logs_and_never_holds_the_window();
+    void a_current_tool_is_not_blamed_for_a_missing_quality();
     void closing_the_window_ends_every_tool_data();
     void closing_the_window_ends_every_tool();
     void closing_while_the_final_box_is_open();
@@ -191,25 +194,47 @@ void TestDownloadWindow::folder_with_spaces_and_other_scripts_keeps_earlier_file
     QCOMPARE(earlier.readAll(), "earlier download"_ba);
 }
 
-void TestDownloadWindow::a_leading_tilde_is_the_home_folder()
+void TestDownloadWindow::the_folder_created_is_the_folder_written_data()
 {
+    QTest::addColumn<QString>("folder");   // typed, with HOME and the working folder in the test's
+    QTest::addColumn<QString>("resolved"); // below the test's folder
+
+    QTest::newRow("leading tilde") << u"~/tilde test"_s << u"home/tilde test"_s;
+    QTest::newRow("a variable") << u"$HOME/var test"_s << u"home/var test"_s;
+    QTest::newRow("a variable in braces") << u"${HOME}/braced"_s << u"home/braced"_s;
+    QTest::newRow("relative to the working folder") << u"rel test"_s << u"work/rel test"_s;
+}
+
+void TestDownloadWindow::the_folder_created_is_the_folder_written()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, resolved);
     Window window;
+    QVERIFY(QDir().mkpath(window.dir.filePath(u"home"_s)));
+    QVERIFY(QDir().mkpath(window.dir.filePath(u"work"_s)));
     const QByteArray home = qgetenv("HOME");
-    qputenv("HOME", window.dir.path().toLocal8Bit());
-    window.gui->download_folder.set(u"~/tilde test"_s);
+    const QString working = QDir::currentPath();
+    qputenv("HOME", window.dir.filePath(u"home"_s).toLocal8Bit());
+    QVERIFY(QDir::setCurrent(window.dir.filePath(u"work"_s)));
+    window.gui->download_folder.set(folder);
     window.gui->url_var.set(standin_url(u"args"_s));
     ModalBoxes modals;
     window.gui->start_download();
     QTRY_VERIFY(window.gui->download_btn->isEnabled());
     qputenv("HOME", home);
-    const QString expected = window.dir.filePath(u"tilde test"_s);
+    QVERIFY(QDir::setCurrent(working));
+
+    const QString expected = window.dir.filePath(resolved);
     QVERIFY(QFileInfo(expected).isDir());
-    QVERIFY(!QFileInfo::exists(u"~"_s));
+    // Nothing made under the name as typed.
+    QCOMPARE(
+        QDir(window.dir.filePath(u"work"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        resolved.startsWith(u"work/"_s) ? QStringList{resolved.sliced(5)} : QStringList{});
     const QStringList log = window.log();
     const qsizetype at = log.indexOf(u"arg: -P"_s);
     QVERIFY(at > 0);
     QCOMPARE(log[at + 1], u"arg: "_s + expected);
-    QCOMPARE(window.gui->download_folder.get(), u"~/tilde test"_s);
+    QCOMPARE(window.gui->download_folder.get(), folder);
 }
 
 void TestDownloadWindow::busy_guard_and_listing_checks_during_a_run()
@@ -328,6 +353,26 @@ void TestDownloadWindow::the_version_check_logs_and_never_holds_the_window()
     window.root.close();
     window.gui.reset(); // joins the check, which was ended with the window
     QVERIFY(window.tools_gone());
+}
+
+void TestDownloadWindow::a_current_tool_is_not_blamed_for_a_missing_quality()
+{
+    Window window;
+    qputenv("STANDIN_VERSION", QDate::currentDate().toString(u"yyyy.MM.dd"_s).toLatin1());
+    window.gui->check_yt_dlp_version();
+    QTRY_VERIFY(window.gui->yt_dlp_known_current);
+    qunsetenv("STANDIN_VERSION");
+    window.gui->url_var.set(standin_url(u"hintformat"_s));
+    ModalBoxes modals;
+    window.gui->start_download();
+    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    const QStringList log = window.log();
+    QVERIFY2(std::any_of(log.cbegin(), log.cend(),
+                         [](const QString &line) {
+                             return line.startsWith(
+                                 u"Hint: the video has no stream at the chosen quality"_s);
+                         }),
+             qPrintable(log.join(u'\n')));
 }
 
 void TestDownloadWindow::closing_the_window_ends_every_tool_data()
