@@ -9,11 +9,20 @@ bool WindowRunHost::log(const QString &message)
     return bridge_.call([gui = gui_, message] { gui->log_message(message); });
 }
 
-bool WindowRunHost::log_progress(const QString &line, double percent)
+bool WindowRunHost::log_progress(const QString &line, double percent, double entry_percent)
 {
-    return bridge_.call([gui = gui_, line, percent] {
+    return bridge_.call([gui = gui_, line, percent, entry_percent, rows = rows_, entry = entry_] {
         gui->log_message(line);
         gui->progress_var.set(percent);
+        gui->entry_rows.mark_progress(rows, entry, entry_percent);
+    });
+}
+
+bool WindowRunHost::set_entry_state(qsizetype entry, EntryState state, const QString &detail)
+{
+    entry_ = entry;
+    return bridge_.call([gui = gui_, rows = rows_, entry, state, detail] {
+        gui->entry_rows.mark(rows, entry, state, detail);
     });
 }
 
@@ -57,7 +66,11 @@ bool WindowRunHost::show_box(BoxKind kind, const QString &title, const QString &
     return bridge_.call([gui = gui_, kind, title, text] { gui->show_box(kind, title, text); });
 }
 
-void WindowRunHost::run_ended(bool any_succeeded)
+void WindowRunHost::run_ended(double progress, bool stopped)
 {
-    bridge_.call([gui = gui_, any_succeeded] { gui->finish_run(any_succeeded); });
+    bridge_.call([gui = gui_, progress, stopped, rows = rows_] {
+        if (stopped)
+            gui->entry_rows.mark_waiting_not_downloaded(rows);
+        gui->finish_run(progress);
+    });
 }

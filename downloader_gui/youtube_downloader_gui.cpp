@@ -257,6 +257,7 @@ void YouTubeDownloaderGUI::build_input_rows(QGridLayout *grid)
     urls_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     urls_listbox->setUniformItemSizes(true);
     urls_listbox->setAccessibleName(u"Loaded URLs"_s);
+    entry_rows = EntryRows(urls_listbox);
     // On a small screen the list gives way first, with the log, down to its frame: the
     // window must fit a 1093x614 laptop screen (1366x768 at 125 %) in batch mode too.
     urls_listbox->setMinimumHeight(2 * urls_listbox->frameWidth());
@@ -320,11 +321,15 @@ void YouTubeDownloaderGUI::build_action_rows(QGridLayout *grid)
     download_btn = new QPushButton;
     // The name of the accent style the main action wears; a style sheet picks it out by it.
     download_btn->setObjectName(u"Accent.TButton"_s);
+    stop_btn = new QPushButton(u"Sto&p"_s);
+    stop_btn->setAccessibleName(u"Stop the download"_s);
+    stop_btn->hide();
     clear_btn = new QPushButton(u"&Clear"_s);
     formats_btn = new QPushButton(u"Show Available For&mats"_s);
-    for (QPushButton *button : {download_btn, clear_btn, formats_btn})
+    for (QPushButton *button : {download_btn, stop_btn, clear_btn, formats_btn})
         buttons->addWidget(button);
     connect(download_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::start_download);
+    connect(stop_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::stop_download);
     connect(clear_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::clear_fields);
     connect(formats_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::show_formats);
     grid->addWidget(buttons_frame, row::buttons, 0, 1, 3, Qt::AlignHCenter);
@@ -445,14 +450,24 @@ void YouTubeDownloaderGUI::show_box(BoxKind kind, const QString &title, const QS
     box.exec();
 }
 
-void YouTubeDownloaderGUI::finish_run(bool any_succeeded)
+void YouTubeDownloaderGUI::finish_run(double progress)
 {
     is_downloading = false;
+    run_groups_.reset();
     download_btn->setEnabled(true);
-    if (download_btn_had_focus_)
+    // Hiding a focused Stop would hand the focus on to Clear, where the next Space would
+    // empty the form.
+    if (download_btn_had_focus_ || stop_btn->hasFocus())
         download_btn->setFocus();
     download_btn_had_focus_ = false;
-    progress_var.set(any_succeeded ? 100.0 : 0.0);
+    stop_btn->hide();
+    progress_var.set(progress);
+}
+
+void YouTubeDownloaderGUI::stop_download()
+{
+    if (run_groups_)
+        run_groups_->end_all();
 }
 
 void YouTubeDownloaderGUI::shut_down()
@@ -489,6 +504,7 @@ void YouTubeDownloaderGUI::load_urls_from_file(const QString &file_path)
 {
     loaded_urls.clear();
     urls_listbox->clear();
+    entry_rows.renew();
     const LinksFile file = read_links_file(file_path);
     if (!file.error.isEmpty()) {
         log_message(u"Error loading file: %1"_s.arg(file.error));
@@ -522,6 +538,7 @@ void YouTubeDownloaderGUI::clear_fields()
     file_path_var.set(QString());
     loaded_urls.clear();
     urls_listbox->clear();
+    entry_rows.renew();
     log_text->clear_log();
     progress_var.set(0.0);
     show_ready_unless_downloading();
@@ -583,10 +600,13 @@ void YouTubeDownloaderGUI::start_download()
     progress_var.set(0.0);
     status_var.set(download_type.get() == u"video" ? u"Starting video download..."_s
                                                    : u"Starting audio download..."_s);
+    stop_btn->show();
+    const int rows = batch_mode.get() ? entry_rows.start_run() : -1;
+    run_groups_ = std::make_shared<ProcessGroups>(tool_groups_);
     DownloadJob job{urls, folder, yt_dlp_path, ffmpeg_path, yt_dlp_known_current};
-    workers_.start([this, bridge = bridge_, job = std::move(job)] {
-        WindowRunHost host(bridge, this);
-        core::_download_videos(host, tool_groups_, job);
+    workers_.start([this, bridge = bridge_, job = std::move(job), groups = run_groups_, rows] {
+        WindowRunHost host(bridge, this, rows);
+        core::_download_videos(host, *groups, job);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "downloader_gui/bound_value.h"
 #include "downloader_gui/bridge.h"
+#include "downloader_gui/entry_rows.h"
 #include "downloader_gui/worker_threads.h"
 
 #include "process/process_groups.h"
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -53,12 +56,14 @@ public:
     void browse_folder();
     void clear_fields();
     void start_download();
+    // Ends the run under way: its tool now, and every entry after it. UI thread.
+    void stop_download();
     void show_formats();
 
     // Modal box with one button; returns once it has been closed. UI thread.
     void show_box(BoxKind kind, const QString &title, const QString &text);
-    // The end of a run, once its final box is closed. UI thread.
-    void finish_run(bool any_succeeded);
+    // The end of a run, once its final box is closed or it was stopped. UI thread.
+    void finish_run(double progress);
     // Ends all background work: no more steps reach the window, every tool is ended.
     void shut_down();
     // "Ready to download", except while a run is under way. UI thread.
@@ -106,11 +111,13 @@ public:
     QPushButton *browse_folder_btn = nullptr;
     QFrame *buttons_frame = nullptr;
     QPushButton *download_btn = nullptr;
+    QPushButton *stop_btn = nullptr; // shown while a run is under way
     QPushButton *clear_btn = nullptr;
     QPushButton *formats_btn = nullptr;
     QProgressBar *progress_bar = nullptr;
     QLabel *status_label = nullptr;
     LogView *log_text = nullptr;
+    EntryRows entry_rows;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -126,7 +133,8 @@ private:
 
     QGridLayout *form_grid_ = nullptr;
     Bridge bridge_;
-    ProcessGroups tool_groups_;
+    ProcessGroups tool_groups_;                 // every child program the window started
+    std::shared_ptr<ProcessGroups> run_groups_; // those of the run under way, within them
     WorkerThreads workers_;
     QPointer<QMessageBox> open_box_;
     bool download_btn_had_focus_ = false;

@@ -5,18 +5,30 @@
 #include <mutex>
 #include <set>
 
-// The tools running right now, so that closing the window can end every one of them,
-// with whatever they started themselves, from any thread.
+// The child programs of one job that are running right now (their process groups), so
+// that the job can be stopped, with whatever they started themselves, from any thread. A
+// job's set may be nested in a wider one (the program's), which then holds its children
+// too: ending the wider set ends every job's, ending a job's ends only that job's.
 class ProcessGroups {
 public:
-    // False once ending has begun: the caller must end the tool it just started.
+    ProcessGroups() = default;
+    // The parent must outlive this set.
+    explicit ProcessGroups(ProcessGroups &parent) : parent_(&parent) {}
+    ProcessGroups(const ProcessGroups &) = delete;
+    ProcessGroups &operator=(const ProcessGroups &) = delete;
+
+    // False once ending has begun here or in a parent: the caller must end the child it
+    // just started.
     bool add(qint64 pid);
     void remove(qint64 pid);
-    // Ends every registered tool and refuses new ones from now on.
+    // Ends every registered child and refuses new ones from now on.
     void end_all();
+    // end_all() was called on this set itself.
+    bool ending() const;
 
 private:
-    std::mutex mutex_;
+    ProcessGroups *parent_ = nullptr;
+    mutable std::mutex mutex_;
     std::set<qint64> pids_;
     bool ending_ = false;
 };

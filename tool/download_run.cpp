@@ -21,6 +21,7 @@ namespace {
 // The window going is no failure of the run: every host call is wrapped in must(), which
 // unwinds the run from wherever it is, ending the tool with its ToolProcess on the way, so
 // that no further step, summary or box is tried at a window that is no longer there.
+// A stop by the user is a way of ending the run like any other, and takes the usual path.
 struct WindowGone {};
 
 void must(bool window_still_there)
@@ -45,6 +46,7 @@ Count &operator+=(Count &total, const Count &entry)
     total.downloaded += entry.downloaded;
     total.already_there += entry.already_there;
     total.failed += entry.failed;
+    total.not_downloaded += entry.not_downloaded;
     return total;
 }
 
@@ -60,8 +62,11 @@ public:
     {
         EntryRecord record(folder); // before the tool can have written anything
         ToolProcess tool(groups_, ToolProcess::Channels::merged);
-        if (!tool.start(program, arguments))
-            return error(url, tool.error(), Count{0, 0, 1});
+        if (!tool.start(program, arguments)) {
+            if (groups_.ending())
+                return Count{0, 0, 0, 1};
+            return error(url, tool.error(), Count{0, 0, 1, 0});
+        }
         LineReader reader;
         // Should the window go, the exception ends the tool on its way out, and with it the
         // file of a conversion under way.
@@ -69,17 +74,26 @@ public:
             tool, reader, [&](const QStringList &lines) { show(lines, record, tool); });
         if (!read) {
             tool.end();
-            return error(url, reader.error(), finish(record, tool));
+            if (!stopped(tool))
+                return error(url, reader.error(), finish(record, tool));
         }
         tool.wait_for_end(-1);
+        // A tool that ended by itself ended the entry, however late the stop came.
+        if (stopped(tool)) {
+            playlist_ = record.is_playlist();
+            return record.finish_stopped();
+        }
         const Count count = finish(record, tool);
         log_outcome(url, count, playlist_);
         return count;
     }
 
     bool was_playlist() const { return playlist_; }
+    QString last_error() const { return last_error_; }
 
 private:
+    bool stopped(const ToolProcess &tool) const { return tool.killed() && groups_.ending(); }
+
     Count finish(EntryRecord &record, const ToolProcess &tool)
     {
         playlist_ = record.is_playlist();
@@ -119,6 +133,7 @@ private:
 
     Count error(const QString &url, const QString &description, const Count &count)
     {
+        last_error_ = description;
         must(host_.log(u"✗ Error downloading %1: %2"_s.arg(url, description)));
         log_hints();
         return count;
@@ -137,17 +152,22 @@ private:
             if (line.isEmpty())
                 continue;
             record.note(line);
+            // The line that tells why, for the entry's row: the tool's last error, else its
+            // last word.
+            if (line.startsWith(u"ERROR:") || !last_error_.startsWith(u"ERROR:"))
+                last_error_ = line;
             if (record.unfinished_output() != unfinished_) {
                 unfinished_ = record.unfinished_output();
                 tool.set_unfinished_file(unfinished_);
             }
             hints_.note(line);
-            if (const auto percent = progress_percent(line))
-                must(host_.log_progress(line,
-                                        ((position_ - 1) * 100 + record.entry_percent(*percent)) /
-                                            double(total_)));
-            else
+            if (const auto percent = progress_percent(line)) {
+                const double entry_percent = record.entry_percent(*percent);
+                must(host_.log_progress(
+                    line, ((position_ - 1) * 100 + entry_percent) / double(total_), entry_percent));
+            } else {
                 must(host_.log(line));
+            }
         }
     }
 
@@ -158,7 +178,17 @@ private:
     qsizetype total_;
     QString unfinished_; // as the tool was last told
     bool playlist_ = false;
+    QString last_error_;
 };
+
+EntryState state_of(const Count &count)
+{
+    if (count.not_downloaded > 0)
+        return EntryState::not_downloaded;
+    if (count.failed > 0)
+        return EntryState::failed;
+    return count.downloaded == 0 ? EntryState::already_there : EntryState::downloaded;
+}
 
 QString outcome_text(const Count &count, const QString &type)
 {
@@ -191,9 +221,17 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
     must(run_type.has_value());
     FailureHints hints(job.tool_known_current);
 
+    qsizetype ended_entries = 0;
     try {
         for (qsizetype i = 1; i <= total; ++i) {
             const QString &url = job.urls[i - 1];
+            if (groups.ending()) {
+                must(host.log(u"\nDownload stopped by the user before entry %1 of %2: %3"_s.arg(i)
+                                  .arg(total)
+                                  .arg(url)));
+                break;
+            }
+            must(host.set_entry_state(i - 1, EntryState::downloading, QString()));
             must(host.log(
                 u"\n[%1/%2] Starting %3 download: %4"_s.arg(i).arg(total).arg(*run_type, url)));
             must(host.set_status(
@@ -207,8 +245,19 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
             const Count entry_count = entry.run(arguments, job.yt_dlp_path, url, job.folder);
             any_playlist = any_playlist || entry.was_playlist();
             count += entry_count;
+            const EntryState state = state_of(entry_count);
+            must(host.set_entry_state(
+                i - 1, state, state == EntryState::failed ? entry.last_error() : QString()));
+            if (state == EntryState::not_downloaded) {
+                must(host.log(
+                    u"\nDownload stopped by the user at entry %1 of %2: %3"_s.arg(i).arg(total).arg(
+                        url)));
+                break;
+            }
+            ended_entries = i;
             must(host.set_progress(i * 100.0 / double(total)));
         }
+        const bool stopped = groups.ending();
 
         // Videos, not links: a playlist counts by what became of each of its videos.
         const qsizetype successful = count.downloaded + count.already_there;
@@ -223,7 +272,15 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
             must(host.log(
                 u"Already in the folder, not downloaded again: %1"_s.arg(count.already_there)));
         must(host.log(u"Failed: %1"_s.arg(count.failed)));
+        if (stopped)
+            must(host.log(u"Not downloaded (stopped): %1"_s.arg(total - ended_entries)));
 
+        // The user asked for the stop, and is told by the status alone.
+        if (stopped) {
+            must(host.set_status(u"Stopped: %1 downloads successful"_s.arg(successful)));
+            host.run_ended(ended_entries * 100.0 / double(total), true);
+            return;
+        }
         if (successful > 0) {
             must(host.set_status(
                 u"Completed: %1/%2 downloads successful"_s.arg(successful).arg(videos)));
@@ -242,7 +299,7 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
         must(host.show_box(BoxKind::error, u"Error"_s,
                            u"A critical error occurred: %1"_s.arg(description)));
     }
-    host.run_ended(count.downloaded + count.already_there > 0);
+    host.run_ended(count.downloaded + count.already_there > 0 ? 100.0 : 0.0, false);
 }
 
 } // namespace

@@ -82,9 +82,25 @@ EntryRecord::Count EntryRecord::finish(bool tool_succeeded, bool tool_killed)
     }
     if (!tool_succeeded && (tool_killed || !any_error))
         videos_.last().failed = true;
+    return judge();
+}
+
+EntryRecord::Count EntryRecord::finish_stopped()
+{
+    unfinished_.clear();
+    for (Video &video : videos_)
+        video.failed = video.error;
+    videos_.last().cut_off = !videos_.last().failed;
+    return judge();
+}
+
+EntryRecord::Count EntryRecord::judge()
+{
     Count count;
     for (const Video &video : videos_) {
-        if (video.failed)
+        if (video.cut_off)
+            ++count.not_downloaded;
+        else if (video.failed)
             ++count.failed;
         else if (video.already_there && !video.downloaded)
             ++count.already_there;
@@ -98,7 +114,7 @@ QStringList EntryRecord::leftovers() const
 {
     QStringList files;
     for (const Video &video : videos_) {
-        if (video.failed)
+        if (video.failed || video.cut_off)
             continue; // kept for the next attempt to go on from
         for (const QString &file : video.written)
             if (file != video.result && !files.contains(file))

@@ -28,10 +28,14 @@ public:
         qsizetype downloaded = 0;
         qsizetype already_there = 0; // found in the folder, nothing downloaded
         qsizetype failed = 0;
+        qsizetype not_downloaded = 0; // cut off by a stop
     };
     // Judges the videos once the tool has ended: a video fails with an error of its own, and
     // a tool that failed takes its last video down with it unless another was to blame.
     Count finish(bool tool_succeeded, bool tool_killed);
+    // The same for a tool the user stopped: its last video, unless it had failed already,
+    // was not downloaded.
+    Count finish_stopped();
     // What the tool wrote on the way to the results of the videos that ended well: format
     // files, a merged file converted afterwards. After finish().
     QStringList leftovers() const;
@@ -44,9 +48,11 @@ private:
         bool already_there = false;
         bool error = false;
         bool failed = false;
+        bool cut_off = false; // by a stop
         bool said_anything() const { return !written.isEmpty() || already_there || error; }
     };
 
+    Count judge();
     QString path_key(const QString &path) const;
     void wrote(const QString &path);
 

@@ -6,20 +6,29 @@
 
 enum class Choice { download_type, video_quality, audio_quality };
 enum class BoxKind { warning, error, information };
+// What became of one entry of a run, as its row in the list shows it.
+enum class EntryState { waiting, downloading, downloaded, already_there, failed, not_downloaded };
 
 // The window as a background run sees it. Every call is carried out on the UI thread
-// while the caller waits; false (or nothing) means the window is gone and the run should end.
+// while the caller waits; false (or nothing) means the window is gone and the run should
+// end. A run stopped by the user learns it from its own ProcessGroups, not from here.
 class RunHost {
 public:
     virtual ~RunHost() = default;
     virtual bool log(const QString &message) = 0;
-    // A progress line: logged, then the bar set, in one step on the UI thread.
-    virtual bool log_progress(const QString &line, double percent) = 0;
+    // A progress line: logged, the bar set, and the entry under way's own share done, in
+    // one step on the UI thread.
+    virtual bool log_progress(const QString &line, double percent, double entry_percent) = 0;
     virtual bool set_status(const QString &text) = 0;
     virtual bool set_progress(double percent) = 0;
     virtual std::optional<QString> read(Choice which) = 0;
     // Returns once the user has closed the box.
     virtual bool show_box(BoxKind kind, const QString &title, const QString &text) = 0;
-    // Clears the busy flag, enables the download button and sets the bar.
-    virtual void run_ended(bool any_succeeded) = 0;
+    // Entries are counted from 0 in the run's own list; detail is a failed entry's last
+    // error line from the tool.
+    virtual bool set_entry_state(qsizetype entry, EntryState state, const QString &detail) = 0;
+    // The run's last step, exactly once however it ends: the busy flag cleared, the
+    // download button back, the bar set to its final value. Entries still waiting after a
+    // stop are marked not downloaded.
+    virtual void run_ended(double progress, bool stopped) = 0;
 };

@@ -182,10 +182,11 @@ void TestDownloadRun::no_tool_starts_once_closing_began()
 {
     StandinPids pids;
     RecordingHost host;
-    ProcessGroups groups;
-    groups.end_all();
+    ProcessGroups program;
+    ProcessGroups run(program);
+    program.end_all();
     const DownloadJob job = job_for({u"hang"_s});
-    core::_download_videos(host, groups, job);
+    core::_download_videos(host, run, job);
     QVERIFY2(host.lines.contains(
                  u"✗ Error downloading %1: the program is closing"_s.arg(job.urls.first())),
              qPrintable(host.lines.join(u'\n')));

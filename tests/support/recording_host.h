@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <mutex>
 
 // A window stand-in for run bodies: it records every call and answers reads from a table.
 class RecordingHost final : public RunHost {
@@ -30,8 +29,17 @@ public:
     QStringList statuses;
     QList<double> progress;
     QList<Box> boxes;
+    struct State {
+        qsizetype entry;
+        EntryState state;
+        QString detail;
+    };
+    QList<State> entry_states;
+    QList<double> entry_progress;
     int run_ended_calls = 0;
-    bool any_succeeded = false;
+    double final_progress = -1;
+    bool any_succeeded = false; // the bar ends full
+    bool ended_stopped = false;
 
     bool log(const QString &message) override
     {
@@ -42,9 +50,17 @@ public:
             on_log(*this, message);
         return true;
     }
-    bool log_progress(const QString &line, double percent) override
+    bool log_progress(const QString &line, double percent, double entry_percent) override
     {
+        entry_progress.append(entry_percent);
         return log(line) && set_progress(percent);
+    }
+    bool set_entry_state(qsizetype entry, EntryState state, const QString &detail) override
+    {
+        if (window_gone)
+            return false;
+        entry_states.append({entry, state, detail});
+        return true;
     }
     bool set_status(const QString &text) override
     {
@@ -74,10 +90,12 @@ public:
         boxes.append({kind, title, text});
         return true;
     }
-    void run_ended(bool any) override
+    void run_ended(double progress, bool stopped) override
     {
         ++run_ended_calls;
-        any_succeeded = any;
+        final_progress = progress;
+        any_succeeded = progress == 100.0;
+        ended_stopped = stopped;
     }
 
     QList<Choice> reads;
