@@ -40,6 +40,9 @@ private Q_SLOTS:
     void partial_success_and_summary();
     void all_failed_with_missing_tool();
     void window_gone_ends_the_tool();
+    void a_stop_ends_the_entry_and_the_run_data();
+    void a_stop_ends_the_entry_and_the_run();
+    void a_stop_after_the_tool_ended_keeps_its_entry();
     void cut_off_conversion_leaves_no_file_data();
     void cut_off_conversion_leaves_no_file();
 };
@@ -276,6 +279,81 @@ void TestDownloadRun::window_gone_ends_the_tool()
     QCOMPARE(host.run_ended_calls, 0);
     QCOMPARE(pids.pids().size(), 2);
     QTRY_VERIFY(pids.all_gone());
+}
+
+void TestDownloadRun::a_stop_ends_the_entry_and_the_run_data()
+{
+    QTest::addColumn<QString>("mode");    // the second of three entries
+    QTest::addColumn<QString>("trigger"); // the line on which the user presses Stop
+    QTest::addColumn<QString>("unfinished");
+
+    QTest::newRow("waiting, with a child of its own") << u"hang"_s << u"started"_s << QString();
+    QTest::newRow("ignoring SIGTERM") << u"deaf"_s << u"started"_s << QString();
+    QTest::newRow("printing while converting")
+        << u"talk-convert"_s << u"still converting 2"_s << u"x.mp4"_s;
+    QTest::newRow("converting") << u"hang-convert"_s << u"[VideoConvertor]"_s << u"x.mp4"_s;
+}
+
+void TestDownloadRun::a_stop_ends_the_entry_and_the_run()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, trigger);
+    QFETCH(QString, unfinished);
+
+    StandinPids pids;
+    QTemporaryDir dir;
+    RecordingHost host;
+    ProcessGroups program;
+    ProcessGroups run(program);
+    host.on_log = [&](RecordingHost &, const QString &line) {
+        if (line.startsWith(trigger)) {
+            run.end_all(); // what Stop does, twice
+            run.end_all();
+        }
+    };
+    DownloadJob job = job_for({u"ok"_s, mode, u"ok"_s});
+    job.folder = dir.path();
+    core::_download_videos(host, run, job);
+
+    QVERIFY2(
+        host.lines.contains(u"\nDownload stopped by the user at entry 2 of 3: "_s + job.urls[1]),
+        qPrintable(host.lines.join(u'\n')));
+    QCOMPARE(host.lines.mid(host.lines.size() - 3),
+             (QStringList{u"Successful: 1"_s, u"Failed: 0"_s, u"Not downloaded (stopped): 2"_s}));
+    QCOMPARE(host.statuses.last(), u"Stopped: 1 downloads successful"_s);
+    QVERIFY(host.boxes.isEmpty());
+    QCOMPARE(host.run_ended_calls, 1);
+    QVERIFY(host.ended_stopped);
+    QCOMPARE(host.final_progress, 100.0 / 3);
+    QCOMPARE(host.entry_states.size(), 4);
+    QCOMPARE(host.entry_states[1].state, EntryState::downloaded);
+    QCOMPARE(host.entry_states[3].entry, 1);
+    QCOMPARE(host.entry_states[3].state, EntryState::not_downloaded);
+    QTRY_VERIFY_WITH_TIMEOUT(pids.all_gone(), 5000);
+    QVERIFY(!pids.pids().isEmpty());
+    if (!unfinished.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(dir.filePath(unfinished)));
+        QVERIFY(QFileInfo::exists(dir.filePath(u"x.f1.webm.part"_s)));
+    }
+    // The window's other tools are not the run's to end.
+    QVERIFY(!program.ending());
+}
+
+void TestDownloadRun::a_stop_after_the_tool_ended_keeps_its_entry()
+{
+    RecordingHost host;
+    ProcessGroups run;
+    host.on_log = [&](RecordingHost &, const QString &line) {
+        if (line.startsWith(u"✓"_s))
+            run.end_all();
+    };
+    const DownloadJob job = job_for({u"ok"_s, u"ok"_s});
+    core::_download_videos(host, run, job);
+    QVERIFY(host.lines.contains(u"\nDownload stopped by the user before entry 2 of 2: "_s +
+                                job.urls[1]));
+    QCOMPARE(host.statuses.last(), u"Stopped: 1 downloads successful"_s);
+    QCOMPARE(host.final_progress, 50.0);
+    QVERIFY(host.boxes.isEmpty());
 }
 
 void TestDownloadRun::cut_off_conversion_leaves_no_file_data()

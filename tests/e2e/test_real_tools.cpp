@@ -125,8 +125,8 @@ private Q_SLOTS:
     void long_titles_are_cut_to_fit();
     void a_playlist_counts_by_its_videos_data() { tools_only(); }
     void a_playlist_counts_by_its_videos();
-    void closing_mid_conversion_leaves_no_file_data() { tools_only(); }
-    void closing_mid_conversion_leaves_no_file();
+    void closing_or_stopping_mid_conversion_leaves_no_file_data();
+    void closing_or_stopping_mid_conversion_leaves_no_file();
     void killed_mid_conversion_leaves_no_file_data() { tools_only(); }
     void killed_mid_conversion_leaves_no_file();
     void lists_the_formats_data() { tools_only(); }
@@ -372,28 +372,49 @@ void TestRealTools::a_playlist_counts_by_its_videos()
     QVERIFY(std::any_of(bar.cbegin(), bar.cend(), [](double p) { return p > 66.6 && p < 100; }));
 }
 
-void TestRealTools::closing_mid_conversion_leaves_no_file()
+void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<bool>("stop"); // else the window is closed
+    for_each_tool([](const char *name, const QString &tool) {
+        QTest::addRow("%s: window closed", name) << tool << false;
+        QTest::addRow("%s: stopped", name) << tool << true;
+    });
+}
+
+void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
 {
     QFETCH(QString, tool);
+    QFETCH(bool, stop);
     SKIP_UNLESS_RUNNABLE(tool);
     QTemporaryDir out;
     const QString final_file = out.filePath(u"manifest [manifest].mp4"_s);
     RecordingHost host;
     host.choices[Choice::video_quality] = u"Best Quality"_s;
-    ProcessGroups groups;
+    ProcessGroups program;
+    ProcessGroups run(program);
     bool converting = false;
-    // What closing the window does, once ffmpeg has begun writing under the final name.
+    // Once ffmpeg has begun writing under the final name: what Stop does, or what closing
+    // the window does.
     host.on_log = [&](RecordingHost &h, const QString &line) {
         if (!line.startsWith(u"[VideoConvertor] Converting video from"_s))
             return;
         converting = QTest::qWaitFor([&] { return QFileInfo(final_file).size() > 0; }, 30000);
-        h.window_gone = true;
-        groups.end_all();
+        if (stop) {
+            run.end_all();
+        } else {
+            h.window_gone = true;
+            program.end_all();
+        }
     };
-    core::_download_videos(host, groups, {{clip()}, out.path(), tool, QString()});
+    core::_download_videos(host, run, {{clip()}, out.path(), tool, QString()});
     QVERIFY2(converting, qPrintable(host.lines.join(u'\n')));
+    // ffmpeg was sent the same signal as the tool, and is gone a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), 5000);
     QVERIFY(!QFileInfo::exists(final_file));
-    QCOMPARE(host.run_ended_calls, 0);
+    QCOMPARE(host.run_ended_calls, stop ? 1 : 0);
+    if (stop)
+        QCOMPARE(host.statuses.last(), u"Stopped: 0 downloads successful"_s);
 }
 
 void TestRealTools::killed_mid_conversion_leaves_no_file()

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void a_hanging_listing_ends_at_its_limit();
     void the_version_check_logs_and_never_holds_the_window();
     void a_current_tool_is_not_blamed_for_a_missing_quality();
+    void stop_ends_the_run_and_nothing_else();
+    void each_row_shows_its_entry();
     void closing_the_window_ends_every_tool_data();
     void closing_the_window_ends_every_tool();
     void closing_while_the_final_box_is_open();
@@ -373,6 +375,89 @@ void TestDownloadWindow::a_current_tool_is_not_blamed_for_a_missing_quality()
                                  u"Hint: the video has no stream at the chosen quality"_s);
                          }),
              qPrintable(log.join(u'\n')));
+}
+
+void TestDownloadWindow::stop_ends_the_run_and_nothing_else()
+{
+    Window window;
+    QVERIFY(window.gui->stop_btn->isHidden());
+    // A version check that hangs is the window's, not the run's.
+    StandinPids check;
+    qputenv("STANDIN_VERSION", "hang");
+    window.gui->check_yt_dlp_version();
+    QTRY_COMPARE(check.pids().size(), 1);
+    qunsetenv("STANDIN_VERSION");
+
+    StandinPids run;
+    window.gui->url_var.set(standin_url(u"hang"_s));
+    window.gui->download_btn->setFocus();
+    ModalBoxes modals;
+    QTest::keyClick(window.gui->download_btn, Qt::Key_Space);
+    QVERIFY(window.gui->stop_btn->isVisible());
+    QTRY_COMPARE(run.pids().size(), 2);
+    window.gui->stop_btn->setFocus();
+    QTest::keyClick(window.gui->stop_btn, Qt::Key_Space);
+    QTest::keyClick(window.gui->stop_btn, Qt::Key_Space); // twice does no harm
+    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QVERIFY(!window.gui->is_downloading);
+    QVERIFY(window.gui->stop_btn->isHidden());
+    QVERIFY2(window.gui->download_btn->hasFocus(), "the focus never falls onto Clear");
+    QTRY_VERIFY(run.all_gone());
+    QVERIFY(modals.seen.isEmpty());
+    QCOMPARE(window.gui->status_var.get(), u"Stopped: 0 downloads successful"_s);
+    QCOMPARE(window.gui->progress_bar->value(), 0);
+    QVERIFY(!check.all_gone());
+
+    // The next run is a run like any other.
+    window.gui->url_var.set(standin_url(u"ok"_s));
+    window.gui->start_download();
+    QTRY_COMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen.first().title, u"Success"_s);
+    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QVERIFY(!check.all_gone());
+    window.root.close();
+    window.gui.reset();
+    QTRY_VERIFY(check.all_gone());
+}
+
+void TestDownloadWindow::each_row_shows_its_entry()
+{
+    Window window;
+    const QString links = window.dir.filePath(u"links.txt"_s);
+    QStringList modes{u"ok"_s, u"already"_s, u"fail"_s, u"stall"_s, u"ok"_s};
+    QByteArray text;
+    for (const QString &mode : modes)
+        text += standin_url(mode).toUtf8() + '\n';
+    QVERIFY(write_file(links, text));
+    window.gui->batch_mode.set(true);
+    window.gui->load_urls_from_file(links);
+    QListWidget *list = window.gui->urls_listbox;
+    const auto description = [list](int row) {
+        return list->item(row)->data(Qt::AccessibleDescriptionRole).toString();
+    };
+    ModalBoxes modals;
+    window.gui->start_download();
+    QCOMPARE(description(4), u"Waiting"_s);
+    QTRY_COMPARE(window.standin.pids().size(), 1);
+    QTRY_COMPARE(description(3), u"Downloading, 42%"_s);
+    window.gui->stop_download();
+    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+
+    const QStringList expected{u"Downloaded"_s, u"Already in the folder, not downloaded again"_s,
+                               u"Failed: ERROR: [fake] this video is unavailable"_s,
+                               u"Not downloaded (stopped)"_s, u"Not downloaded (stopped)"_s};
+    for (int row = 0; row < list->count(); ++row) {
+        QCOMPARE(description(row), expected[row]);
+        QVERIFY(!list->item(row)->icon().isNull());
+        QCOMPARE(list->item(row)->text(), u"%1. %2"_s.arg(row + 1).arg(standin_url(modes[row])));
+    }
+    QCOMPARE(list->item(2)->toolTip(), u"ERROR: [fake] this video is unavailable"_s);
+    QVERIFY(list->item(0)->toolTip().isEmpty());
+
+    // A new list is unmarked, and an earlier run marks it no more.
+    window.gui->load_urls_from_file(links);
+    QVERIFY(list->item(0)->icon().isNull());
+    QVERIFY(description(0).isEmpty());
 }
 
 void TestDownloadWindow::closing_the_window_ends_every_tool_data()
