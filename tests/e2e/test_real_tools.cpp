@@ -7,7 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QTest>
 
@@ -73,22 +72,6 @@ bool make_media(const QString &path, const QStringList &codec)
                                           u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=1"_s} +
                                   codec + QStringList{path});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
-}
-
-// Processes whose command line names the folder: the tool, and ffmpeg writing into it.
-QStringList processes_naming(const QString &folder)
-{
-    QStringList found;
-    for (QDirIterator it(u"/proc"_s, QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();) {
-        const QString dir = it.next();
-        QFile cmdline(dir + u"/cmdline"_s);
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray arguments = cmdline.readAll();
-        if (arguments.contains(folder.toUtf8()))
-            found.append(QString::fromUtf8(QByteArray(arguments).replace('\0', ' ')));
-    }
-    return found;
 }
 
 struct Run {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // True while the process runs; a zombie waiting to be reaped runs nothing any more.
 inline bool process_exists(qint64 pid)
@@ -42,4 +44,21 @@ inline bool wait_for_line_containing(QProcess &process, const QString &text, int
             return false;
     }
     return false;
+}
+
+// Processes whose command line names the folder: a tool writing into it, and the ffmpeg it
+// started. A zombie has no command line any more.
+inline QStringList processes_naming(const QString &folder)
+{
+    QStringList found;
+    for (QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+         it.hasNext();) {
+        QFile cmdline(it.next() + QStringLiteral("/cmdline"));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray arguments = cmdline.readAll();
+        if (arguments.contains(folder.toUtf8()))
+            found.append(QString::fromUtf8(QByteArray(arguments).replace('\0', ' ')));
+    }
+    return found;
 }
