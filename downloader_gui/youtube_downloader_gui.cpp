@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
 #include <QThread>
 #include <QTimer>
 
@@ -257,6 +258,9 @@ void YouTubeDownloaderGUI::build_input_rows(QGridLayout *grid)
     urls_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     urls_listbox->setUniformItemSizes(true);
     urls_listbox->setAccessibleName(u"Loaded URLs"_s);
+    // A row's state mark stands as tall as its text, so the rows stay lines of text.
+    const int mark = urls_listbox->fontMetrics().height();
+    urls_listbox->setIconSize(QSize(mark, mark));
     entry_rows = EntryRows(urls_listbox);
     // On a small screen the list gives way first, with the log, down to its frame: the
     // window must fit a 1093x614 laptop screen (1366x768 at 125 %) in batch mode too.
