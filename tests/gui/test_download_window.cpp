@@ -415,9 +415,16 @@ void TestDownloadWindow::stop_ends_the_run_and_nothing_else()
     QCOMPARE(modals.seen.first().title, u"Success"_s);
     QTRY_VERIFY(window.gui->download_btn->isEnabled());
     QVERIFY(!check.all_gone());
+    // Stop, and at once the window goes: nothing is left running.
+    StandinPids last;
+    window.gui->url_var.set(standin_url(u"hang-convert"_s));
+    window.gui->start_download();
+    QTRY_COMPARE(last.pids().size(), 1);
+    window.gui->stop_download();
     window.root.close();
     window.gui.reset();
     QTRY_VERIFY(check.all_gone());
+    QTRY_VERIFY(last.all_gone());
 }
 
 void TestDownloadWindow::each_row_shows_its_entry()
