@@ -1,5 +1,9 @@
 #include "tool/failure_hints.h"
 
+#include "tool/readme_location.h"
+
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -10,9 +14,10 @@ struct Sign {
     const char16_t *hint_for_a_current_tool; // none: the same hint
 };
 
+// %1: where the README is.
 const char16_t update[] = u"Hint: this is how an out-of-date yt-dlp fails; the video service "
                           u"changes often. Install a current "
-                          u"yt-dlp (see \"Getting a current yt-dlp\" in the README).";
+                          u"yt-dlp (see \"Getting a current yt-dlp\" in %1).";
 const char16_t javascript[] = u"Hint: yt-dlp needs a JavaScript runtime for the video service: "
                               u"install deno and put it on the PATH "
                               u"(on Windows, deno.exe beside yt-dlp.exe).";
@@ -49,9 +54,11 @@ QStringList FailureHints::take_for_failed_entry()
     QStringList hints;
     for (const qsizetype row : seen_) {
         const Sign &sign = signs[row];
-        const QString hint = QString::fromUtf16(tool_known_current_ && sign.hint_for_a_current_tool
-                                                    ? sign.hint_for_a_current_tool
-                                                    : sign.hint);
+        QString hint = QString::fromUtf16(tool_known_current_ && sign.hint_for_a_current_tool
+                                              ? sign.hint_for_a_current_tool
+                                              : sign.hint);
+        if (hint.contains(u"%1"))
+            hint = hint.arg(readme_reference(QCoreApplication::applicationDirPath()));
         if (!given_.contains(hint)) {
             given_.append(hint);
             hints.append(hint);

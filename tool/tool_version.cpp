@@ -2,7 +2,10 @@
 
 #include "process/tool_process.h"
 #include "text/utf8_check.h"
+#include "tool/readme_location.h"
 #include "tool/run_host.h"
+
+#include <QCoreApplication>
 
 #include <QRegularExpression>
 
@@ -10,8 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString what_to_do =
-    u"Install a current yt-dlp (see \"Getting a current yt-dlp\" in the README) and put it first on the PATH or beside the program."_s;
+QString what_to_do()
+{
+    return u"Install a current yt-dlp (see \"Getting a current yt-dlp\" in %1) and put it first on the PATH or beside the program."_s
+        .arg(readme_reference(QCoreApplication::applicationDirPath()));
+}
 
 // What the tool wrote, or nothing when it is not UTF-8: a version is never in such bytes.
 QString text_of(const QByteArray &bytes)
@@ -39,7 +45,7 @@ QString version_warning(const QString &answer, QDate today)
     if (!released) {
         const QString shown = version.size() > 60 ? version.left(60) + u"..."_s : version;
         return u"Warning: yt-dlp answered no version (\"%1\"), so it may not work. %2"_s.arg(
-            shown, what_to_do);
+            shown, what_to_do());
     }
     const qint64 age = released->daysTo(today);
     if (age <= yt_dlp_days_current)
@@ -47,7 +53,7 @@ QString version_warning(const QString &answer, QDate today)
     return u"Warning: yt-dlp %1 is %2 days old, and the video service changes often: downloads may fail. %3"_s
         .arg(version)
         .arg(age)
-        .arg(what_to_do);
+        .arg(what_to_do());
 }
 
 bool core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
@@ -72,6 +78,6 @@ bool core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QStri
     }
     host.log(
         u"Warning: yt-dlp could not be run for its version (%1), so downloads will fail. %2"_s.arg(
-            problem, what_to_do));
+            problem, what_to_do()));
     return false;
 }

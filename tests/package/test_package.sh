@@ -13,7 +13,9 @@ prefix="$work/prefix"
 for file in bin/velsamo-downloader lib/velsamo-downloader/velsamo-downloader lib/velsamo-downloader/yt-dlp \
     share/applications/velsamo-downloader.desktop share/metainfo/io.github.velsamo.Downloader.metainfo.xml \
     share/icons/hicolor/scalable/apps/velsamo-downloader.svg \
-    share/icons/hicolor/48x48/apps/velsamo-downloader.png; do
+    share/icons/hicolor/48x48/apps/velsamo-downloader.png \
+    share/doc/velsamo-downloader/README.md share/doc/velsamo-downloader/copyright \
+    share/doc/velsamo-downloader/docs/screenshot.png; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 [ "$(readlink "$prefix/bin/velsamo-downloader")" = ../lib/velsamo-downloader/velsamo-downloader ] ||
@@ -62,6 +64,11 @@ done
 ! grep -q yt-dlp <<<"$depends" || fail "Debian's yt-dlp is a dependency: $depends"
 [ "$(dpkg-deb -f "$deb" Recommends)" = yt-dlp ] || fail "the package does not recommend yt-dlp"
 dpkg-deb -x "$deb" "$work/root"
+for file in README.md copyright; do
+    [ -f "$work/root/usr/share/doc/velsamo-downloader/$file" ] || fail "the package carries no $file"
+done
+grep -q '^## Getting a current yt-dlp' "$work/root/usr/share/doc/velsamo-downloader/README.md" ||
+    fail "the packaged README lacks the section the warnings point to"
 ! grep -q '^Path=' "$work/root/usr/share/applications/velsamo-downloader.desktop" ||
     fail "the packaged launcher sets a working folder"
 
