@@ -1,3 +1,4 @@
+#include "downloader_gui/form_scroll_area.h"
 #include "downloader_gui/termination_signals.h"
 #include "downloader_gui/window_placement.h"
 #include "downloader_gui/youtube_downloader_gui.h"
@@ -18,10 +19,11 @@ int main(int argc, char *argv[])
     YouTubeDownloaderGUI gui(&root);
     close_on_termination_signals(&root);
 
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    gui.form_scroll->set_available(screen->availableGeometry().size());
     root.ensurePolished();
     if (root.layout())
         root.layout()->activate();
-    const QScreen *screen = QGuiApplication::primaryScreen();
     show_placed(root, screen->geometry(), screen->availableGeometry());
     gui.check_yt_dlp_version_once_painted();
     return app.exec();

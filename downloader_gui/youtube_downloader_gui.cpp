@@ -1,5 +1,6 @@
 #include "downloader_gui/youtube_downloader_gui.h"
 
+#include "downloader_gui/form_scroll_area.h"
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/window_run_host.h"
 
@@ -140,10 +141,11 @@ void YouTubeDownloaderGUI::setup_ui()
 {
     status_var.set(u"Ready to download"_s);
 
-    main_frame = new QFrame(root);
+    main_frame = new QFrame;
+    form_scroll = new FormScrollArea(main_frame);
     auto *window_layout = new QGridLayout(root);
     window_layout->setContentsMargins(0, 0, 0, 0);
-    window_layout->addWidget(main_frame, 0, 0);
+    window_layout->addWidget(form_scroll, 0, 0);
     window_layout->setRowStretch(0, 1);
     window_layout->setColumnStretch(0, 1);
 
@@ -392,6 +394,7 @@ void YouTubeDownloaderGUI::toggle_mode()
     form_grid_->setRowStretch(row::loaded_urls, batch ? 1 : 0);
     form_grid_->setRowMinimumHeight(row::loaded_urls, batch ? shared : 0);
     form_grid_->setRowMinimumHeight(row::log, shared);
+    form_scroll->form_changed();
     set_download_caption();
 }
 
@@ -400,6 +403,7 @@ void YouTubeDownloaderGUI::toggle_download_type()
     const bool video = download_type.get() == u"video";
     video_quality_frame->setVisible(video);
     audio_quality_frame->setVisible(!video);
+    form_scroll->form_changed();
     set_download_caption();
 }
 

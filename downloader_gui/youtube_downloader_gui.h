@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class FormScrollArea;
 class QComboBox;
 class QFrame;
 class QGridLayout;
@@ -88,6 +89,7 @@ public:
     // How long a format listing may take; tests shorten it.
     int listing_time_limit_ms = format_listing_time_limit_ms;
 
+    FormScrollArea *form_scroll = nullptr; // holds main_frame
     QFrame *main_frame = nullptr;
     QGroupBox *type_frame = nullptr;
     QGroupBox *mode_frame = nullptr;

@@ -1,0 +1,84 @@
+#include "downloader_gui/form_scroll_area.h"
+#include "downloader_gui/log_view.h"
+#include "downloader_gui/youtube_downloader_gui.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The window at a scale factor of 2, where the form can be taller than the screen.
+class TestWindowScaled : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void every_control_is_reachable_data();
+    void every_control_is_reachable();
+};
+
+void TestWindowScaled::every_control_is_reachable_data()
+{
+    QTest::addColumn<QSize>(
+        "area"); // logical pixels for the window: the screen less 30 for a title bar
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<bool>("scrolls");
+
+    for (const bool batch : {false, true}) {
+        const char *mode = batch ? "batch" : "single";
+        QTest::addRow("1366x768 at 2x, %s", mode) << QSize(683, 384 - 30) << batch << true;
+        QTest::addRow("1920x1080 at 2x, %s", mode) << QSize(960, 540 - 30) << batch << true;
+        QTest::addRow("3840x2160 at 2x, %s", mode) << QSize(1920, 1080 - 30) << batch << false;
+    }
+}
+
+void TestWindowScaled::every_control_is_reachable()
+{
+    QFETCH(QSize, area);
+    QFETCH(bool, batch);
+    QFETCH(bool, scrolls);
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+
+    QWidget root;
+    YouTubeDownloaderGUI gui(&root);
+    gui.batch_mode.set(batch);
+    gui.form_scroll->set_available(area);
+    QVERIFY(root.minimumSizeHint().height() <= area.height());
+    root.resize(area);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QTRY_COMPARE(root.size(), area);
+    QScrollBar *bar = gui.form_scroll->verticalScrollBar();
+    QCOMPARE(bar->isVisible(), scrolls);
+    if (!scrolls) // nothing changes: the form fills the window and stretches
+        QCOMPARE(gui.main_frame->size(), gui.form_scroll->viewport()->size());
+
+    // Tab reaches every control, and the one with the focus is scrolled into view.
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY(first);
+    const QRect viewport = gui.form_scroll->viewport()->rect();
+    int controls = 0;
+    QWidget *now = first;
+    do {
+        const QRect shown(now->mapTo(gui.form_scroll->viewport(), QPoint(0, 0)), now->size());
+        QVERIFY2(viewport.intersects(shown), qPrintable(now->accessibleName() + now->objectName()));
+        QTest::keyClick(now, Qt::Key_Tab);
+        now = QApplication::focusWidget();
+        QVERIFY(now);
+        ++controls;
+    } while (now != first && controls < 100);
+    QVERIFY2(controls >= 8, qPrintable(QString::number(controls)));
+    QCOMPARE(now, first);
+    if (scrolls)
+        QVERIFY2(gui.log_text->isVisible() && bar->maximum() > 0,
+                 "the form is taller than the window");
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    TestWindowScaled test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_scaled.moc"
