@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -121,9 +122,10 @@ YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root) : root(root)
     root->resize(750, 650);
     // A bundle carries its icon as "icon.ico" in the folder it is started from; an
     // installed program finds its own in the icon theme.
-    const QIcon icon(u"icon.ico"_s);
-    root->setWindowIcon(icon.availableSizes().isEmpty() ? QIcon::fromTheme(u"velsamo-downloader"_s)
-                                                        : icon);
+    // Only a file that is there is loaded, and only when the icon is drawn: reading it now
+    // would load every image plugin before the window is on screen.
+    root->setWindowIcon(QFileInfo::exists(u"icon.ico"_s) ? QIcon(u"icon.ico"_s)
+                                                         : QIcon::fromTheme(u"velsamo-downloader"_s));
     root->installEventFilter(this);
 
     download_folder.set(default_download_folder());
