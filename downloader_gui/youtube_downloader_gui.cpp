@@ -17,8 +17,8 @@
 #include <QDate>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -107,6 +107,13 @@ void bind_combo(BoundValue<QString> &value, QComboBox *combo)
     });
 }
 
+// Starts as every Windows icon file does: reserved 0, type 1.
+bool is_icon_file(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayView("\0\0\1\0", 4);
+}
+
 QLabel *buddy_label(const QString &text, QWidget *buddy)
 {
     auto *label = new QLabel(text);
@@ -122,10 +129,10 @@ YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root) : root(root)
     root->resize(750, 650);
     // A bundle carries its icon as "icon.ico" in the folder it is started from; an
     // installed program finds its own in the icon theme.
-    // Only a file that is there is loaded, and only when the icon is drawn: reading it now
-    // would load every image plugin before the window is on screen.
-    root->setWindowIcon(QFileInfo::exists(u"icon.ico"_s) ? QIcon(u"icon.ico"_s)
-                                                         : QIcon::fromTheme(u"velsamo-downloader"_s));
+    // Decoding it now would load every image plugin before the window is on screen: its
+    // first bytes tell an icon file, and it is decoded when it is drawn.
+    root->setWindowIcon(is_icon_file(u"icon.ico"_s) ? QIcon(u"icon.ico"_s)
+                                                    : QIcon::fromTheme(u"velsamo-downloader"_s));
     root->installEventFilter(this);
 
     download_folder.set(default_download_folder());
