@@ -151,6 +151,7 @@ void YouTubeDownloaderGUI::setup_ui()
     status_var.set(u"Ready to download"_s);
 
     main_frame = new QFrame;
+    main_frame->installEventFilter(this);
     form_scroll = new FormScrollArea(main_frame);
     auto *window_layout = new QGridLayout(root);
     window_layout->setContentsMargins(0, 0, 0, 0);
@@ -499,7 +500,9 @@ bool YouTubeDownloaderGUI::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == root && event->type() == QEvent::Close)
         shut_down();
-    if (watched == root && event->type() == QEvent::Paint && check_version_once_painted_) {
+    // The form, not the window: the window itself, covered by the form's scroll area, is
+    // never painted.
+    if (watched == main_frame && event->type() == QEvent::Paint && check_version_once_painted_) {
         check_version_once_painted_ = false;
         // After this paint has reached the screen.
         QTimer::singleShot(0, this, &YouTubeDownloaderGUI::check_yt_dlp_version);
