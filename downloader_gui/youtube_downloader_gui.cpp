@@ -335,7 +335,8 @@ void YouTubeDownloaderGUI::build_action_rows(QGridLayout *grid)
     buttons->setContentsMargins(0, 20, 0, 20);
     buttons->setSpacing(10);
     download_btn = new QPushButton;
-    // The name of the accent style the main action wears; a style sheet picks it out by it.
+    // The accent style's name for the main action; no style defines it, so the button is
+    // drawn like the others.
     download_btn->setObjectName(u"Accent.TButton"_s);
     stop_btn = new QPushButton(u"Sto&p"_s);
     stop_btn->setAccessibleName(u"Stop the download"_s);

@@ -31,8 +31,8 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-// The one window: it owns the form, every value the form shows, the loaded list, the busy
-// flag and the tool paths, and has one method per action of the form.
+// The controller of the program's window: it owns the form, every value the form shows, the loaded
+// list, the busy flag and the tool paths, and has one method per action of the form.
 class YouTubeDownloaderGUI : public QObject {
     Q_OBJECT
 public:

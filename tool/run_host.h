@@ -27,8 +27,8 @@ public:
     // Entries are counted from 0 in the run's own list; detail is a failed entry's last
     // error line from the tool.
     virtual bool set_entry_state(qsizetype entry, EntryState state, const QString &detail) = 0;
-    // The run's last step, exactly once however it ends: the busy flag cleared, the
-    // download button back, the bar set to its final value. Entries still waiting after a
-    // stop are marked not downloaded.
+    // The run's last step, exactly once however it ends: the window is no longer busy with
+    // it, and the bar takes its final value. Entries still waiting after a stop were not
+    // downloaded.
     virtual void run_ended(double progress, bool stopped) = 0;
 };

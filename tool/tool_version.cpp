@@ -65,7 +65,7 @@ bool core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QStri
         problem = tool.error();
     } else if (!tool.wait_for_end(time_limit_ms)) {
         tool.end();
-        problem = u"it gave no answer within %1 seconds"_s.arg(time_limit_ms / 1000);
+        problem = u"it gave no answer within %1 seconds"_s.arg(time_limit_ms / 1000.0);
     } else if (!tool.succeeded()) {
         const QString last_error = text_of(tool.read_errors()).section(u'\n', -1).trimmed();
         problem = last_error.isEmpty() ? u"it failed"_s : last_error;

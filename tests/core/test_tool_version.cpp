@@ -4,6 +4,7 @@
 #include "tests/support/standin_pids.h"
 #include "tool/tool_version.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,7 +73,7 @@ void TestToolVersion::asking_the_tool_data()
         << u"could not be run for its version (ImportError: no module named yt_dlp)"_s;
     QTest::newRow("hangs")
         << standin << "hang"_ba
-        << u"could not be run for its version (it gave no answer within 0 seconds)"_s;
+        << u"could not be run for its version (it gave no answer within 0.3 seconds)"_s;
     QTest::newRow("missing") << u"/nonexistent/yt-dlp"_s << QByteArray()
                              << u"could not be run for its version"_s;
 }
@@ -103,8 +104,12 @@ void TestToolVersion::the_real_tool()
 {
     RecordingHost host;
     ProcessGroups groups;
-    // Debian 12's yt-dlp, a release of 2023.
-    core::_check_tool_version(host, groups, u"yt-dlp"_s, today);
+    // Debian 12's yt-dlp, a release of 2023, by its path: a current one may come first on
+    // the PATH.
+    const QString debian = u"/usr/bin/yt-dlp"_s;
+    if (!QFileInfo(debian).isExecutable())
+        QSKIP("Debian's yt-dlp is not installed at /usr/bin/yt-dlp");
+    core::_check_tool_version(host, groups, debian, today);
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp 2023."_s),
              qPrintable(host.lines.first()));

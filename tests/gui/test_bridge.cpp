@@ -20,7 +20,7 @@ void TestBridge::after_close_returns_at_once()
     bool ran = false;
     bool answered = true;
     std::thread waiting([&] { answered = bridge.call([&] { ran = true; }); });
-    // The step is queued but never delivered: closing must release the waiter.
+    // The step waits for the UI thread, which never takes it: closing must release the waiter.
     QTRY_VERIFY(!bridge.is_closed());
     bridge.close();
     waiting.join();
