@@ -79,11 +79,9 @@ public:
         }
         tool.wait_for_end(-1);
         // A tool that ended by itself ended the entry, however late the stop came.
-        if (stopped(tool)) {
-            playlist_ = record.is_playlist();
-            return record.finish_stopped();
-        }
         const Count count = finish(record, tool);
+        if (stopped(tool))
+            return count;
         log_outcome(url, count, playlist_);
         return count;
     }
@@ -97,7 +95,8 @@ private:
     Count finish(EntryRecord &record, const ToolProcess &tool)
     {
         playlist_ = record.is_playlist();
-        const Count count = record.finish(tool.succeeded(), tool.killed());
+        const Count count = stopped(tool) ? record.finish_stopped()
+                                          : record.finish(tool.succeeded(), tool.killed());
         for (const QString &file : record.leftovers())
             QFile::remove(file);
         return count;
