@@ -1,6 +1,5 @@
 #include "downloader_gui/entry_rows.h"
 
-#include <QApplication>
 #include <QListWidget>
 #include <QStyle>
 

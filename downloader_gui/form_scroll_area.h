@@ -10,7 +10,7 @@ class FormScrollArea : public QScrollArea {
 public:
     explicit FormScrollArea(QWidget *form);
 
-    // The screen's available area, less nothing: the window may be that small, and no smaller.
+    // The screen's available area: the window may be made as small as that, the form scrolling.
     void set_available(QSize available);
     // The form's minimum has changed (rows shown or hidden).
     void form_changed() { updateGeometry(); }

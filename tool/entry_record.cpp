@@ -31,6 +31,7 @@ void EntryRecord::wrote(const QString &path)
 
 void EntryRecord::note(const QString &line)
 {
+    static constexpr QStringView item_line = u"[download] Downloading item ";
     static const QRegularExpression item(u"^\\[download\\] Downloading item (\\d+) of (\\d+)$"_s);
     static constexpr QStringView destination = u"[download] Destination: ";
     static constexpr QStringView already = u" has already been downloaded";
@@ -46,7 +47,10 @@ void EntryRecord::note(const QString &line)
     if (line.startsWith(u"[download] ") || line.startsWith(u"[info] ") ||
         line.contains(u"] Not converting "))
         unfinished_.clear();
-    if (const QRegularExpressionMatch match = item.match(line); match.hasMatch()) {
+    // Every progress line comes here: the expression only for the lines it can match.
+    if (const QRegularExpressionMatch match =
+            line.startsWith(item_line) ? item.match(line) : QRegularExpressionMatch();
+        match.hasMatch()) {
         // Errors before the first video are the playlist's own, and count as one.
         if (is_playlist() || videos_.last().said_anything())
             videos_.append(Video{});
