@@ -4,18 +4,13 @@
 
 #ifdef Q_OS_WIN
 
-#include "process/windows_job.h"
+#include "process/windows_jobs.h"
 
 #include <QProcessEnvironment>
 
-#include <map>
-#include <memory>
-#include <mutex>
-
 namespace {
 
-std::mutex jobs_mutex;
-std::map<qint64, std::unique_ptr<WindowsJob>> jobs; // one a running child
+WindowsJobs jobs; // of every running child
 
 } // namespace
 
@@ -35,12 +30,8 @@ void ChildPlatform::prepare(QProcess &process)
 void ChildPlatform::started(qint64 pid)
 {
     pid_ = pid;
-    if (pid == 0)
-        return;
-    auto job = std::make_unique<WindowsJob>();
-    job->add(DWORD(pid));
-    std::lock_guard lock(jobs_mutex);
-    jobs[pid] = std::move(job);
+    if (pid != 0)
+        jobs.child_started(DWORD(pid));
 }
 
 // The job ends the child with this program, but no watchdog outlives it to remove a file.
@@ -48,16 +39,13 @@ void ChildPlatform::tell_unfinished_file(const QByteArray &) {}
 
 void ChildPlatform::reaped()
 {
-    std::lock_guard lock(jobs_mutex);
-    jobs.erase(pid_);
+    jobs.child_reaped(DWORD(pid_));
     pid_ = 0;
 }
 
 void ChildPlatform::end_tree(qint64 pid)
 {
-    std::lock_guard lock(jobs_mutex);
-    if (const auto found = jobs.find(pid); found != jobs.end())
-        found->second->end();
+    jobs.end_child_tree(DWORD(pid));
 }
 
 #else

@@ -26,13 +26,13 @@ flags=(-std=c++20 -Wall -Wextra -Wpedantic -Werror -I"$src"
 qt_flags=(-isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" -isystem "$qt/QtWidgets")
 
 echo "== compiling the Windows-only code"
-for unit in process/windows_job.cpp process/platform_process.cpp tool/tool_paths.cpp downloader_gui/termination_signals.cpp; do
+for unit in process/windows_job.cpp process/windows_jobs.cpp process/platform_process.cpp tool/tool_paths.cpp downloader_gui/termination_signals.cpp; do
     "$cxx" "${flags[@]}" "${qt_flags[@]}" -c "$src/$unit" -o "$work/$(basename "$unit" .cpp).o"
     echo "   $unit"
 done
 
-echo "== the job object under wine"
-"$cxx" "${flags[@]}" -municode -static "$src/tests/windows/test_windows_job.cpp" "$src/process/windows_job.cpp" \
-    -o "$work/test_windows_job.exe"
+echo "== the child jobs under wine"
+"$cxx" "${flags[@]}" -municode -static "$src/tests/windows/test_windows_jobs.cpp" "$src/process/windows_jobs.cpp" "$src/process/windows_job.cpp" \
+    -o "$work/test_windows_jobs.exe"
 "$wine" wineboot --init >/dev/null 2>&1
-"$wine" "$work/test_windows_job.exe"
+"$wine" "$work/test_windows_jobs.exe"
