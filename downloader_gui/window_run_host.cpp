@@ -31,10 +31,12 @@ bool WindowRunHost::set_status(const QString &text)
     return bridge_.call([gui = gui_, text] { gui->status_var.set(text); });
 }
 
-bool ListingRunHost::set_status(const QString &)
+bool ListingRunHost::set_status(const QString &text)
 {
-    // The listing's only status is its closing "Ready to download".
-    return bridge_.call([gui = gui_] { gui->show_ready_unless_downloading(); });
+    return bridge_.call([gui = gui_, text] {
+        if (!gui->is_downloading)
+            gui->status_var.set(text);
+    });
 }
 
 bool WindowRunHost::set_progress(double percent)

@@ -429,8 +429,8 @@ void YouTubeDownloaderGUI::set_download_caption()
 
 void YouTubeDownloaderGUI::setup_yt_dlp()
 {
-    const ToolPaths paths = locate_tools(QCoreApplication::applicationDirPath());
-    app_dir = paths.app_dir;
+    app_dir = QCoreApplication::applicationDirPath();
+    const ToolPaths paths = locate_tools(app_dir);
     yt_dlp_path = paths.yt_dlp_path;
     ffmpeg_path = paths.ffmpeg_path;
     if (!paths.warning.isEmpty())
@@ -562,11 +562,6 @@ void YouTubeDownloaderGUI::clear_fields()
     entry_rows.renew();
     log_text->clear_log();
     progress_var.set(0.0);
-    show_ready_unless_downloading();
-}
-
-void YouTubeDownloaderGUI::show_ready_unless_downloading()
-{
     // A run under way keeps its own status until its next entry sets it.
     if (!is_downloading)
         status_var.set(u"Ready to download"_s);

@@ -49,7 +49,9 @@ public:
     // The same, once the window has been painted: the tool's own start-up then takes nothing
     // from the first frame. main calls this.
     void check_yt_dlp_version_once_painted();
-    // Any thread. From a background thread it waits until the line is in the log.
+    // Any thread: the controller's log service promises that much. This program's own
+    // background work logs through its RunHost instead, which makes the same step on the
+    // UI thread; from a background thread this waits until the line is in the log.
     void log_message(const QString &message);
 
     void browse_file();
@@ -67,8 +69,6 @@ public:
     void finish_run(double progress);
     // Ends all background work: no more steps reach the window, every tool is ended.
     void shut_down();
-    // "Ready to download", except while a run is under way. UI thread.
-    void show_ready_unless_downloading();
 
     QWidget *root;
     BoundValue<QString> download_folder;

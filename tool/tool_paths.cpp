@@ -9,7 +9,6 @@ ToolPaths locate_tools(const QString &app_dir)
 {
     const QDir dir(app_dir);
     ToolPaths paths;
-    paths.app_dir = app_dir;
     paths.yt_dlp_path =
         QDir::toNativeSeparators(dir.filePath(QString::fromUtf16(yt_dlp_file_name)));
     paths.ffmpeg_path =

@@ -14,7 +14,6 @@ inline constexpr char16_t ffmpeg_file_name[] = u"ffmpeg";
 inline constexpr char16_t yt_dlp_bare_name[] = u"yt-dlp";
 
 struct ToolPaths {
-    QString app_dir;
     QString yt_dlp_path;
     QString ffmpeg_path;
     QString warning; // the log line to write, empty when the downloader was found

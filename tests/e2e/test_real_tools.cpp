@@ -413,8 +413,9 @@ void TestRealTools::killed_mid_conversion_leaves_no_file()
     QVERIFY(program.waitForStarted());
     // Once the program has read the announcement and ffmpeg has begun to write under the
     // final name, the program dies as it would by the out-of-memory killer.
-    QVERIFY2(wait_for_line_containing(program, u"[VideoConvertor] Converting video from"_s, 60000),
-             "the conversion never began");
+    const QString not_begun =
+        wait_for_log_line(program, u"[VideoConvertor] Converting video from"_s, 60000);
+    QVERIFY2(not_begun.isEmpty(), qPrintable(not_begun));
     QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(final_file).size() > 0; }, 60000),
              "ffmpeg wrote nothing");
     QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);

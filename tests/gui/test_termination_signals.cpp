@@ -21,17 +21,22 @@ private Q_SLOTS:
 void TestTerminationSignals::no_tool_outlives_the_program_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<QString>("mode"); // what the stand-in does: see its modes
-    QTest::addColumn<int>("pids");     // how many processes it reports
+    QTest::addColumn<QString>("mode");    // what the stand-in does: see its modes
+    QTest::addColumn<QString>("running"); // the line it prints once it runs as it should
+    QTest::addColumn<int>("pids");        // how many processes it reports by then
 
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
         const QByteArray name = signal == SIGTERM  ? "SIGTERM"
                                 : signal == SIGINT ? "SIGINT"
                                 : signal == SIGHUP ? "SIGHUP"
                                                    : "SIGKILL";
-        QTest::addRow("%s, tool waiting", name.constData()) << signal << u"hang"_s << 2;
-        QTest::addRow("%s, ffmpeg under the tool", name.constData()) << signal << u"merging"_s << 2;
-        QTest::addRow("%s, mid-conversion", name.constData()) << signal << u"hang-convert"_s << 1;
+        QTest::addRow("%s, tool waiting", name.constData())
+            << signal << u"hang"_s << u"started"_s << 2;
+        QTest::addRow("%s, ffmpeg under the tool", name.constData())
+            << signal << u"merging"_s << u"[Merger] Merging formats into"_s << 2;
+        // Until the program has read the announcement, the step is unknown to it.
+        QTest::addRow("%s, mid-conversion", name.constData())
+            << signal << u"hang-convert"_s << u"[VideoConvertor]"_s << 1;
     }
 }
 
@@ -39,6 +44,7 @@ void TestTerminationSignals::no_tool_outlives_the_program()
 {
     QFETCH(int, signal);
     QFETCH(QString, mode);
+    QFETCH(QString, running);
     QFETCH(int, pids);
 
     QTemporaryDir dir;
@@ -53,11 +59,9 @@ void TestTerminationSignals::no_tool_outlives_the_program()
     program.start(QStringLiteral(WINDOW_UNDER_SIGNALS),
                   {QStringLiteral(STANDIN_TOOL), standin_url(mode), folder.path(), u"720p"_s});
     QVERIFY(program.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(pids_in(pid_file).size(), pids, 20000);
-    // Until the program has read the announcement, the step is unknown to it.
-    if (mode == u"hang-convert")
-        QVERIFY(wait_for_line_containing(program, u"Destination: "_s + folder.filePath(u"x.mp4"_s),
-                                         20000));
+    const QString not_running = wait_for_log_line(program, running, 20000);
+    QVERIFY2(not_running.isEmpty(), qPrintable(not_running));
+    QCOMPARE(pids_in(pid_file).size(), pids);
 
     QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
     if (signal == SIGKILL) {

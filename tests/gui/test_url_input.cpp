@@ -2,6 +2,7 @@
 #include "downloader_gui/youtube_downloader_gui.h"
 #include "tests/support/fixture_file.h"
 #include "tests/support/modal_boxes.h"
+#include "tests/support/window_fixture.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -58,22 +59,6 @@ void answer_file_dialog(QWidget *modal, const QString &choice, QString *seen_tit
     accept->click();
 }
 
-struct Window {
-    QWidget root;
-    YouTubeDownloaderGUI gui{&root};
-    Window()
-    {
-        root.show();
-        gui.clear_fields();
-        QTest::mouseClick(gui.batch_radio, Qt::LeftButton);
-    }
-    QStringList log()
-    {
-        gui.log_text->show_waiting_lines();
-        return gui.log_text->toPlainText().split(u'\n');
-    }
-};
-
 } // namespace
 
 class TestUrlInput : public QObject {
@@ -93,47 +78,47 @@ void TestUrlInput::browse_file_loads_the_chosen_file()
     const QString path = write_file(
         dir, u"links.txt"_s,
         "# my list\nhttps://youtu.be/aaa\n\n  nonsense  \r\nhttps://www.youtube.com/watch?v=bbb"_ba);
-    Window window;
+    WindowFixture window(true);
     ModalBoxes modals;
     QString title;
     QStringList filters;
     modals.on_dialog = [&](QWidget *modal) { answer_file_dialog(modal, path, &title, &filters); };
-    QTest::mouseClick(window.gui.browse_file_btn, Qt::LeftButton);
+    QTest::mouseClick(window.gui->browse_file_btn, Qt::LeftButton);
 
     QCOMPARE(title, u"Select Links File"_s);
     QCOMPARE(filters, (QStringList{u"Text files (*.txt)"_s, u"All files (*.*)"_s}));
-    QCOMPARE(window.gui.file_entry->text(), path);
-    QCOMPARE(window.gui.loaded_urls,
+    QCOMPARE(window.gui->file_entry->text(), path);
+    QCOMPARE(window.gui->loaded_urls,
              (QStringList{u"https://youtu.be/aaa"_s, u"https://www.youtube.com/watch?v=bbb"_s}));
     QCOMPARE(
-        rows_of(window.gui.urls_listbox),
+        rows_of(window.gui->urls_listbox),
         (QStringList{u"1. https://youtu.be/aaa"_s, u"2. https://www.youtube.com/watch?v=bbb"_s}));
     QCOMPARE(window.log(), (QStringList{u"Warning: Invalid URL on line 4: nonsense"_s,
                                         u"Loaded 2 valid URLs from file"_s}));
-    QCOMPARE(window.gui.status_var.get(), u"Loaded 2 URLs"_s);
+    QCOMPARE(window.gui->status_var.get(), u"Loaded 2 URLs"_s);
     QVERIFY(modals.seen.isEmpty());
 
     // The list survives a trip to single mode and back.
-    QTest::mouseClick(window.gui.single_radio, Qt::LeftButton);
-    QTest::mouseClick(window.gui.batch_radio, Qt::LeftButton);
-    QCOMPARE(window.gui.urls_listbox->count(), 2);
+    QTest::mouseClick(window.gui->single_radio, Qt::LeftButton);
+    QTest::mouseClick(window.gui->batch_radio, Qt::LeftButton);
+    QCOMPARE(window.gui->urls_listbox->count(), 2);
 }
 
 void TestUrlInput::browse_file_cancelled_changes_nothing()
 {
-    Window window;
-    window.gui.file_path_var.set(u"/earlier/links.txt"_s);
-    window.gui.loaded_urls = {u"https://youtu.be/earlier"_s};
+    WindowFixture window(true);
+    window.gui->file_path_var.set(u"/earlier/links.txt"_s);
+    window.gui->loaded_urls = {u"https://youtu.be/earlier"_s};
     ModalBoxes modals;
     bool asked = false;
     modals.on_dialog = [&](QWidget *modal) {
         asked = true;
         answer_file_dialog(modal, QString());
     };
-    QTest::mouseClick(window.gui.browse_file_btn, Qt::LeftButton);
+    QTest::mouseClick(window.gui->browse_file_btn, Qt::LeftButton);
     QVERIFY(asked);
-    QCOMPARE(window.gui.file_path_var.get(), u"/earlier/links.txt"_s);
-    QCOMPARE(window.gui.loaded_urls, QStringList{u"https://youtu.be/earlier"_s});
+    QCOMPARE(window.gui->file_path_var.get(), u"/earlier/links.txt"_s);
+    QCOMPARE(window.gui->loaded_urls, QStringList{u"https://youtu.be/earlier"_s});
     QCOMPARE(window.log(), QStringList{QString()});
 }
 
@@ -160,22 +145,22 @@ void TestUrlInput::broken_files()
     QTemporaryDir dir;
     const QString good = write_file(dir, u"good.txt"_s, "https://youtu.be/aaa\n"_ba);
     const QString path = bytes.isEmpty() ? dir.filePath(name) : write_file(dir, name, bytes);
-    Window window;
-    window.gui.load_urls_from_file(good);
-    QCOMPARE(window.gui.loaded_urls.size(), 1);
-    window.gui.clear_fields();
-    window.gui.status_var.set(u"before"_s);
+    WindowFixture window(true);
+    window.gui->load_urls_from_file(good);
+    QCOMPARE(window.gui->loaded_urls.size(), 1);
+    window.gui->clear_fields();
+    window.gui->status_var.set(u"before"_s);
 
     ModalBoxes modals;
-    window.gui.load_urls_from_file(path);
+    window.gui->load_urls_from_file(path);
     QCOMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().icon, QMessageBox::Critical);
     QCOMPARE(modals.seen.first().title, u"Error"_s);
     QCOMPARE(modals.seen.first().text, u"Failed to load file: "_s + error);
     QCOMPARE(window.log(), QStringList{u"Error loading file: "_s + error});
-    QVERIFY(window.gui.loaded_urls.isEmpty());
-    QCOMPARE(window.gui.urls_listbox->count(), 0);
-    QCOMPARE(window.gui.status_var.get(), u"before"_s);
+    QVERIFY(window.gui->loaded_urls.isEmpty());
+    QCOMPARE(window.gui->urls_listbox->count(), 0);
+    QCOMPARE(window.gui->status_var.get(), u"before"_s);
 }
 
 void TestUrlInput::browse_folder()
@@ -183,53 +168,53 @@ void TestUrlInput::browse_folder()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(u"start"_s));
     QVERIFY(QDir(dir.path()).mkpath(u"chosen"_s));
-    Window window;
+    WindowFixture window(true);
     const QString start = dir.filePath(u"start"_s);
-    window.gui.download_folder.set(start);
+    window.gui->download_folder.set(start);
 
     ModalBoxes modals;
     QString folder_shown;
     modals.on_dialog = [&](QWidget *modal) {
         answer_file_dialog(modal, QString(), nullptr, nullptr, &folder_shown);
     };
-    QTest::mouseClick(window.gui.browse_folder_btn, Qt::LeftButton);
+    QTest::mouseClick(window.gui->browse_folder_btn, Qt::LeftButton);
     QCOMPARE(folder_shown, start);
-    QCOMPARE(window.gui.download_folder.get(), start);
+    QCOMPARE(window.gui->download_folder.get(), start);
 
     const QString chosen = dir.filePath(u"chosen"_s);
     modals.on_dialog = [&](QWidget *modal) { answer_file_dialog(modal, chosen); };
-    QTest::mouseClick(window.gui.browse_folder_btn, Qt::LeftButton);
-    QCOMPARE(window.gui.download_folder.get(), chosen);
-    QCOMPARE(window.gui.folder_entry->text(), chosen);
+    QTest::mouseClick(window.gui->browse_folder_btn, Qt::LeftButton);
+    QCOMPARE(window.gui->download_folder.get(), chosen);
+    QCOMPARE(window.gui->folder_entry->text(), chosen);
 }
 
 void TestUrlInput::clear_fields_empties_the_form()
 {
     QTemporaryDir dir;
-    Window window;
-    window.gui.url_var.set(u"https://youtu.be/abc"_s);
-    window.gui.file_path_var.set(write_file(dir, u"l.txt"_s, "https://youtu.be/aaa\n"_ba));
-    window.gui.load_urls_from_file(window.gui.file_path_var.get());
-    window.gui.progress_var.set(42.0);
-    window.gui.download_folder.set(u"/kept"_s);
-    QTest::mouseClick(window.gui.audio_radio, Qt::LeftButton);
+    WindowFixture window(true);
+    window.gui->url_var.set(u"https://youtu.be/abc"_s);
+    window.gui->file_path_var.set(write_file(dir, u"l.txt"_s, "https://youtu.be/aaa\n"_ba));
+    window.gui->load_urls_from_file(window.gui->file_path_var.get());
+    window.gui->progress_var.set(42.0);
+    window.gui->download_folder.set(u"/kept"_s);
+    QTest::mouseClick(window.gui->audio_radio, Qt::LeftButton);
 
-    QTest::mouseClick(window.gui.clear_btn, Qt::LeftButton);
-    QCOMPARE(window.gui.url_entry->text(), QString());
-    QCOMPARE(window.gui.file_entry->text(), QString());
-    QVERIFY(window.gui.loaded_urls.isEmpty());
-    QCOMPARE(window.gui.urls_listbox->count(), 0);
+    QTest::mouseClick(window.gui->clear_btn, Qt::LeftButton);
+    QCOMPARE(window.gui->url_entry->text(), QString());
+    QCOMPARE(window.gui->file_entry->text(), QString());
+    QVERIFY(window.gui->loaded_urls.isEmpty());
+    QCOMPARE(window.gui->urls_listbox->count(), 0);
     QCOMPARE(window.log(), QStringList{QString()});
-    QCOMPARE(window.gui.progress_var.get(), 0.0);
-    QCOMPARE(window.gui.status_var.get(), u"Ready to download"_s);
-    QCOMPARE(window.gui.download_folder.get(), u"/kept"_s);
-    QCOMPARE(window.gui.download_type.get(), u"audio"_s);
-    QVERIFY(window.gui.batch_mode.get());
+    QCOMPARE(window.gui->progress_var.get(), 0.0);
+    QCOMPARE(window.gui->status_var.get(), u"Ready to download"_s);
+    QCOMPARE(window.gui->download_folder.get(), u"/kept"_s);
+    QCOMPARE(window.gui->download_type.get(), u"audio"_s);
+    QVERIFY(window.gui->batch_mode.get());
 
     // Both actions ask for a links file again.
     ModalBoxes modals;
-    QTest::mouseClick(window.gui.download_btn, Qt::LeftButton);
-    QTest::mouseClick(window.gui.formats_btn, Qt::LeftButton);
+    QTest::mouseClick(window.gui->download_btn, Qt::LeftButton);
+    QTest::mouseClick(window.gui->formats_btn, Qt::LeftButton);
     QCOMPARE(modals.seen.size(), 2);
     for (const ModalBoxes::Seen &box : modals.seen) {
         QCOMPARE(box.title, u"Warning"_s);

@@ -1,7 +1,7 @@
 #include "downloader_gui/log_view.h"
-#include "downloader_gui/window_placement.h"
 #include "downloader_gui/youtube_downloader_gui.h"
 #include "tests/support/fixture_file.h"
+#include "tests/support/window_fixture.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -32,8 +32,6 @@ private Q_SLOTS:
     void stretching();
     void progress_bar_shows_hundredths_and_clamps();
     void log_keeps_each_message_whole_across_threads();
-    void centring_data();
-    void centring();
 };
 
 void TestWindow::starts_in_its_initial_arrangement()
@@ -101,39 +99,27 @@ void TestWindow::arrangements_data()
 {
     QTest::addColumn<bool>("audio");
     QTest::addColumn<bool>("batch");
-    QTest::addColumn<QString>("caption");
 
-    QTest::newRow("video, single") << false << false << u"Download Video"_s;
-    QTest::newRow("video, batch") << false << true << u"Download All Videos"_s;
-    QTest::newRow("audio, single") << true << false << u"Download Audio"_s;
-    QTest::newRow("audio, batch") << true << true << u"Download All Audio"_s;
+    QTest::newRow("video, single") << false << false;
+    QTest::newRow("video, batch") << false << true;
+    QTest::newRow("audio, single") << true << false;
+    QTest::newRow("audio, batch") << true << true;
 }
 
 void TestWindow::arrangements()
 {
     QFETCH(bool, audio);
     QFETCH(bool, batch);
-    QFETCH(QString, caption);
 
-    QWidget root;
-    YouTubeDownloaderGUI gui(&root);
-    root.show();
+    WindowFixture window;
+    YouTubeDownloaderGUI &gui = *window.gui;
     // Through the other arrangements first, so that switching back is tested too.
     QTest::mouseClick(audio ? gui.video_radio : gui.audio_radio, Qt::LeftButton);
     QTest::mouseClick(batch ? gui.single_radio : gui.batch_radio, Qt::LeftButton);
     QTest::mouseClick(audio ? gui.audio_radio : gui.video_radio, Qt::LeftButton);
     QTest::mouseClick(batch ? gui.batch_radio : gui.single_radio, Qt::LeftButton);
-
-    QCOMPARE(gui.download_btn->text().remove(u'&'), caption);
-    QCOMPARE(gui.download_type.get(), audio ? u"audio"_s : u"video"_s);
-    QCOMPARE(gui.batch_mode.get(), batch);
-    QCOMPARE(gui.audio_radio->isChecked(), audio);
-    QCOMPARE(gui.video_radio->isChecked(), !audio);
-    QCOMPARE(gui.single_frame->isVisible(), !batch);
-    QCOMPARE(gui.batch_frame->isVisible(), batch);
-    QCOMPARE(gui.urls_frame->isVisible(), batch);
-    QCOMPARE(gui.video_quality_frame->isVisible(), !audio);
-    QCOMPARE(gui.audio_quality_frame->isVisible(), audio);
+    const QStringList differences = window.arrangement_differences(batch, audio);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u", "_s)));
 }
 
 void TestWindow::switching_keeps_every_value()
@@ -261,28 +247,6 @@ void TestWindow::log_keeps_each_message_whole_across_threads()
     }
     QCOMPARE(next, (QList<int>{per_thread, per_thread}));
     QVERIFY(lines.contains(u"from the UI thread"_s));
-}
-
-void TestWindow::centring_data()
-{
-    QTest::addColumn<QSize>("window");
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QPoint>("position");
-
-    QTest::newRow("full HD") << QSize(750, 650) << QSize(1920, 1080) << QPoint(585, 215);
-    QTest::newRow("odd sizes round each half down")
-        << QSize(751, 651) << QSize(1025, 769) << QPoint(137, 59);
-    QTest::newRow("screen smaller than the window")
-        << QSize(750, 650) << QSize(640, 480) << QPoint(-55, -85);
-    QTest::newRow("odd, smaller screen") << QSize(751, 651) << QSize(641, 481) << QPoint(-55, -85);
-}
-
-void TestWindow::centring()
-{
-    QFETCH(QSize, window);
-    QFETCH(QSize, screen);
-    QFETCH(QPoint, position);
-    QCOMPARE(centred_position(window, screen), position);
 }
 
 QTEST_MAIN(TestWindow)

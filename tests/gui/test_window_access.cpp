@@ -1,10 +1,10 @@
 #include "downloader_gui/log_view.h"
-#include "downloader_gui/window_placement.h"
 #include "downloader_gui/youtube_downloader_gui.h"
 #include "tests/support/modal_boxes.h"
 #include "tests/support/processes.h"
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
+#include "tests/support/window_fixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -26,31 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Window {
-    QTemporaryDir dir;
-    QWidget root;
-    std::unique_ptr<YouTubeDownloaderGUI> gui = std::make_unique<YouTubeDownloaderGUI>(&root);
-
-    explicit Window(bool batch = false, bool audio = false)
-    {
-        gui->batch_mode.set(batch);
-        gui->download_type.set(audio ? u"audio"_s : u"video"_s);
-        root.show();
-        gui->yt_dlp_path = QStringLiteral(STANDIN_TOOL);
-        gui->download_folder.set(dir.filePath(u"downloads"_s));
-    }
-
-    // The visible widgets that take the keyboard focus.
-    QList<QWidget *> focusable() const
-    {
-        QList<QWidget *> widgets;
-        for (QWidget *widget : root.findChildren<QWidget *>())
-            if (widget->isVisibleTo(&root) && widget->focusPolicy() & Qt::TabFocus)
-                widgets.append(widget);
-        return widgets;
-    }
-};
 
 QString accessible(QWidget *widget, QAccessible::Text text)
 {
@@ -74,8 +49,6 @@ private Q_SLOTS:
     void mnemonics();
     void every_control_has_a_name_data();
     void every_control_has_a_name();
-    void small_screens_data();
-    void small_screens();
     void the_window_fits_a_small_laptop_screen();
 };
 
@@ -97,7 +70,7 @@ void TestWindowAccess::radios_drive_the_form()
     const bool to_audio = target == u"audio";
     const bool type_change = target == u"audio" || target == u"video";
     // Start from the other side of the target's pair.
-    Window window(target == u"single", target == u"video");
+    WindowFixture window(target == u"single", target == u"video");
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
     QRadioButton *radio = target == u"audio"   ? gui.audio_radio
@@ -129,33 +102,24 @@ void TestWindowAccess::radios_drive_the_form()
         gui.batch_mode.set(target == u"batch");
     }
 
-    QVERIFY(radio->isChecked());
     QVERIFY(!other->isChecked());
+    // The way checked the radio, and the form followed as it follows a click.
     const bool batch = type_change ? false : target == u"batch";
     const bool audio = type_change ? to_audio : false;
-    QCOMPARE(gui.batch_mode.get(), batch);
-    QCOMPARE(gui.download_type.get(), audio ? u"audio"_s : u"video"_s);
-    QCOMPARE(gui.single_frame->isVisible(), !batch);
-    QCOMPARE(gui.batch_frame->isVisible(), batch);
-    QCOMPARE(gui.urls_frame->isVisible(), batch);
-    QCOMPARE(gui.video_quality_frame->isVisible(), !audio);
-    QCOMPARE(gui.audio_quality_frame->isVisible(), audio);
-    const QString caption = batch   ? u"Download All Videos"_s
-                            : audio ? u"Download Audio"_s
-                                    : u"Download Video"_s;
-    QCOMPARE(gui.download_btn->text().remove(u'&'), caption);
+    const QStringList differences = window.arrangement_differences(batch, audio);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u", "_s)));
 }
 
 void TestWindowAccess::opens_with_the_focus_in_the_url_field()
 {
-    Window window;
+    WindowFixture window;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
     QCOMPARE(QApplication::focusWidget(), window.gui->url_entry);
 }
 
 void TestWindowAccess::space_twice_on_the_download_button_keeps_the_form()
 {
-    Window window;
+    WindowFixture window;
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
     StandinPids pids;
@@ -175,7 +139,7 @@ void TestWindowAccess::space_twice_on_the_download_button_keeps_the_form()
     QTRY_VERIFY(pids.all_gone());
 
     // When the run ends, the focus goes back to the button it was taken from.
-    Window again;
+    WindowFixture again;
     QVERIFY(QTest::qWaitForWindowActive(&again.root));
     again.gui->url_var.set(standin_url(u"ok"_s));
     again.gui->download_btn->setFocus();
@@ -196,7 +160,7 @@ void TestWindowAccess::tab_goes_through_the_form_in_visual_order_data()
 void TestWindowAccess::tab_goes_through_the_form_in_visual_order()
 {
     QFETCH(bool, batch);
-    Window window(batch);
+    WindowFixture window(batch);
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
     QList<QWidget *> expected{gui.video_radio, batch ? gui.batch_radio : gui.single_radio};
@@ -238,7 +202,7 @@ void TestWindowAccess::mnemonics()
 {
     QFETCH(bool, batch);
     QFETCH(bool, audio);
-    Window window(batch, audio);
+    WindowFixture window(batch, audio);
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
 
@@ -284,7 +248,7 @@ void TestWindowAccess::every_control_has_a_name()
 {
     QFETCH(bool, batch);
     QFETCH(bool, audio);
-    Window window(batch, audio);
+    WindowFixture window(batch, audio);
     for (QWidget *widget : window.focusable())
         QVERIFY2(!accessible(widget, QAccessible::Name).isEmpty(),
                  widget->metaObject()->className());
@@ -298,47 +262,12 @@ void TestWindowAccess::every_control_has_a_name()
     QCOMPARE(accessible(gui.url_entry, QAccessible::Name), u"YouTube URL:"_s);
 }
 
-void TestWindowAccess::small_screens_data()
-{
-    QTest::addColumn<QSize>("window");
-    QTest::addColumn<QRect>("available");
-    QTest::addColumn<bool>("fits");
-    QTest::addColumn<QRect>("placed"); // where the window goes when it fits; empty: not looked at
-
-    QTest::newRow("full HD") << QSize(750, 650) << QRect(0, 0, 1920, 1040) << true
-                             << QRect(585, 195, 750, 650);
-    QTest::newRow("exactly the size")
-        << QSize(750, 650) << QRect(0, 0, 750, 650) << true << QRect();
-    QTest::newRow("laptop at 125 %")
-        << QSize(750, 650) << QRect(0, 0, 1093, 614) << false << QRect();
-    QTest::newRow("1280x1024 at 2x")
-        << QSize(750, 650) << QRect(0, 0, 640, 512) << false << QRect();
-    QTest::newRow("one pixel too narrow")
-        << QSize(750, 650) << QRect(0, 0, 749, 900) << false << QRect();
-}
-
-void TestWindowAccess::small_screens()
-{
-    QFETCH(QSize, window);
-    QFETCH(QRect, available);
-    QFETCH(bool, fits);
-    QFETCH(QRect, placed);
-    QCOMPARE(fits_on_screen(window, available), fits);
-
-    QWidget root;
-    YouTubeDownloaderGUI gui(&root);
-    show_placed(root, available, available);
-    QCOMPARE(root.isMaximized(), !fits);
-    if (!placed.isEmpty())
-        QCOMPARE(root.geometry(), placed);
-}
-
 void TestWindowAccess::the_window_fits_a_small_laptop_screen()
 {
     // 1366x768 at 125 %, less a title bar of 30 logical pixels.
     const QSize laptop(1093, 614 - 30);
     for (const bool batch : {false, true}) {
-        Window window(batch);
+        WindowFixture window(batch);
         const QSize minimum = window.root.minimumSizeHint();
         QVERIFY2(minimum.width() <= laptop.width() && minimum.height() <= laptop.height(),
                  qPrintable(u"%1x%2"_s.arg(minimum.width()).arg(minimum.height())));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <csignal>
 
 // True while the process runs; a zombie waiting to be reaped runs nothing any more.
 inline bool process_exists(qint64 pid)
@@ -31,19 +34,26 @@ inline QList<qint64> pids_in(const QString &path)
     return pids;
 }
 
-// Reads the process's output line by line until one contains the text; false when the
-// process ends or the time runs out first.
-inline bool wait_for_line_containing(QProcess &process, const QString &text, int msecs)
+// Reads a program's echoed log line by line until one contains the text. Empty once it has
+// come; else what came instead: a failed entry's line (so that a run gone wrong ends the
+// wait at once), the program's end, or nothing in time.
+inline QString wait_for_log_line(QProcess &process, const QString &text, int msecs)
 {
     QDeadlineTimer deadline(msecs);
-    while (!deadline.hasExpired()) {
-        while (process.canReadLine())
-            if (QString::fromUtf8(process.readLine()).contains(text))
-                return true;
-        if (!process.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
+    for (;;) {
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            if (line.contains(text))
+                return {};
+            if (line.startsWith(QStringLiteral("✗")))
+                return QStringLiteral("waiting for \"%1\", an entry failed: %2").arg(text, line);
+        }
+        if (deadline.hasExpired() || !process.waitForReadyRead(int(deadline.remainingTime())))
+            return QStringLiteral("waiting for \"%1\", %2")
+                .arg(text, process.state() == QProcess::NotRunning
+                               ? QStringLiteral("the program ended")
+                               : QStringLiteral("nothing within %1 s").arg(msecs / 1000));
     }
-    return false;
 }
 
 // Processes whose command line names the folder: a tool writing into it, and the ffmpeg it
@@ -61,4 +71,38 @@ inline QStringList processes_naming(const QString &folder)
             found.append(QString::fromUtf8(QByteArray(arguments).replace('\0', ' ')));
     }
     return found;
+}
+
+// This process's children that still run: a tool started by the code under test, or
+// whatever a fault left running.
+inline QList<qint64> running_children()
+{
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    QList<qint64> children;
+    for (QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+         it.hasNext();) {
+        QFile stat(it.next() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold spaces and parentheses.
+        const QByteArray fields = stat.readAll();
+        const QList<QByteArray> after_name = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (after_name.size() > 1 && after_name[0] != "Z" && after_name[1] == self)
+            children.append(fields.left(fields.indexOf(' ')).toLongLong());
+    }
+    return children;
+}
+
+// Kills each running child with its process group; says what they were.
+inline QStringList kill_running_children()
+{
+    QStringList killed;
+    for (const qint64 pid : running_children()) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QByteArray arguments = cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray();
+        killed.append(QString::fromUtf8(arguments.replace('\0', ' ').trimmed()));
+        ::kill(-pid_t(pid), SIGKILL);
+        ::kill(pid_t(pid), SIGKILL);
+    }
+    return killed;
 }

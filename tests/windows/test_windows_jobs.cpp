@@ -37,8 +37,7 @@ int child(const wchar_t *report)
 {
     const PROCESS_INFORMATION grandchild = start(L"grandchild", 0);
     FILE *file = _wfopen(report, L"w");
-    std::fwprintf(file, L"%d %lu\n", GetConsoleWindow() == nullptr ? 1 : 0,
-                  grandchild.dwProcessId);
+    std::fwprintf(file, L"%d %lu\n", GetConsoleWindow() == nullptr ? 1 : 0, grandchild.dwProcessId);
     std::fclose(file);
     Sleep(INFINITE);
     return 0;

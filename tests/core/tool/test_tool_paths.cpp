@@ -25,7 +25,6 @@ void TestToolPaths::locating_the_tools()
     const ToolPaths found = locate_tools(dir.path());
     QCOMPARE(found.yt_dlp_path, dir.filePath(u"yt-dlp"_s));
     QCOMPARE(found.warning, QString());
-    QCOMPARE(found.app_dir, dir.path());
 }
 
 QTEST_GUILESS_MAIN(TestToolPaths)

@@ -1,4 +1,5 @@
 #include "process/process_groups.h"
+#include "tests/support/bounded_run.h"
 #include "tests/support/fixture_file.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +43,7 @@ private Q_SLOTS:
     void partial_success_and_summary();
     void all_failed_with_missing_tool();
     void window_gone_ends_the_tool();
+    void a_failure_inside_the_run_is_a_critical_error();
     void a_stop_ends_the_entry_and_the_run_data();
     void a_stop_ends_the_entry_and_the_run();
     void a_stop_after_the_tool_ended_keeps_its_entry();
@@ -89,7 +93,7 @@ void TestDownloadRun::one_entry()
 
     RecordingHost host;
     ProcessGroups groups;
-    core::_download_videos(host, groups, job_for({mode}));
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job_for({mode})));
 
     const QString url = standin_url(mode);
     QVERIFY2(host.lines.contains(outcome_line.arg(url)), qPrintable(host.lines.join(u'\n')));
@@ -109,7 +113,7 @@ void TestDownloadRun::output_lines_are_logged_whole_and_trimmed()
 {
     RecordingHost host;
     ProcessGroups groups;
-    core::_download_videos(host, groups, job_for({u"crlf"_s}));
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job_for({u"crlf"_s})));
     const qsizetype first = host.lines.indexOf(u"one"_s);
     QVERIFY(first > 0);
     QCOMPARE(host.lines.mid(first, 4), (QStringList{u"one"_s, u"two"_s, u"three"_s, u"four"_s}));
@@ -119,7 +123,8 @@ void TestDownloadRun::floods_and_long_lines_arrive_whole()
 {
     RecordingHost host;
     ProcessGroups groups;
-    core::_download_videos(host, groups, job_for({u"flood"_s, u"longline"_s}));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       core::_download_videos(host, groups, job_for({u"flood"_s, u"longline"_s})));
     const auto progress_lines =
         std::count_if(host.lines.cbegin(), host.lines.cend(),
                       [](const QString &line) { return line.startsWith(u"[download] "_s); });
@@ -140,7 +145,7 @@ void TestDownloadRun::tool_that_cannot_be_executed()
     RecordingHost host;
     ProcessGroups groups;
     const DownloadJob job = job_for({u"ok"_s}, tool);
-    core::_download_videos(host, groups, job);
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job));
     const QString prefix = u"✗ Error downloading %1: "_s.arg(job.urls.first());
     QVERIFY2(std::any_of(host.lines.cbegin(), host.lines.cend(),
                          [&](const QString &line) {
@@ -155,7 +160,9 @@ void TestDownloadRun::three_entries_share_the_bar()
 {
     RecordingHost host;
     ProcessGroups groups;
-    core::_download_videos(host, groups, job_for({u"noeta"_s, u"noeta"_s, u"noeta"_s}));
+    VERIFY_ENDS_WITHIN(
+        run_limit_ms,
+        core::_download_videos(host, groups, job_for({u"noeta"_s, u"noeta"_s, u"noeta"_s})));
     QCOMPARE(host.progress.size(), 3);
     QCOMPARE(host.progress[0], 100.0 / 3);
     QCOMPARE(host.progress[1], 200.0 / 3);
@@ -176,7 +183,7 @@ void TestDownloadRun::status_cuts_a_long_url_by_characters()
     ProcessGroups groups;
     DownloadJob job = job_for({});
     job.urls = {url};
-    core::_download_videos(host, groups, job);
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job));
     QCOMPARE(host.statuses.first(), u"Downloading 1/1: %1..."_s.arg(head));
     QCOMPARE(host.lines.first(), u"\n[1/1] Starting video download: "_s + url);
 }
@@ -189,7 +196,7 @@ void TestDownloadRun::no_tool_starts_once_closing_began()
     ProcessGroups run(program);
     program.end_all();
     const DownloadJob job = job_for({u"hang"_s});
-    core::_download_videos(host, run, job);
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, run, job));
     QVERIFY2(host.lines.contains(
                  u"✗ Error downloading %1: the program is closing"_s.arg(job.urls.first())),
              qPrintable(host.lines.join(u'\n')));
@@ -206,7 +213,8 @@ void TestDownloadRun::switching_the_type_mid_batch_keeps_the_run_type()
         }
     };
     ProcessGroups groups;
-    core::_download_videos(host, groups, job_for({u"args"_s, u"args"_s}));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       core::_download_videos(host, groups, job_for({u"args"_s, u"args"_s})));
 
     QStringList selectors;
     QStringList conversions;
@@ -235,7 +243,8 @@ void TestDownloadRun::partial_success_and_summary()
     RecordingHost host;
     host.choices[Choice::download_type] = u"audio"_s;
     ProcessGroups groups;
-    core::_download_videos(host, groups, job_for({u"ok"_s, u"fail"_s}));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       core::_download_videos(host, groups, job_for({u"ok"_s, u"fail"_s})));
     QCOMPARE(host.lines.mid(host.lines.size() - 5),
              (QStringList{u"\n=== Download Summary ==="_s, u"Download Type: AUDIO"_s,
                           u"Total URLs: 2"_s, u"Successful: 1"_s, u"Failed: 1"_s}));
@@ -250,7 +259,7 @@ void TestDownloadRun::all_failed_with_missing_tool()
     RecordingHost host;
     ProcessGroups groups;
     const DownloadJob job = job_for({u"ok"_s}, u"/nonexistent/yt-dlp"_s);
-    core::_download_videos(host, groups, job);
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job));
     const QString prefix = u"✗ Error downloading %1: "_s.arg(job.urls.first());
     QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(), [&](const QString &line) {
         return line.startsWith(prefix) && line.size() > prefix.size() + 5;
@@ -274,9 +283,36 @@ void TestDownloadRun::window_gone_ends_the_tool()
             groups.end_all();
         }
     };
-    core::_download_videos(host, groups, job_for({u"hang"_s}));
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job_for({u"hang"_s})));
 
     QCOMPARE(host.run_ended_calls, 0);
+    QCOMPARE(pids.pids().size(), 2);
+    QTRY_VERIFY(pids.all_gone());
+}
+
+void TestDownloadRun::a_failure_inside_the_run_is_a_critical_error()
+{
+    // Any exception of the standard library's, as running out of memory throws one.
+    StandinPids pids;
+    RecordingHost host;
+    host.on_log = [](RecordingHost &, const QString &line) {
+        if (line == u"started"_s)
+            throw std::runtime_error("out of memory");
+    };
+    ProcessGroups groups;
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       core::_download_videos(host, groups, job_for({u"hang"_s, u"ok"_s})));
+
+    QCOMPARE(host.lines.last(), u"Critical error: out of memory"_s);
+    QVERIFY(!host.lines.contains(u"\n=== Download Summary ==="_s));
+    QVERIFY(!host.lines.contains(u"\n[2/2] Starting video download: "_s + standin_url(u"ok"_s)));
+    QCOMPARE(host.statuses.last(), u"Error occurred"_s);
+    QCOMPARE(host.boxes.size(), 1);
+    QCOMPARE(host.boxes.first().kind, BoxKind::error);
+    QCOMPARE(host.boxes.first().text, u"A critical error occurred: out of memory"_s);
+    QCOMPARE(host.run_ended_calls, 1);
+    QCOMPARE(host.final_progress, 0.0);
+    // The tool under way was ended on the way out.
     QCOMPARE(pids.pids().size(), 2);
     QTRY_VERIFY(pids.all_gone());
 }
@@ -313,7 +349,7 @@ void TestDownloadRun::a_stop_ends_the_entry_and_the_run()
     };
     DownloadJob job = job_for({u"ok"_s, mode, u"ok"_s});
     job.folder = dir.path();
-    core::_download_videos(host, run, job);
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, run, job));
 
     QVERIFY2(
         host.lines.contains(u"\nDownload stopped by the user at entry 2 of 3: "_s + job.urls[1]),
@@ -348,7 +384,7 @@ void TestDownloadRun::a_stop_after_the_tool_ended_keeps_its_entry()
             run.end_all();
     };
     const DownloadJob job = job_for({u"ok"_s, u"ok"_s});
-    core::_download_videos(host, run, job);
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, run, job));
     QVERIFY(host.lines.contains(u"\nDownload stopped by the user before entry 2 of 2: "_s +
                                 job.urls[1]));
     QCOMPARE(host.statuses.last(), u"Stopped: 1 downloads successful"_s);
@@ -407,7 +443,7 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
     };
     DownloadJob job = job_for({mode});
     job.folder = dir.path();
-    core::_download_videos(host, groups, job);
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job));
 
     QCOMPARE(QFileInfo::exists(path), !removed);
     if (there_before)

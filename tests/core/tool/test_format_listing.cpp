@@ -1,4 +1,5 @@
 #include "process/process_groups.h"
+#include "tests/support/bounded_run.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/standin.h"
@@ -49,7 +50,9 @@ void TestFormatListing::answers()
     QFETCH(QStringList, lines);
     RecordingHost host;
     ProcessGroups groups;
-    core::_fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL), standin_url(mode));
+    VERIFY_ENDS_WITHIN(
+        run_limit_ms,
+        core::_fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL), standin_url(mode)));
     QCOMPARE(host.lines, lines);
     QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
 }
@@ -59,7 +62,9 @@ void TestFormatListing::hanging_tool_is_killed_after_the_limit()
     StandinPids pids;
     RecordingHost host;
     ProcessGroups groups;
-    core::_fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL), standin_url(u"hang"_s), 300);
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       core::_fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL),
+                                            standin_url(u"hang"_s), 300));
     QCOMPARE(host.lines, QStringList{u"Timeout: Failed to fetch formats"_s});
     QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
     QCOMPARE(pids.pids().size(), 2);
@@ -70,7 +75,8 @@ void TestFormatListing::missing_tool()
 {
     RecordingHost host;
     ProcessGroups groups;
-    core::_fetch_formats(host, groups, u"/nonexistent/yt-dlp"_s, standin_url(u"ok"_s));
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_fetch_formats(host, groups, u"/nonexistent/yt-dlp"_s,
+                                                          standin_url(u"ok"_s)));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Error: "_s) && host.lines.first().size() > 12,
              qPrintable(host.lines.first()));

@@ -1,6 +1,10 @@
+#include "tests/support/fixture_file.h"
 #include "tool/download_folder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <pwd.h>
@@ -8,12 +12,14 @@
 
 using namespace Qt::StringLiterals;
 
-// The download folder as the user types it, resolved as the tool reads "-P".
+// The download folder as the user types it, resolved as the tool reads "-P", and made.
 class TestDownloadFolder : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void resolves_as_the_tool_does_data();
     void resolves_as_the_tool_does();
+    void creating_the_folder_data();
+    void creating_the_folder();
 };
 
 void TestDownloadFolder::resolves_as_the_tool_does_data()
@@ -53,6 +59,33 @@ void TestDownloadFolder::resolves_as_the_tool_does()
         .replace(u"HOME"_s, QDir::homePath())
         .replace(u"CWD"_s, u"/work dir"_s);
     QCOMPARE(resolve_download_folder(folder, u"/work dir"_s), resolved);
+}
+
+void TestDownloadFolder::creating_the_folder_data()
+{
+    QTest::addColumn<QString>("folder"); // below a scratch folder that holds "a file"
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("new, with its parents, spaces and other scripts")
+        << u"my files/Видео 日本/x"_s << QString();
+    QTest::newRow("already there") << u"."_s << QString();
+    QTest::newRow("empty") << QString() << u"No such file or directory"_s;
+    QTest::newRow("a file in its place") << u"a file"_s << u"File exists"_s;
+    QTest::newRow("below a file") << u"a file/below"_s << u"Not a directory"_s;
+}
+
+void TestDownloadFolder::creating_the_folder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(write_file(dir.filePath(u"a file"_s), "the user's own"));
+    const QString path = folder.isEmpty() ? QString() : dir.filePath(folder);
+
+    QCOMPARE(create_download_folder(path), error);
+    if (error.isEmpty())
+        QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(QFile(dir.filePath(u"a file"_s)).size(), qint64(sizeof "the user's own" - 1));
 }
 
 QTEST_GUILESS_MAIN(TestDownloadFolder)

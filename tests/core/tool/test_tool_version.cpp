@@ -1,4 +1,5 @@
 #include "process/process_groups.h"
+#include "tests/support/bounded_run.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/standin_pids.h"
@@ -87,7 +88,7 @@ void TestToolVersion::asking_the_tool()
     qputenv("STANDIN_VERSION", version);
     RecordingHost host;
     ProcessGroups groups;
-    core::_check_tool_version(host, groups, tool, today, 300);
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_check_tool_version(host, groups, tool, today, 300));
     qunsetenv("STANDIN_VERSION");
     if (logged.isEmpty()) {
         QCOMPARE(host.lines, QStringList());
@@ -109,7 +110,7 @@ void TestToolVersion::the_real_tool()
     const QString debian = u"/usr/bin/yt-dlp"_s;
     if (!QFileInfo(debian).isExecutable())
         QSKIP("Debian's yt-dlp is not installed at /usr/bin/yt-dlp");
-    core::_check_tool_version(host, groups, debian, today);
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_check_tool_version(host, groups, debian, today));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp 2023."_s),
              qPrintable(host.lines.first()));

@@ -1,4 +1,5 @@
 #include "process/process_groups.h"
+#include "tests/support/bounded_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/standin.h"
 #include "tool/download_run.h"
@@ -57,9 +58,10 @@ void TestFailureHints::hints()
         urls.append(standin_url(mode));
     RecordingHost host;
     ProcessGroups groups;
-    core::_download_videos(
-        host, groups,
-        {urls, u"/tmp/unused folder"_s, QStringLiteral(STANDIN_TOOL), QString(), current});
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       core::_download_videos(host, groups,
+                                              {urls, u"/tmp/unused folder"_s,
+                                               QStringLiteral(STANDIN_TOOL), QString(), current}));
 
     QStringList seen;
     for (const QString &line : host.lines)
