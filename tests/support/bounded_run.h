@@ -5,41 +5,45 @@
 #include <QString>
 #include <QTest>
 
+#include <QDeadlineTimer>
+
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 // The longest a run body of these tests takes, on a loaded machine and under the sanitizers,
 // is a few seconds; one that waits longer waits on a fault.
 inline constexpr int run_limit_ms = 15'000;
 
-// Runs a body that starts child programs on a thread of its own, and waits for it at most
-// msecs. Empty when it ended in time; else the children it still waited on, which are then
-// killed so that it unwinds. A body that not even that ends aborts the test, saying so.
+// Runs a body that starts child programs and gives it at most msecs. Empty when it ended
+// in time; else the children it still waited on, which are then killed so that it unwinds.
+// A body that not even that ends aborts the test, saying so. The body runs on the calling
+// thread; a watcher beside it only looks at the clock and kills.
 inline QString late_after(int msecs, const std::function<void()> &body)
 {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    std::thread worker([&] {
-        body();
-        std::lock_guard lock(mutex);
-        done = true;
-        ended.notify_all();
-    });
-    std::unique_lock lock(mutex);
+    std::atomic<bool> done = false;
     QString late;
-    if (!ended.wait_for(lock, std::chrono::milliseconds(msecs), [&] { return done; })) {
+    std::thread watcher([&] {
+        const auto ended_within = [&](std::chrono::milliseconds limit) {
+            for (QDeadlineTimer deadline(limit); !done.load(std::memory_order_acquire);) {
+                if (deadline.hasExpired())
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return true;
+        };
+        if (ended_within(std::chrono::milliseconds(msecs)))
+            return;
         late = QStringLiteral("not ended within %1 s, waiting on: %2")
                    .arg(msecs / 1000.0)
                    .arg(kill_running_children().join(QStringLiteral("; ")));
-        if (!ended.wait_for(lock, std::chrono::seconds(10), [&] { return done; }))
+        if (!ended_within(std::chrono::seconds(10)))
             qFatal("%s; still not ended 10 s after those were killed", qPrintable(late));
-    }
-    lock.unlock();
-    worker.join();
+    });
+    body();
+    done.store(true, std::memory_order_release);
+    watcher.join();
     return late;
 }
 

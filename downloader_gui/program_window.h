@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+class QWidget;
+class YouTubeDownloaderGUI;
+
+// What main does once the application exists, so that the start-up benchmark times the
+// program's own start: the controller on root, root placed on the primary screen and shown,
+// closed by the termination signals, the tool's version asked for once the form is painted.
+// The controller must go before root.
+std::unique_ptr<YouTubeDownloaderGUI> open_program_window(QWidget &root);
