@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// Turns a tool's output, chunk by chunk as it arrives, into lines. LF, CR LF and CR each
+// Turns a child program's output, chunk by chunk as it arrives, into lines. LF, CR LF and CR each
 // end a line; a partial line is carried to the next chunk, so any chunking of the same
 // bytes gives the same lines. The bytes must be strict UTF-8; the first invalid byte stops
 // the reader with an error that names its offset in the stream.

@@ -7,8 +7,8 @@
 class LineReader;
 class ToolProcess;
 
-// Reads a running tool's output to its end as it arrives, and hands each read's whole lines
-// to `take` at once; a partial last line waits for the next read. Returns false when the
+// Reads a running child program's output to its end as it arrives, and hands each read's whole
+// lines to `take` at once; a partial last line waits for the next read. Returns false when the
 // output is not valid UTF-8 (reader.error() says where): the lines before it have been
 // handed on, and reading has stopped.
 bool read_output_lines(ToolProcess &tool, LineReader &reader,

@@ -10,7 +10,7 @@ inline constexpr DWORD tool_creation_flags = CREATE_NO_WINDOW;
 inline constexpr wchar_t tool_encoding_variable[] = L"PYTHONIOENCODING";
 inline constexpr wchar_t tool_encoding[] = L"utf-8";
 
-// A job object for one tool: whatever the tool starts joins it, and ending the job, or
+// A job object for one child program: whatever it starts joins it, and ending the job, or
 // closing its handle when the program ends however it ends, ends them all.
 class WindowsJob {
 public:

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <utility>
 
 // True while the process runs; a zombie waiting to be reaped runs nothing any more.
 inline bool process_exists(qint64 pid)
@@ -56,20 +57,34 @@ inline QString wait_for_log_line(QProcess &process, const QString &text, int mse
     }
 }
 
+// What each process in /proc holds in the file of this name ("cmdline", "stat"), by the
+// process's folder; processes that ended meanwhile are left out.
+inline QList<std::pair<QString, QByteArray>> each_process(const QString &file_name)
+{
+    QList<std::pair<QString, QByteArray>> found;
+    for (QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+         it.hasNext();) {
+        const QString folder = it.next();
+        QFile file(folder + u'/' + file_name);
+        if (file.open(QIODevice::ReadOnly))
+            found.append({folder, file.readAll()});
+    }
+    return found;
+}
+
+inline QString command_line_of(QByteArray arguments)
+{
+    return QString::fromUtf8(arguments.replace('\0', ' ').trimmed());
+}
+
 // Processes whose command line names the folder: a tool writing into it, and the ffmpeg it
 // started. A zombie has no command line any more.
 inline QStringList processes_naming(const QString &folder)
 {
     QStringList found;
-    for (QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-         it.hasNext();) {
-        QFile cmdline(it.next() + QStringLiteral("/cmdline"));
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray arguments = cmdline.readAll();
+    for (const auto &[process, arguments] : each_process(QStringLiteral("cmdline")))
         if (arguments.contains(folder.toUtf8()))
-            found.append(QString::fromUtf8(QByteArray(arguments).replace('\0', ' ')));
-    }
+            found.append(command_line_of(arguments));
     return found;
 }
 
@@ -79,13 +94,8 @@ inline QList<qint64> running_children()
 {
     const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
     QList<qint64> children;
-    for (QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-         it.hasNext();) {
-        QFile stat(it.next() + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
+    for (const auto &[process, fields] : each_process(QStringLiteral("stat"))) {
         // pid (name) state ppid ...: the name may hold spaces and parentheses.
-        const QByteArray fields = stat.readAll();
         const QList<QByteArray> after_name = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
         if (after_name.size() > 1 && after_name[0] != "Z" && after_name[1] == self)
             children.append(fields.left(fields.indexOf(' ')).toLongLong());
@@ -99,8 +109,8 @@ inline QStringList kill_running_children()
     QStringList killed;
     for (const qint64 pid : running_children()) {
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        QByteArray arguments = cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray();
-        killed.append(QString::fromUtf8(arguments.replace('\0', ' ').trimmed()));
+        killed.append(
+            command_line_of(cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray()));
         ::kill(-pid_t(pid), SIGKILL);
         ::kill(pid_t(pid), SIGKILL);
     }
