@@ -3,8 +3,8 @@
 #include <QProxyStyle>
 
 // Fusion, with the frame of a group box drawn rather than read from Fusion's image: the
-// first image read makes Qt load every image-format plugin it has, which took about a
-// tenth of the time to the first frame. The frame looks as Fusion's image does.
+// first image read makes Qt load every image-format plugin it has (and the SVG library),
+// 3 to 5 ms before the first frame. The frame looks as Fusion's image does.
 class FormStyle : public QProxyStyle {
 public:
     FormStyle();

@@ -2,10 +2,9 @@
 
 #include "tests/support/processes.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QTest>
-
-#include <QDeadlineTimer>
 
 #include <atomic>
 #include <chrono>
