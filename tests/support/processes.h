@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDirIterator>
@@ -10,7 +11,6 @@
 #include <QStringList>
 
 #include <csignal>
-#include <utility>
 
 // True while the process runs; a zombie waiting to be reaped runs nothing any more.
 inline bool process_exists(qint64 pid)
@@ -57,17 +57,16 @@ inline QString wait_for_log_line(QProcess &process, const QString &text, int mse
     }
 }
 
-// What each process in /proc holds in the file of this name ("cmdline", "stat"), by the
-// process's folder; processes that ended meanwhile are left out.
-inline QList<std::pair<QString, QByteArray>> each_process(const QString &file_name)
+// What each process in /proc holds in the file of this name ("cmdline", "stat");
+// processes that ended meanwhile are left out.
+inline QByteArrayList each_process(const QString &file_name)
 {
-    QList<std::pair<QString, QByteArray>> found;
+    QByteArrayList found;
     for (QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
          it.hasNext();) {
-        const QString folder = it.next();
-        QFile file(folder + u'/' + file_name);
+        QFile file(it.next() + u'/' + file_name);
         if (file.open(QIODevice::ReadOnly))
-            found.append({folder, file.readAll()});
+            found.append(file.readAll());
     }
     return found;
 }
@@ -82,7 +81,7 @@ inline QString command_line_of(QByteArray arguments)
 inline QStringList processes_naming(const QString &folder)
 {
     QStringList found;
-    for (const auto &[process, arguments] : each_process(QStringLiteral("cmdline")))
+    for (const QByteArray &arguments : each_process(QStringLiteral("cmdline")))
         if (arguments.contains(folder.toUtf8()))
             found.append(command_line_of(arguments));
     return found;
@@ -94,7 +93,7 @@ inline QList<qint64> running_children()
 {
     const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
     QList<qint64> children;
-    for (const auto &[process, fields] : each_process(QStringLiteral("stat"))) {
+    for (const QByteArray &fields : each_process(QStringLiteral("stat"))) {
         // pid (name) state ppid ...: the name may hold spaces and parentheses.
         const QList<QByteArray> after_name = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
         if (after_name.size() > 1 && after_name[0] != "Z" && after_name[1] == self)
