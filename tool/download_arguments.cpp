@@ -1,19 +1,34 @@
 #include "tool/download_arguments.h"
 
+#include "tool/result_record.h"
+
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The file's name is a template to the tool, which also expands "~" and variables in it.
+QString as_template(QString path)
+{
+    return path.replace(u'%', u"%%"_s).replace(u'$', u"$$"_s);
+}
+
+} // namespace
 
 QStringList download_arguments(const DownloadRequest &request)
 {
     const QString name_template = QString::fromUtf16(output_template);
     QStringList arguments{u"-P"_s,
                           request.folder,
+                          u"-P"_s,
+                          u"temp:"_s + QString::fromUtf16(partial_folder_name),
                           u"--ignore-errors"_s,
                           u"-N"_s,
                           u"8"_s,
                           u"--fragment-retries"_s,
                           u"20"_s,
+                          u"--abort-on-unavailable-fragments"_s,
                           u"--no-playlist"_s,
                           u"-k"_s};
     if (QFileInfo(request.ffmpeg_path).isFile())
@@ -24,6 +39,9 @@ QStringList download_arguments(const DownloadRequest &request)
                   << request.audio_quality;
     else
         arguments << u"--recode-video"_s << u"mp4"_s;
+    const QString record = as_template(request.record_file);
+    for (const QString &print : ResultRecord::print_templates())
+        arguments << u"--print-to-file"_s << print << record;
     arguments << u"-o"_s << name_template << u"-f"_s << request.format_selector;
     if (!audio)
         arguments << u"-S"_s << QString::fromUtf16(video_sort_order);

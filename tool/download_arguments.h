@@ -14,6 +14,12 @@ inline constexpr char16_t output_template[] = u"%(title).212B [%(id)s].%(ext)s";
 // an H.264 stream merges straight into MP4, where VP9 or AV1 would be re-encoded whole.
 inline constexpr char16_t video_sort_order[] = u"res,fps,vcodec:h264";
 
+// The run's own folder inside the download folder, where yt-dlp writes everything on the way
+// to a result (parts, format files, a merged file before its conversion): a later run of
+// the same video goes on from there, and nothing in it is the user's. Within the folder, so
+// that moving a result out of it is a rename.
+inline constexpr char16_t partial_folder_name[] = u".velsamo-partial";
+
 struct DownloadRequest {
     QString folder;
     QString run_type;        // "audio" or anything else for video
@@ -21,11 +27,14 @@ struct DownloadRequest {
     QString audio_quality;   // "--audio-quality" value, for the audio type
     QString ffmpeg_path;     // handed on only when a file lies there
     QString url;
+    QString record_file; // where the tool writes its record of each video (ResultRecord)
 };
 
 // The arguments after the program, in the order the tool gets them; the URL comes last,
 // after "--", so that no URL can be taken for an option. "--no-playlist": a watch link
 // names one video, also when it was copied from inside a playlist. "-k": the tool would
-// delete the file it converted from, which may be the user's own under the same name; the
-// run removes what the tool wrote and left over itself.
+// delete the file it converted from, which may be the user's own under the same name.
+// "--abort-on-unavailable-fragments": a fragment the server no longer has fails the video
+// instead of leaving a cut one under its final name. "--print-to-file": the tool's own
+// record of each video, JSON-escaped (ResultRecord), which no title can forge.
 QStringList download_arguments(const DownloadRequest &request);

@@ -4,15 +4,19 @@
 #include "process/output_lines.h"
 #include "process/tool_process.h"
 #include "tool/download_arguments.h"
-#include "tool/entry_record.h"
+#include "tool/entry_files.h"
 #include "tool/failure_hints.h"
 #include "tool/format_selector.h"
+#include "tool/playlist_progress.h"
 #include "tool/progress_percent.h"
+#include "tool/result_record.h"
 #include "tool/run_host.h"
 
-#include <QFile>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <exception>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +43,7 @@ QString first_characters(const QString &text, qsizetype count)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(code_points.constData()), count);
 }
 
-using Count = EntryRecord::Count;
+using Count = EntryFiles::Count;
 
 Count &operator+=(Count &total, const Count &entry)
 {
@@ -50,6 +54,14 @@ Count &operator+=(Count &total, const Count &entry)
     return total;
 }
 
+// The error line within a line of the tool's output: yt-dlp may write it straight after a
+// progress line that had no line end.
+QString error_part(const QString &line)
+{
+    const qsizetype at = line.indexOf(u"ERROR:");
+    return at < 0 ? QString() : line.sliced(at);
+}
+
 class EntryDownload {
 public:
     EntryDownload(RunHost &host, ProcessGroups &groups, FailureHints &hints, qsizetype position,
@@ -58,9 +70,12 @@ public:
     {}
 
     Count run(const QStringList &arguments, const QString &program, const QString &url,
-              const QString &folder)
+              EntryFiles &files, const QString &record_file)
     {
-        EntryRecord record(folder); // before the tool can have written anything
+        QString not_ready;
+        if (!files.prepare(&not_ready))
+            return error(url, not_ready, Count{0, 0, 1, 0});
+        ResultRecord record(record_file);
         ToolProcess tool(groups_, ToolProcess::Channels::merged);
         if (!tool.start(program, arguments)) {
             if (groups_.ending())
@@ -70,36 +85,57 @@ public:
         LineReader reader;
         // Should the window go, the exception ends the tool on its way out, and with it the
         // file of a conversion under way.
-        const bool read = read_output_lines(
-            tool, reader, [&](const QStringList &lines) { show(lines, record, tool); });
+        const bool read = read_output_lines(tool, reader, [&](const QStringList &lines) {
+            show(lines);
+            follow(record, files, tool);
+        });
         if (!read) {
             tool.end();
-            if (!stopped(tool))
-                return error(url, reader.error(), finish(record, tool));
+            record.read_more();
+            const Count count = finish(files, record, tool, EntryFiles::End::failed);
+            if (stopped(tool))
+                return count;
+            return error(url, reader.error(), count);
         }
         tool.wait_for_end(-1);
+        record.read_more();
         // A tool that ended by itself ended the entry, however late the stop came.
-        const Count count = finish(record, tool);
-        if (stopped(tool))
+        const EntryFiles::End end = stopped(tool)     ? EntryFiles::End::stopped
+                                    : tool.succeeded() ? EntryFiles::End::succeeded
+                                                       : EntryFiles::End::failed;
+        const Count count = finish(files, record, tool, end);
+        if (end == EntryFiles::End::stopped)
             return count;
-        log_outcome(url, count, playlist_);
+        log_outcome(url, count, files.was_playlist());
         return count;
     }
 
-    bool was_playlist() const { return playlist_; }
     QString last_error() const { return last_error_; }
 
 private:
     bool stopped(const ToolProcess &tool) const { return tool.killed() && groups_.ending(); }
 
-    Count finish(EntryRecord &record, const ToolProcess &tool)
+    Count finish(EntryFiles &files, const ResultRecord &record, const ToolProcess &tool,
+                 EntryFiles::End end)
     {
-        playlist_ = record.is_playlist();
-        const Count count = stopped(tool) ? record.finish_stopped()
-                                          : record.finish(tool.succeeded(), tool.killed());
-        for (const QString &file : record.leftovers())
-            QFile::remove(file);
-        return count;
+        if (stopped(tool))
+            end = EntryFiles::End::stopped;
+        return files.finish(record, end);
+    }
+
+    // The tool's record, as it grows: the conversion under way is the file to remove should
+    // the tool not end by itself.
+    void follow(ResultRecord &record, const EntryFiles &files, ToolProcess &tool)
+    {
+        if (!record.read_more() || record.videos().isEmpty())
+            return;
+        const ResultRecord::Video &video = record.videos().last();
+        const QString unfinished = video.result.isEmpty() ? files.unfinished_output(video.input)
+                                                          : QString();
+        if (unfinished != unfinished_) {
+            unfinished_ = unfinished;
+            tool.set_unfinished_file(unfinished_);
+        }
     }
 
     void log_outcome(const QString &url, const Count &count, bool playlist)
@@ -144,24 +180,22 @@ private:
             must(host_.log(hint));
     }
 
-    void show(const QStringList &lines, EntryRecord &record, ToolProcess &tool)
+    void show(const QStringList &lines)
     {
         for (const QString &raw : lines) {
             const QString line = raw.trimmed();
             if (line.isEmpty())
                 continue;
-            record.note(line);
+            progress_.note(line);
             // The line that tells why, for the entry's row: the tool's last error, else its
             // last word.
-            if (line.startsWith(u"ERROR:") || !last_error_.startsWith(u"ERROR:"))
+            if (const QString error = error_part(line); !error.isEmpty())
+                last_error_ = error;
+            else if (!last_error_.startsWith(u"ERROR:"))
                 last_error_ = line;
-            if (record.unfinished_output() != unfinished_) {
-                unfinished_ = record.unfinished_output();
-                tool.set_unfinished_file(unfinished_);
-            }
             hints_.note(line);
             if (const auto percent = progress_percent(line)) {
-                const double entry_percent = record.entry_percent(*percent);
+                const double entry_percent = progress_.entry_percent(*percent);
                 must(host_.log_progress(
                     line, ((position_ - 1) * 100 + entry_percent) / double(total_), entry_percent));
             } else {
@@ -175,8 +209,8 @@ private:
     FailureHints &hints_;
     qsizetype position_;
     qsizetype total_;
+    PlaylistProgress progress_;
     QString unfinished_; // as the tool was last told
-    bool playlist_ = false;
     QString last_error_;
 };
 
@@ -221,7 +255,13 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
     FailureHints hints(job.tool_known_current);
 
     qsizetype ended_entries = 0;
+    // The tool's records of the run's entries, in a folder of the run's own.
+    const QTemporaryDir records(QDir::tempPath() + u"/velsamo-downloader-XXXXXX"_s);
+    const QString final_extension = *run_type == u"audio" ? u"mp3"_s : u"mp4"_s;
     try {
+        if (!records.isValid())
+            throw std::runtime_error("cannot make a temporary folder: " +
+                                     records.errorString().toStdString());
         for (qsizetype i = 1; i <= total; ++i) {
             const QString &url = job.urls[i - 1];
             if (groups.ending()) {
@@ -237,12 +277,14 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
                 u"Downloading %1/%2: %3..."_s.arg(i).arg(total).arg(first_characters(url, 50))));
             const std::optional<EntryFormat> format = core::_get_format_string(host, *run_type);
             must(format.has_value());
+            const QString record_file = records.filePath(u"entry-%1.jsonl"_s.arg(i));
             const QStringList arguments =
                 download_arguments({job.folder, *run_type, format->selector, format->audio_quality,
-                                    job.ffmpeg_path, url});
+                                    job.ffmpeg_path, url, record_file});
+            EntryFiles files(job.folder, final_extension); // before the tool can write anything
             EntryDownload entry(host, groups, hints, i, total);
-            const Count entry_count = entry.run(arguments, job.yt_dlp_path, url, job.folder);
-            any_playlist = any_playlist || entry.was_playlist();
+            const Count entry_count = entry.run(arguments, job.yt_dlp_path, url, files, record_file);
+            any_playlist = any_playlist || files.was_playlist();
             count += entry_count;
             const EntryState state = state_of(entry_count);
             must(host.set_entry_state(
@@ -257,6 +299,8 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
             must(host.set_progress(i * 100.0 / double(total)));
         }
         const bool stopped = groups.ending();
+        // Gone once nothing in it is left for a later run to go on from.
+        QDir(job.folder).rmdir(QString::fromUtf16(partial_folder_name));
 
         // Videos, not links: a playlist counts by what became of each of its videos.
         const qsizetype successful = count.downloaded + count.already_there;

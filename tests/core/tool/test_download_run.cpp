@@ -23,7 +23,7 @@ DownloadJob job_for(const QStringList &modes, const QString &tool = QStringLiter
     QStringList urls;
     for (const QString &mode : modes)
         urls.append(standin_url(mode));
-    return {urls, u"/tmp/unused folder"_s, tool, u"/nonexistent/ffmpeg"_s};
+    return {urls, scratch_folder(), tool, u"/nonexistent/ffmpeg"_s};
 }
 
 } // namespace
@@ -368,8 +368,8 @@ void TestDownloadRun::a_stop_ends_the_entry_and_the_run()
     QTRY_VERIFY_WITH_TIMEOUT(pids.all_gone(), 5000);
     QVERIFY(!pids.pids().isEmpty());
     if (!unfinished.isEmpty()) {
-        QVERIFY(!QFileInfo::exists(dir.filePath(unfinished)));
-        QVERIFY(QFileInfo::exists(dir.filePath(u"x.f1.webm.part"_s)));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u".velsamo-partial/"_s + unfinished)));
+        QVERIFY(QFileInfo::exists(dir.filePath(u".velsamo-partial/x.f1.webm.part"_s)));
     }
     // The window's other tools are not the run's to end.
     QVERIFY(!program.ending());
@@ -395,45 +395,38 @@ void TestDownloadRun::a_stop_after_the_tool_ended_keeps_its_entry()
 void TestDownloadRun::cut_off_conversion_leaves_no_file_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("there_before");
+    QTest::addColumn<QString>("file"); // what the step writes, in the partial folder
     QTest::addColumn<bool>("window_closes"); // once the step has been announced
-    QTest::addColumn<bool>("removed");
 
-    QTest::newRow("tool killed while converting")
-        << u"cut-convert"_s << u"x.mp4"_s << false << false << true;
-    QTest::newRow("tool killed while extracting")
-        << u"cut-extract"_s << u"x.mp3"_s << false << false << true;
-    QTest::newRow("tool killed while merging")
-        << u"cut-merge"_s << u"x.mp4"_s << false << false << true;
-    QTest::newRow("window closed while converting")
-        << u"hang-convert"_s << u"x.mp4"_s << false << true << true;
+    QTest::newRow("tool killed while converting") << u"cut-convert"_s << u"x.mp4"_s << false;
+    QTest::newRow("tool killed while extracting") << u"cut-extract"_s << u"x.mp3"_s << false;
+    QTest::newRow("tool killed while merging") << u"cut-merge"_s << u"x.temp.mp4"_s << false;
+    QTest::newRow("window closed while converting") << u"hang-convert"_s << u"x.mp4"_s << true;
     QTest::newRow("window closed while the tool goes on printing")
-        << u"talk-convert"_s << u"x.mp4"_s << false << true << true;
-    QTest::newRow("tool exits by itself")
-        << u"exit-convert"_s << u"x.mp4"_s << false << false << false;
-    QTest::newRow("the user's file stays")
-        << u"cut-convert"_s << u"x.mp4"_s << true << false << false;
+        << u"talk-convert"_s << u"x.mp4"_s << true;
+    QTest::newRow("tool exits by itself") << u"exit-convert"_s << u"x.mp4"_s << false;
 }
 
 void TestDownloadRun::cut_off_conversion_leaves_no_file()
 {
     QFETCH(QString, mode);
     QFETCH(QString, file);
-    QFETCH(bool, there_before);
     QFETCH(bool, window_closes);
-    QFETCH(bool, removed);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(file);
-    // Written the moment before the tool starts: the user's all the same.
-    if (there_before)
-        QVERIFY(write_file(path, "the user's own"));
+    const QString partial = dir.filePath(u".velsamo-partial/"_s);
+    const QString path = partial + file;
+    // The user's own files under the names of the step: never the tool's.
+    for (const QString &name : {u"x.mp4"_s, u"x.mp3"_s, u"x.temp.mp4"_s})
+        QVERIFY(write_file(dir.filePath(name), "the user's own"));
     RecordingHost host;
+    if (mode.endsWith(u"extract"_s))
+        host.choices[Choice::download_type] = u"audio"_s;
     ProcessGroups groups;
     bool announced = false;
     host.on_log = [&](RecordingHost &h, const QString &line) {
-        announced = announced || line.contains(u"Destination: "_s + path);
+        announced = announced || line.contains(u"Destination: "_s + path) ||
+                    line.contains(u"Merging formats into"_s);
         // A talking tool is left to say one more line first.
         if (window_closes && announced &&
             (mode != u"talk-convert" || line.startsWith(u"still"_s))) {
@@ -445,10 +438,11 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
     job.folder = dir.path();
     VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job));
 
-    QCOMPARE(QFileInfo::exists(path), !removed);
-    if (there_before)
-        QCOMPARE(QFile(path).size(), qint64(sizeof "the user's own" - 1));
-    QVERIFY2(QFileInfo::exists(dir.filePath(u"x.f1.webm.part"_s)),
+    QVERIFY(announced);
+    QVERIFY2(!QFileInfo::exists(path), "the cut file is gone");
+    for (const QString &name : {u"x.mp4"_s, u"x.mp3"_s, u"x.temp.mp4"_s})
+        QCOMPARE(QFile(dir.filePath(name)).size(), qint64(sizeof "the user's own" - 1));
+    QVERIFY2(QFileInfo::exists(partial + u"x.f1.webm.part"_s),
              "a partial download stays for resuming");
     if (!window_closes)
         QVERIFY(host.lines.contains(u"✗ Failed to download: "_s + job.urls.first()));

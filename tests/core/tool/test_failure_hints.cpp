@@ -1,5 +1,6 @@
 #include "process/process_groups.h"
 #include "tests/support/bounded_run.h"
+#include "tests/support/fixture_file.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/standin.h"
 #include "tool/download_run.h"
@@ -60,7 +61,7 @@ void TestFailureHints::hints()
     ProcessGroups groups;
     VERIFY_ENDS_WITHIN(run_limit_ms,
                        core::_download_videos(host, groups,
-                                              {urls, u"/tmp/unused folder"_s,
+                                              {urls, scratch_folder(),
                                                QStringLiteral(STANDIN_TOOL), QString(), current}));
 
     QStringList seen;

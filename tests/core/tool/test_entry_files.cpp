@@ -1,0 +1,214 @@
+#include "tests/support/fixture_file.h"
+#include "tool/entry_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Count = EntryFiles::Count;
+using End = EntryFiles::End;
+
+// "D/" is the download folder, "P/" the partial folder within it.
+QString expand(QString text, const QString &folder)
+{
+    return text.replace(u"P/"_s, folder + u"/.velsamo-partial/"_s).replace(u"D/"_s, folder + u'/');
+}
+
+QStringList files_in(const QString &folder)
+{
+    QStringList files;
+    for (const QString &sub : {u"."_s, u".velsamo-partial"_s}) {
+        const QDir dir(QDir(folder).filePath(sub));
+        for (const QString &name :
+             dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+            files.append((sub == u"."_s ? u"D/"_s : u"P/"_s) + name);
+    }
+    return files;
+}
+
+} // namespace
+
+// What became of an entry's videos, judged from the folder and the tool's record alone, and
+// which files of the entry's own go.
+class TestEntryFiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void judges_and_cleans_data();
+    void judges_and_cleans();
+    void a_cut_conversion_is_removed_before_the_tool_starts();
+    void a_linked_partial_folder_is_refused();
+    void unfinished_output();
+};
+
+void TestEntryFiles::judges_and_cleans_data()
+{
+    QTest::addColumn<QStringList>("user_files");  // in the folder before the tool starts
+    QTest::addColumn<QStringList>("tool_files");  // what the tool left
+    QTest::addColumn<QStringList>("record");      // its record, one JSON array a line
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QList<qsizetype>>("count"); // downloaded, there, failed, not downloaded
+    QTest::addColumn<QStringList>("remaining");  // besides the user's files
+
+    const QString start = uR"(["start","id",null,null])"_s;
+    const QString merged = uR"(["input","id","P/T.mkv"])"_s;
+    const QString done = uR"(["done","id","D/T.mp4",["P/T.f0.webm","P/T.f1.m4a"]])"_s;
+    const QStringList way = {u"D/T.f0.webm"_s, u"D/T.f1.m4a"_s, u"D/T.mkv"_s,
+                             u"P/T.f0.webm.part-Frag1"_s};
+    QTest::newRow("downloaded: what -k moved beside it and the partial files go")
+        << QStringList() << way + QStringList{u"D/T.mp4"_s} << QStringList{start, merged, done}
+        << int(End::succeeded) << QList<qsizetype>{1, 0, 0, 0} << QStringList{u"D/T.mp4"_s};
+    QTest::newRow("already there: the same file as before")
+        << QStringList{u"D/T.mp4"_s} << QStringList()
+        << QStringList{start, uR"(["input","id","D/T.mp4"])"_s, uR"(["done","id","D/T.mp4",null])"_s}
+        << int(End::succeeded) << QList<qsizetype>{0, 1, 0, 0} << QStringList();
+    QTest::newRow("the user's files under every stage's name stay")
+        << QStringList{u"D/T.f0.webm"_s, u"D/T.f1.m4a"_s, u"D/T.mkv"_s, u"D/T.webm"_s,
+                       u"D/T.temp.mp4"_s, u"D/T.mp4.part"_s}
+        << QStringList{u"D/T.mp4"_s, u"P/T.f0.webm"_s, u"P/T.f1.m4a"_s, u"P/T.mkv"_s}
+        << QStringList{start, merged, done} << int(End::succeeded) << QList<qsizetype>{1, 0, 0, 0}
+        << QStringList{u"D/T.mp4"_s};
+    QTest::newRow("made from an earlier run's files: downloaded, nothing of them left")
+        << QStringList() << QStringList{u"D/T.mp4"_s, u"D/T.mkv"_s, u"P/T.f0.webm"_s}
+        << QStringList{start, merged, uR"(["done","id","D/T.mp4",null])"_s}
+        << int(End::succeeded) << QList<qsizetype>{1, 0, 0, 0} << QStringList{u"D/T.mp4"_s};
+    for (const QString &path : {u"/etc/T.mp4"_s, u"D/../T.mp4"_s, u"D/sub/T.mp4"_s, u"T.mp4"_s})
+        QTest::newRow(qPrintable(u"a result outside the folder is none: "_s + path))
+            << QStringList() << QStringList{u"P/T.f0.webm"_s}
+            << QStringList{start, uR"(["done","id",")"_s + path + uR"(",null])"_s}
+            << int(End::succeeded) << QList<qsizetype>{0, 0, 1, 0} << QStringList{u"P/T.f0.webm"_s};
+    QTest::newRow("an empty result is none, and goes")
+        << QStringList() << QStringList{u"D/T.mp4="_s} << QStringList{start, done}
+        << int(End::succeeded) << QList<qsizetype>{0, 0, 1, 0} << QStringList();
+    QTest::newRow("a failed conversion's input goes back to the partial folder")
+        << QStringList() << QStringList{u"D/T.mkv"_s, u"P/T.f0.webm"_s}
+        << QStringList{start, merged, uR"(["done","id","D/T.mkv",null])"_s} << int(End::failed)
+        << QList<qsizetype>{0, 0, 1, 0} << QStringList{u"P/T.f0.webm"_s, u"P/T.mkv"_s};
+    QTest::newRow("a tool that failed failed, its result in place or not")
+        << QStringList() << QStringList{u"D/T.mp4"_s} << QStringList{start, done}
+        << int(End::failed) << QList<qsizetype>{0, 0, 1, 0} << QStringList{u"D/T.mp4"_s};
+    QTest::newRow("no record: failed") << QStringList() << QStringList{u"P/T.f0.webm.part"_s}
+                                       << QStringList() << int(End::succeeded)
+                                       << QList<qsizetype>{0, 0, 1, 0}
+                                       << QStringList{u"P/T.f0.webm.part"_s};
+    QTest::newRow("no record, stopped: not downloaded")
+        << QStringList() << QStringList() << QStringList() << int(End::stopped)
+        << QList<qsizetype>{0, 0, 0, 1} << QStringList();
+    const QStringList playlist{
+        uR"(["start","a",1,3])"_s, uR"(["done","a","D/A.mp4",null])"_s,
+        uR"(["start","b",2,3])"_s, uR"(["start","c",3,3])"_s,
+        uR"(["done","c","D/C.mp4",null])"_s};
+    QTest::newRow("a playlist counts by its videos")
+        << QStringList() << QStringList{u"D/A.mp4"_s, u"D/C.mp4"_s} << playlist
+        << int(End::failed) << QList<qsizetype>{2, 0, 1, 0}
+        << QStringList{u"D/A.mp4"_s, u"D/C.mp4"_s};
+    QTest::newRow("a playlist stopped at its second video: the rest not downloaded")
+        << QStringList() << QStringList{u"D/A.mp4"_s} << playlist.first(3) << int(End::stopped)
+        << QList<qsizetype>{1, 0, 0, 2} << QStringList{u"D/A.mp4"_s};
+    QTest::newRow("a playlist whose videos all failed before starting")
+        << QStringList() << QStringList() << QStringList{uR"(["playlist",2])"_s}
+        << int(End::failed) << QList<qsizetype>{0, 0, 2, 0} << QStringList();
+    QTest::newRow("a playlist's skipped video failed")
+        << QStringList() << QStringList{u"D/C.mp4"_s}
+        << QStringList{playlist[3], playlist[4], uR"(["playlist",3])"_s} << int(End::failed)
+        << QList<qsizetype>{1, 0, 2, 0} << QStringList{u"D/C.mp4"_s};
+}
+
+void TestEntryFiles::judges_and_cleans()
+{
+    QFETCH(QStringList, user_files);
+    QFETCH(QStringList, tool_files);
+    QFETCH(QStringList, record);
+    QFETCH(int, end);
+    QFETCH(QList<qsizetype>, count);
+    QFETCH(QStringList, remaining);
+
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    QVERIFY(QDir(folder).mkdir(u".velsamo-partial"_s));
+    for (const QString &file : user_files)
+        QVERIFY(write_file(expand(file, folder), "the user's " + file.toUtf8()));
+    EntryFiles files(folder, u"mp4"_s);
+    QString error;
+    QVERIFY(files.prepare(&error));
+    for (const QString &file : tool_files) {
+        // "NAME=" is an empty file.
+        const bool empty = file.endsWith(u'=');
+        QVERIFY(write_file(expand(empty ? file.chopped(1) : file, folder), empty ? "" : "made"));
+    }
+    QTemporaryDir records;
+    const QString record_file = records.filePath(u"record"_s);
+    QVERIFY(write_file(record_file, expand(record.join(u'\n'), folder).toUtf8() + '\n'));
+    ResultRecord result_record(record_file);
+    result_record.read_more();
+
+    const Count counted = files.finish(result_record, End(end));
+    QCOMPARE((QList<qsizetype>{counted.downloaded, counted.already_there, counted.failed,
+                               counted.not_downloaded}),
+             count);
+    QStringList expected = user_files + remaining;
+    expected.sort();
+    QStringList left = files_in(folder);
+    left.sort();
+    QCOMPARE(left, expected);
+    for (const QString &file : user_files) {
+        QFile kept(expand(file, folder));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), "the user's " + file.toUtf8());
+    }
+}
+
+void TestEntryFiles::a_cut_conversion_is_removed_before_the_tool_starts()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    QVERIFY(QDir(folder).mkdir(u".velsamo-partial"_s));
+    const QStringList cut{u"P/T.mp4"_s, u"P/T.temp.mp4"_s, u"P/T.temp.mkv"_s};
+    const QStringList kept{u"P/T.f137.mp4"_s, u"P/T.f0.webm.part"_s, u"P/T.mkv"_s,
+                           u"D/T.temp.mp4"_s, u"D/T.mp4"_s};
+    for (const QString &file : cut + kept)
+        QVERIFY(write_file(expand(file, folder), "x"));
+    EntryFiles files(folder, u"mp4"_s);
+    QString error;
+    QVERIFY(files.prepare(&error));
+    QStringList left = files_in(folder);
+    QStringList expected = kept;
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+}
+
+void TestEntryFiles::a_linked_partial_folder_is_refused()
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    QVERIFY(write_file(elsewhere.filePath(u"T.mp4"_s), "elsewhere"));
+    QVERIFY(QFile::link(elsewhere.path(), dir.filePath(u".velsamo-partial"_s)));
+    EntryFiles files(dir.path(), u"mp4"_s);
+    QString error;
+    QVERIFY(!files.prepare(&error));
+    QVERIFY2(error.contains(u"it is not a folder"_s), qPrintable(error));
+    QVERIFY(QFile::exists(elsewhere.filePath(u"T.mp4"_s)));
+}
+
+void TestEntryFiles::unfinished_output()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    QVERIFY(write_file(folder + u"/There.mp4"_s, "the user's"));
+    const EntryFiles files(folder, u"mp4"_s);
+    QCOMPARE(files.unfinished_output(expand(u"P/a.b [id].mkv"_s, folder)),
+             expand(u"P/a.b [id].mp4"_s, folder));
+    QCOMPARE(files.unfinished_output(expand(u"D/New.webm"_s, folder)),
+             expand(u"D/New.mp4"_s, folder));
+    QCOMPARE(files.unfinished_output(expand(u"D/There.webm"_s, folder)), QString());
+    QCOMPARE(files.unfinished_output(expand(u"P/T.mp4"_s, folder)), QString());
+    QCOMPARE(files.unfinished_output(u"/etc/passwd.webm"_s), QString());
+}
+
+QTEST_GUILESS_MAIN(TestEntryFiles)
+#include "test_entry_files.moc"

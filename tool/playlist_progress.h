@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Where the tool is within a playlist, for the bar alone: read from its human output, which
+// a title can forge, so it moves the bar and never counts a video.
+class PlaylistProgress {
+public:
+    // One trimmed line of the tool's output.
+    void note(const QString &line);
+    // The entry's share done, 0 to 100, for a stream's percentage.
+    double entry_percent(double stream_percent) const;
+
+private:
+    qsizetype size_ = 0;
+    qsizetype position_ = 0;
+};

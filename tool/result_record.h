@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What yt-dlp records of each video in a file of the run's own (its "--print-to-file"), one
+// JSON array a line: a video started, the file about to be converted, the result moved into
+// place with the format files it was made of, a playlist's size. Every value is escaped by
+// the tool as JSON, so a title can't add a line, a video or a path; the human output carries
+// the web page's words and is never read for any of this.
+class ResultRecord {
+public:
+    struct Video {
+        QString id;
+        qsizetype number = 0;   // its place in a playlist, from 1; 0 outside one
+        QString input;          // the file handed to the conversion, once there is one
+        QString result;         // where the result was moved to, once it was
+        QStringList format_files; // the format files merged into it, downloaded this time
+    };
+
+    // The templates to hand the tool, each "WHEN:TEMPLATE".
+    static QStringList print_templates();
+
+    explicit ResultRecord(QString path) : path_(std::move(path)) {}
+
+    // Takes in what the tool has added since the last call: false when nothing. Only whole
+    // lines count; a line that is not what the templates make is skipped.
+    bool read_more();
+
+    const QList<Video> &videos() const { return videos_; }
+    // The number of videos of a playlist, once the tool has said; none for a single video.
+    std::optional<qsizetype> playlist_size() const { return playlist_size_; }
+
+private:
+    void take(const QByteArray &line);
+    Video *last_with_id(const QString &id);
+
+    QString path_;
+    qint64 offset_ = 0;
+    QList<Video> videos_;
+    std::optional<qsizetype> playlist_size_;
+};
