@@ -85,9 +85,11 @@ public:
         LineReader reader;
         // Should the window go, the exception ends the tool on its way out, and with it the
         // file of a conversion under way.
+        // The record first: the tool writes it before it announces the step, so the step's
+        // file is known before the window shows the announcement.
         const bool read = read_output_lines(tool, reader, [&](const QStringList &lines) {
-            show(lines);
             follow(record, files, tool);
+            show(lines);
         });
         if (!read) {
             tool.end();
@@ -252,7 +254,7 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
     bool any_playlist = false;
     const std::optional<QString> run_type = host.read(Choice::download_type);
     must(run_type.has_value());
-    FailureHints hints(job.tool_known_current);
+    FailureHints hints(job.tool_known_current, job.folder);
 
     qsizetype ended_entries = 0;
     // The tool's records of the run's entries, in a folder of the run's own.

@@ -3,15 +3,20 @@
 #include "tool/readme_location.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// What a hint's %1 stands for.
+enum class Fill { nothing, readme, folder };
+
 struct Sign {
     const char16_t *text;
     const char16_t *hint;
     const char16_t *hint_for_a_current_tool; // none: the same hint
+    Fill fill = Fill::nothing;
 };
 
 // %1: where the README is.
@@ -30,13 +35,18 @@ const char16_t no_such_quality[] =
     u"Hint: the video has no stream at the chosen quality. Choose another quality or "
     u"\"Best Quality\".";
 
+// %1: the download folder.
+const char16_t disk_full[] = u"Hint: the disk is full: free some space in %1.";
+
 const Sign signs[] = {
-    {u"HTTP Error 403", update, nullptr},
+    {u"HTTP Error 403", update, nullptr, Fill::readme},
     // A current tool says so when the video has nothing the selector allows.
-    {u"Requested format is not available", update, no_such_quality},
-    {u"nsig extraction failed", update, nullptr},
+    {u"Requested format is not available", update, no_such_quality, Fill::readme},
+    {u"nsig extraction failed", update, nullptr, Fill::readme},
     {u"No supported JavaScript runtime could be found", javascript, nullptr},
     {u"Sign in to confirm you", sign_in, nullptr},
+    // The system's own words, as Python gives them ("[Errno 28]") and as ffmpeg does.
+    {u"No space left on device", disk_full, nullptr, Fill::folder},
 };
 
 } // namespace
@@ -54,11 +64,12 @@ QStringList FailureHints::take_for_failed_entry()
     QStringList hints;
     for (const qsizetype row : seen_) {
         const Sign &sign = signs[row];
-        QString hint = QString::fromUtf16(tool_known_current_ && sign.hint_for_a_current_tool
-                                              ? sign.hint_for_a_current_tool
-                                              : sign.hint);
-        if (hint.contains(u"%1"))
+        const bool current_hint = tool_known_current_ && sign.hint_for_a_current_tool;
+        QString hint = QString::fromUtf16(current_hint ? sign.hint_for_a_current_tool : sign.hint);
+        if (sign.fill == Fill::readme && !current_hint)
             hint = hint.arg(readme_reference(QCoreApplication::applicationDirPath()));
+        else if (sign.fill == Fill::folder)
+            hint = hint.arg(QDir::toNativeSeparators(folder_));
         if (!given_.contains(hint)) {
             given_.append(hint);
             hints.append(hint);

@@ -8,8 +8,10 @@
 class FailureHints {
 public:
     // A tool known to be current (its version checked) is not blamed for what its age would
-    // explain otherwise.
-    explicit FailureHints(bool tool_known_current) : tool_known_current_(tool_known_current) {}
+    // explain otherwise. The folder is the run's download folder, named by a hint.
+    FailureHints(bool tool_known_current, QString folder)
+        : tool_known_current_(tool_known_current), folder_(std::move(folder))
+    {}
 
     // Notes the signs in one line of the tool's output for the entry under way.
     void note(const QString &line);
@@ -21,6 +23,7 @@ public:
 
 private:
     bool tool_known_current_;
+    QString folder_;
     QList<qsizetype> seen_; // rows of the table seen in this entry
     QStringList given_;     // hints already logged in this run
 };

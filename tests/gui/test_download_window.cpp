@@ -401,6 +401,10 @@ void TestDownloadWindow::each_row_shows_its_entry()
     for (const QString &mode : modes)
         text += standin_url(mode).toUtf8() + '\n';
     QVERIFY(write_file(links, text));
+    // The "already" entry's result is there before the run.
+    QVERIFY(QDir().mkpath(window.gui->download_folder.get()));
+    QVERIFY(write_file(QDir(window.gui->download_folder.get()).filePath(u"x [already].mp4"_s),
+                       "the user's"));
     window.gui->batch_mode.set(true);
     window.gui->load_urls_from_file(links);
     QListWidget *list = window.gui->urls_listbox;

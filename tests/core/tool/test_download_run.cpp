@@ -82,6 +82,13 @@ void TestDownloadRun::one_entry_data()
         << u"badutf8"_s
         << u"✗ Error downloading %1: invalid UTF-8 in the tool's output at byte offset 14"_s
         << u"good line"_s << QList<double>{100.0};
+    QTest::newRow("invalid UTF-8 from a tool that then succeeds")
+        << u"badutf8exit"_s
+        << u"✗ Error downloading %1: invalid UTF-8 in the tool's output at byte offset 14"_s
+        << u"good line"_s << QList<double>{100.0};
+    QTest::newRow("exit 0 with no result recorded")
+        << u"noresult"_s << failed << u"[download] Destination: nothing [noresult].mp4"_s
+        << QList<double>{100.0};
 }
 
 void TestDownloadRun::one_entry()

@@ -36,6 +36,10 @@ void TestFailureHints::hints_data()
     QTest::newRow("each hint once a run")
         << QStringList{u"hint403"_s, u"hintjs"_s, u"hint403"_s} << false
         << QStringList{failed, update, failed, deno, failed};
+    QTest::newRow("a full disk, its error straight after a progress line")
+        << QStringList{u"diskfull"_s} << true
+        << QStringList{failed, u"Hint: the disk is full: free some space in "_s +
+                                   scratch_folder() + u'.'};
     QTest::newRow("unknown output") << QStringList{u"fail"_s} << false << QStringList{failed};
     QTest::newRow("a sign in an entry that succeeds")
         << QStringList{u"hintnsig"_s, u"fail"_s} << false
@@ -69,6 +73,10 @@ void TestFailureHints::hints()
         if (line.startsWith(u"✗"_s) || line.startsWith(u"✓"_s) || line.startsWith(u"Hint:"_s))
             seen.append(line);
     QCOMPARE(seen.size(), expected.size());
+    // The failed row says why, from the error on, wherever in its line it stood.
+    for (const RecordingHost::State &change : host.entry_states)
+        if (change.state == EntryState::failed)
+            QVERIFY2(change.detail.startsWith(u"ERROR:"_s), qPrintable(change.detail));
     for (qsizetype i = 0; i < seen.size(); ++i)
         QVERIFY2(seen[i].startsWith(expected[i]), qPrintable(seen[i]));
 }
