@@ -1,4 +1,5 @@
 #include "process/process_groups.h"
+#include "tests/support/fixture_file.h"
 #include "tests/support/media_server.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
@@ -8,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -55,12 +57,17 @@ bool logged_a_conversion(const QStringList &lines)
     });
 }
 
+QByteArray digest_of(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
 QByteArray digest(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    return digest_of(file.readAll());
 }
 
 // A small valid media file made by ffmpeg, such as a user's own earlier download.
@@ -112,6 +119,12 @@ private Q_SLOTS:
     void closing_or_stopping_mid_conversion_leaves_no_file();
     void killed_mid_conversion_leaves_no_file_data() { tools_only(); }
     void killed_mid_conversion_leaves_no_file();
+    void forged_lines_in_a_title_touch_nothing_data() { tools_only(); }
+    void forged_lines_in_a_title_touch_nothing();
+    void missing_fragments_are_a_failure_data() { tools_only(); }
+    void missing_fragments_are_a_failure();
+    void a_full_disk_says_so_data() { tools_only(); }
+    void a_full_disk_says_so();
     void lists_the_formats_data() { tools_only(); }
     void lists_the_formats();
     void listing_a_missing_page_shows_the_tool_error_data() { tools_only(); }
@@ -237,14 +250,26 @@ void TestRealTools::a_users_file_stays_data()
     QTest::addColumn<QString>("users_file"); // under the name of a step on the way
     QTest::addColumn<QStringList>("codec");
     QTest::addColumn<QString>("result");
-    for_each_tool([](const char *name, const QString &tool) {
+    const QStringList h264{u"-c:v"_s, u"libx264"_s, u"-preset"_s, u"ultrafast"_s};
+    const QStringList aac{u"-vn"_s, u"-c:a"_s, u"aac"_s};
+    const QStringList vp9{u"-c:v"_s, u"libvpx-vp9"_s, u"-deadline"_s, u"realtime"_s};
+    const QString mp4 = u"manifest [manifest].mp4"_s;
+    for_each_tool([&](const char *name, const QString &tool) {
         QTest::addRow("%s: audio made from the user's .m4a", name)
-            << tool << u"audio"_s << u"128 kbps (Lower)"_s << u"manifest [manifest].m4a"_s
-            << QStringList{u"-vn"_s, u"-c:a"_s, u"aac"_s} << u"manifest [manifest].mp3"_s;
+            << tool << u"audio"_s << u"128 kbps (Lower)"_s << u"manifest [manifest].m4a"_s << aac
+            << u"manifest [manifest].mp3"_s;
         QTest::addRow("%s: video converted from the user's .mkv", name)
-            << tool << u"video"_s << u"Best Quality"_s << u"manifest [manifest].mkv"_s
-            << QStringList{u"-c:v"_s, u"libx264"_s, u"-preset"_s, u"ultrafast"_s}
-            << u"manifest [manifest].mp4"_s;
+            << tool << u"video"_s << u"Best Quality"_s << u"manifest [manifest].mkv"_s << h264
+            << mp4;
+        // Each name the tool gives a stage on the way to a result.
+        for (const QString &stage : {u"f0.mp4"_s, u"f3.m4a"_s, u"temp.mp4"_s})
+            QTest::addRow("%s: 720p beside the user's .%s", name, qPrintable(stage))
+                << tool << u"video"_s << u"720p"_s << u"manifest [manifest]."_s + stage
+                << (stage.endsWith(u"m4a"_s) ? aac : h264) << mp4;
+        for (const QString &stage : {u"f2.webm"_s, u"webm"_s})
+            QTest::addRow("%s: best beside the user's .%s", name, qPrintable(stage))
+                << tool << u"video"_s << u"Best Quality"_s << u"manifest [manifest]."_s + stage
+                << vp9 << mp4;
     });
 }
 
@@ -266,8 +291,12 @@ void TestRealTools::a_users_file_stays()
     download(run, tool, clip(), out.path(), type, quality);
     QVERIFY2(run.host.any_succeeded, qPrintable(run.log()));
     QCOMPARE(digest(users), before);
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{users_file, result}));
-    QVERIFY(run.host.lines.contains(u"✓ Already in the folder, not downloaded again: "_s + clip()));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs |
+                                        QDir::NoDotAndDotDot),
+             (QStringList{users_file, result}));
+    // The result was not there before: made now, from the user's file or downloaded.
+    QVERIFY2(run.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
+             qPrintable(run.log()));
 }
 
 void TestRealTools::already_there_is_said()
@@ -372,17 +401,18 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
     SKIP_UNLESS_RUNNABLE(tool);
     QTemporaryDir out;
     const QString final_file = out.filePath(u"manifest [manifest].mp4"_s);
+    const QString converting_file = out.filePath(u".velsamo-partial/manifest [manifest].mp4"_s);
     RecordingHost host;
     host.choices[Choice::video_quality] = u"Best Quality"_s;
     ProcessGroups program;
     ProcessGroups run(program);
     bool converting = false;
-    // Once ffmpeg has begun writing under the final name: what Stop does, or what closing
-    // the window does.
+    // Once ffmpeg has begun writing the result: what Stop does, or what closing the window
+    // does.
     host.on_log = [&](RecordingHost &h, const QString &line) {
         if (!line.startsWith(u"[VideoConvertor] Converting video from"_s))
             return;
-        converting = QTest::qWaitFor([&] { return QFileInfo(final_file).size() > 0; }, 30000);
+        converting = QTest::qWaitFor([&] { return QFileInfo(converting_file).size() > 0; }, 30000);
         if (stop) {
             run.end_all();
         } else {
@@ -395,9 +425,23 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
     // ffmpeg was sent the same signal as the tool, and is gone a moment later.
     QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), 5000);
     QVERIFY(!QFileInfo::exists(final_file));
+    QVERIFY(!QFileInfo::exists(converting_file));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList());
     QCOMPARE(host.run_ended_calls, stop ? 1 : 0);
-    if (stop)
-        QCOMPARE(host.statuses.last(), u"Stopped: 0 downloads successful"_s);
+    if (!stop)
+        return;
+    QCOMPARE(host.statuses.last(), u"Stopped: 0 downloads successful"_s);
+
+    // The same video again goes on from what the stopped run had, and says it downloaded it:
+    // it was not in the folder before.
+    Run again;
+    download(again, tool, clip(), out.path(), u"video"_s, u"Best Quality"_s);
+    QVERIFY2(again.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
+             qPrintable(again.log()));
+    QCOMPARE(probe(final_file), (QStringList{u"h264,video,1080"_s, u"aac,audio"_s}));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs |
+                                        QDir::NoDotAndDotDot),
+             QStringList{u"manifest [manifest].mp4"_s});
 }
 
 void TestRealTools::killed_mid_conversion_leaves_no_file()
@@ -406,25 +450,135 @@ void TestRealTools::killed_mid_conversion_leaves_no_file()
     SKIP_UNLESS_RUNNABLE(tool);
     QTemporaryDir out;
     const QString final_file = out.filePath(u"manifest [manifest].mp4"_s);
+    const QString converting_file = out.filePath(u".velsamo-partial/manifest [manifest].mp4"_s);
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(WINDOW_UNDER_SIGNALS),
                   {tool, clip(), out.path(), u"Best Quality"_s});
     QVERIFY(program.waitForStarted());
-    // Once the program has read the announcement and ffmpeg has begun to write under the
-    // final name, the program dies as it would by the out-of-memory killer.
+    // Once the program has read the announcement and ffmpeg has begun to write the result,
+    // the program dies as it would by the out-of-memory killer.
     const QString not_begun =
         wait_for_log_line(program, u"[VideoConvertor] Converting video from"_s, 60000);
     QVERIFY2(not_begun.isEmpty(), qPrintable(not_begun));
-    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(final_file).size() > 0; }, 60000),
+    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(converting_file).size() > 0; }, 60000),
              "ffmpeg wrote nothing");
     QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
     QVERIFY(program.waitForFinished(5000));
 
     QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), 10000);
-    QVERIFY2(!QFileInfo::exists(final_file), "the cut-off conversion is still there");
-    QVERIFY2(QFileInfo::exists(out.filePath(u"manifest [manifest].mkv"_s)),
+    QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(converting_file),
+                              "the cut-off conversion is still there", 5000);
+    QVERIFY(!QFileInfo::exists(final_file));
+    QVERIFY2(QFileInfo::exists(out.filePath(u".velsamo-partial/manifest [manifest].mkv"_s)),
              "the merged file it converted from stays for the next run");
+}
+
+void TestRealTools::forged_lines_in_a_title_touch_nothing()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    // Short paths: the tool cuts a title to its bytes before it turns "/", ":" and '"' into
+    // three-byte look-alikes, and a longer title would make too long a file name.
+    QTemporaryDir out(u"/tmp/o-XXXXXX"_s);
+    QTemporaryDir elsewhere(u"/tmp/e-XXXXXX"_s);
+    const QString outside = elsewhere.filePath(u"t"_s);
+    const QString inside = out.filePath(u"n"_s);
+    const QString inside_media = out.filePath(u"h.mp4"_s);
+    for (const QString &file : {outside, inside, inside_media})
+        QVERIFY(write_file(file, "the user's own " + file.toUtf8()));
+    const QString clip_tag =
+        u"<video><source src=\"manifest.mpd%1\" type=\"application/dash+xml\"></video>"_s;
+
+    for (const QString &type : {u"video"_s, u"audio"_s}) {
+        // The page's title, as its publisher wrote it: line ends and the tool's own lines,
+        // naming files outside the folder and in it (two steps a page, for the length).
+        const bool video = type == u"video";
+        const QString step = video ? u"[VideoConvertor] Converting video from webm to mp4; "_s
+                                   : u"[ExtractAudio] "_s;
+        const QString first = video ? u"[download] Destination: "_s + outside
+                                    : u"[Merger] Merging formats into &quot;%1&quot;"_s.arg(inside);
+        const QString title = u"F&#10;%1&#10;%2Destination: %3&#10;[download] Downloading item "
+                              u"7 of 9"_s.arg(first, step, inside_media);
+        const QString page = u"forged-%1.html"_s.arg(type);
+        QVERIFY(server_.add_file(
+            page, u"<html><head><meta property=\"og:title\" content=\"%1\"></head>"
+                  u"<body>%2%3</body></html>"_s.arg(title, clip_tag.arg(QString()),
+                                                    clip_tag.arg(u"?2"_s))
+                      .toUtf8()));
+        const QString url = server_.url(page);
+        Run run;
+        download(run, tool, url, out.path(), type,
+                 type == u"video" ? u"Best Quality"_s : u"Best Audio Quality"_s);
+        // The forged lines reached the log as lines of their own, and did nothing else.
+        QVERIFY2(run.host.lines.contains(QString(first).replace(u"&quot;"_s, u"\""_s)),
+                 qPrintable(run.log()));
+        QVERIFY(run.host.lines.contains(step + u"Destination: "_s + inside_media));
+        for (const QString &file : {outside, inside, inside_media})
+            QCOMPARE(digest(file), digest_of("the user's own " + file.toUtf8()));
+        QVERIFY2(run.host.lines.contains(
+                     u"✓ Successfully downloaded playlist (2 downloaded, 0 already in the folder): "_s +
+                     url),
+                 qPrintable(run.log()));
+        QVERIFY(run.host.lines.contains(u"Total videos: 2"_s));
+        QCOMPARE(run.host.boxes.first().text, u"All 2 %1s downloaded successfully!"_s.arg(type));
+        const QString suffix = type == u"video" ? u".mp4"_s : u".mp3"_s;
+        QCOMPARE(QDir(out.path()).entryList({u"F *"_s + suffix}, QDir::Files).size(), 2);
+    }
+    // The user's two files, and the four results alone.
+    QCOMPARE(QDir(out.path())
+                 .entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot)
+                 .size(),
+             2 + 4);
+}
+
+void TestRealTools::missing_fragments_are_a_failure()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    // Four one-second fragments, the second and third gone from the server.
+    MediaServer server;
+    const QString error = server.start({{MediaServer::Rendition::h264, 360}}, 4, 1);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(server.remove_file(u"chunk-stream0-00002.m4s"_s));
+    QVERIFY(server.remove_file(u"chunk-stream0-00003.m4s"_s));
+    const QString url = server.url(u"manifest.mpd"_s);
+    QTemporaryDir out;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        Run run;
+        download(run, tool, url, out.path(), u"video"_s, u"720p"_s);
+        QVERIFY2(run.host.lines.contains(u"✗ Failed to download: "_s + url), qPrintable(run.log()));
+        QVERIFY(!run.host.any_succeeded);
+        QCOMPARE(run.host.boxes.first().title, u"Error"_s);
+        // Nothing under a result's name: the next run is no "already there".
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList());
+        QVERIFY(QDir(out.filePath(u".velsamo-partial"_s)).entryList({u"*.temp.*"_s}).isEmpty());
+    }
+}
+
+void TestRealTools::a_full_disk_says_so()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    QTemporaryDir mount_point;
+    QProcess mount;
+    mount.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=96k"_s, u"tmpfs"_s,
+                            mount_point.path()});
+    if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+        QSKIP("a small file system can't be mounted here (mount needs root, and a system "
+              "that lets it)");
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(u"umount"_s, {u"-l"_s, mount_point.path()});
+    });
+    Run run;
+    download(run, tool, clip(), mount_point.path(), u"video"_s, u"720p"_s);
+    QVERIFY2(run.host.lines.contains(u"✗ Failed to download: "_s + clip()), qPrintable(run.log()));
+    QVERIFY2(run.host.lines.contains(u"Hint: the disk is full: free some space in "_s +
+                                     mount_point.path() + u'.'),
+             qPrintable(run.log()));
+    QVERIFY(run.host.entry_states.last().detail.startsWith(u"ERROR:"_s));
+    QCOMPARE(QDir(mount_point.path()).entryList(QDir::Files), QStringList());
+    QVERIFY(QDir(mount_point.filePath(u".velsamo-partial"_s)).entryList({u"*.temp.*"_s}).isEmpty());
 }
 
 void TestRealTools::lists_the_formats()

@@ -27,8 +27,10 @@ public:
     };
 
     // Empty on success, else what went wrong. Each codec gets an adaptation set of its own,
-    // as the video service's manifests have; audio is AAC.
-    QString start(const QList<Rendition> &renditions = {{Rendition::h264, 720}}, int seconds = 2)
+    // as the video service's manifests have; audio is AAC. Fragments last segment_seconds
+    // (0: ffmpeg's own length, longer than the clips here).
+    QString start(const QList<Rendition> &renditions = {{Rendition::h264, 720}}, int seconds = 2,
+                  int segment_seconds = 0)
     {
         QStringList arguments{
             QStringLiteral("-nostdin"),
@@ -74,7 +76,13 @@ public:
         sets << QStringLiteral("id=%1,streams=a").arg(sets.size());
         arguments << QStringLiteral("-map") << QStringLiteral("1:a") << QStringLiteral("-c:a")
                   << QStringLiteral("aac") << QStringLiteral("-f") << QStringLiteral("dash")
-                  << QStringLiteral("-dash_segment_type") << QStringLiteral("auto")
+                  << QStringLiteral("-dash_segment_type") << QStringLiteral("auto");
+        // A fragment begins at a key frame: one at each fragment's start.
+        if (segment_seconds > 0)
+            arguments << QStringLiteral("-force_key_frames")
+                      << QStringLiteral("expr:gte(t,n_forced*%1)").arg(segment_seconds)
+                      << QStringLiteral("-seg_duration") << QString::number(segment_seconds);
+        arguments
                   << QStringLiteral("-adaptation_sets") << sets.join(QLatin1Char(' '))
                   << QStringLiteral("manifest.mpd");
 
@@ -110,6 +118,9 @@ public:
         QFile file(dir_.filePath(name));
         return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
     }
+
+    // A file no longer served, as a fragment gone from the server.
+    bool remove_file(const QString &name) { return QFile::remove(dir_.filePath(name)); }
 
     QString url(const QString &file) const
     {
