@@ -30,7 +30,8 @@ QStringList download_arguments(const DownloadRequest &request)
                           u"20"_s,
                           u"--abort-on-unavailable-fragments"_s,
                           u"--no-playlist"_s,
-                          u"-k"_s};
+                          u"-k"_s,
+                          u"--no-overwrites"_s};
     if (QFileInfo(request.ffmpeg_path).isFile())
         arguments << u"--ffmpeg-location"_s << request.ffmpeg_path;
     const bool audio = request.run_type == u"audio";

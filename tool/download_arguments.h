@@ -34,6 +34,8 @@ struct DownloadRequest {
 // after "--", so that no URL can be taken for an option. "--no-playlist": a watch link
 // names one video, also when it was copied from inside a playlist. "-k": the tool would
 // delete the file it converted from, which may be the user's own under the same name.
+// "--no-overwrites": moving its files out of the partial folder, it would replace a file of
+// the user's under the same name.
 // "--abort-on-unavailable-fragments": a fragment the server no longer has fails the video
 // instead of leaving a cut one under its final name. "--print-to-file": the tool's own
 // record of each video, JSON-escaped (ResultRecord), which no title can forge.

@@ -102,7 +102,7 @@ public:
         tool.wait_for_end(-1);
         record.read_more();
         // A tool that ended by itself ended the entry, however late the stop came.
-        const EntryFiles::End end = stopped(tool)     ? EntryFiles::End::stopped
+        const EntryFiles::End end = stopped(tool)      ? EntryFiles::End::stopped
                                     : tool.succeeded() ? EntryFiles::End::succeeded
                                                        : EntryFiles::End::failed;
         const Count count = finish(files, record, tool, end);
@@ -132,8 +132,8 @@ private:
         if (!record.read_more() || record.videos().isEmpty())
             return;
         const ResultRecord::Video &video = record.videos().last();
-        const QString unfinished = video.result.isEmpty() ? files.unfinished_output(video.input)
-                                                          : QString();
+        const QString unfinished =
+            video.result.isEmpty() ? files.unfinished_output(video.input) : QString();
         if (unfinished != unfinished_) {
             unfinished_ = unfinished;
             tool.set_unfinished_file(unfinished_);
@@ -285,7 +285,8 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
                                     job.ffmpeg_path, url, record_file});
             EntryFiles files(job.folder, final_extension); // before the tool can write anything
             EntryDownload entry(host, groups, hints, i, total);
-            const Count entry_count = entry.run(arguments, job.yt_dlp_path, url, files, record_file);
+            const Count entry_count =
+                entry.run(arguments, job.yt_dlp_path, url, files, record_file);
             any_playlist = any_playlist || files.was_playlist();
             count += entry_count;
             const EntryState state = state_of(entry_count);

@@ -36,8 +36,8 @@ EntryFiles::EntryFiles(const QString &folder, const QString &final_extension)
       partial_(QDir(folder_).filePath(QString::fromUtf16(partial_folder_name))),
       final_suffix_(u"."_s + final_extension)
 {
-    const QFileInfoList entries = QDir(folder_).entryInfoList(
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden |
+                                                              QDir::System | QDir::NoDotAndDotDot);
     before_.reserve(entries.size());
     for (const QFileInfo &entry : entries)
         before_.insert(entry.fileName(), Stamp{entry.size(), entry.lastModified()});
@@ -161,9 +161,9 @@ EntryFiles::Count EntryFiles::finish(const ResultRecord &record, End end)
         const ResultRecord::Video *video = video_at(place);
         if (video && verified_result(*video)) {
             const QFileInfo result(video->result);
-            last_was_there = was_there(result.fileName()) &&
-                             before_.value(result.fileName()) ==
-                                 Stamp{result.size(), result.lastModified()};
+            last_was_there =
+                was_there(result.fileName()) &&
+                before_.value(result.fileName()) == Stamp{result.size(), result.lastModified()};
             ++(last_was_there ? count.already_there : count.downloaded);
             remove_moved_over(*video);
             remove_partial(result.completeBaseName() + u'.');

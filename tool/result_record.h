@@ -15,9 +15,9 @@ class ResultRecord {
 public:
     struct Video {
         QString id;
-        qsizetype number = 0;   // its place in a playlist, from 1; 0 outside one
-        QString input;          // the file handed to the conversion, once there is one
-        QString result;         // where the result was moved to, once it was
+        qsizetype number = 0;     // its place in a playlist, from 1; 0 outside one
+        QString input;            // the file handed to the conversion, once there is one
+        QString result;           // where the result was moved to, once it was
         QStringList format_files; // the format files merged into it, downloaded this time
     };
 

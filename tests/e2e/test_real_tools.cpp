@@ -291,9 +291,11 @@ void TestRealTools::a_users_file_stays()
     download(run, tool, clip(), out.path(), type, quality);
     QVERIFY2(run.host.any_succeeded, qPrintable(run.log()));
     QCOMPARE(digest(users), before);
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs |
-                                        QDir::NoDotAndDotDot),
-             (QStringList{users_file, result}));
+    QStringList expected{users_file, result};
+    expected.sort();
+    QCOMPARE(QDir(out.path())
+                 .entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot),
+             expected);
     // The result was not there before: made now, from the user's file or downloaded.
     QVERIFY2(run.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
              qPrintable(run.log()));
@@ -439,8 +441,8 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
     QVERIFY2(again.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
              qPrintable(again.log()));
     QCOMPARE(probe(final_file), (QStringList{u"h264,video,1080"_s, u"aac,audio"_s}));
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs |
-                                        QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(out.path())
+                 .entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot),
              QStringList{u"manifest [manifest].mp4"_s});
 }
 
@@ -501,11 +503,11 @@ void TestRealTools::forged_lines_in_a_title_touch_nothing()
         const QString title = u"F&#10;%1&#10;%2Destination: %3&#10;[download] Downloading item "
                               u"7 of 9"_s.arg(first, step, inside_media);
         const QString page = u"forged-%1.html"_s.arg(type);
-        QVERIFY(server_.add_file(
-            page, u"<html><head><meta property=\"og:title\" content=\"%1\"></head>"
-                  u"<body>%2%3</body></html>"_s.arg(title, clip_tag.arg(QString()),
-                                                    clip_tag.arg(u"?2"_s))
-                      .toUtf8()));
+        QVERIFY(
+            server_.add_file(page, u"<html><head><meta property=\"og:title\" content=\"%1\"></head>"
+                                   u"<body>%2%3</body></html>"_s
+                                       .arg(title, clip_tag.arg(QString()), clip_tag.arg(u"?2"_s))
+                                       .toUtf8()));
         const QString url = server_.url(page);
         Run run;
         download(run, tool, url, out.path(), type,
@@ -516,10 +518,11 @@ void TestRealTools::forged_lines_in_a_title_touch_nothing()
         QVERIFY(run.host.lines.contains(step + u"Destination: "_s + inside_media));
         for (const QString &file : {outside, inside, inside_media})
             QCOMPARE(digest(file), digest_of("the user's own " + file.toUtf8()));
-        QVERIFY2(run.host.lines.contains(
-                     u"✓ Successfully downloaded playlist (2 downloaded, 0 already in the folder): "_s +
-                     url),
-                 qPrintable(run.log()));
+        QVERIFY2(
+            run.host.lines.contains(
+                u"✓ Successfully downloaded playlist (2 downloaded, 0 already in the folder): "_s +
+                url),
+            qPrintable(run.log()));
         QVERIFY(run.host.lines.contains(u"Total videos: 2"_s));
         QCOMPARE(run.host.boxes.first().text, u"All 2 %1s downloaded successfully!"_s.arg(type));
         const QString suffix = type == u"video" ? u".mp4"_s : u".mp3"_s;
@@ -562,8 +565,8 @@ void TestRealTools::a_full_disk_says_so()
     SKIP_UNLESS_RUNNABLE(tool);
     QTemporaryDir mount_point;
     QProcess mount;
-    mount.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=96k"_s, u"tmpfs"_s,
-                            mount_point.path()});
+    mount.start(u"mount"_s,
+                {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=96k"_s, u"tmpfs"_s, mount_point.path()});
     if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
         QSKIP("a small file system can't be mounted here (mount needs root, and a system "
               "that lets it)");

@@ -77,8 +77,8 @@ void TestTerminationSignals::no_tool_outlives_the_program()
         QTRY_VERIFY_WITH_TIMEOUT(!process_exists(pid), 5000);
     if (mode == u"hang-convert") {
         // After SIGKILL the watchdog removes it, once the tool is gone.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !QFileInfo::exists(folder.filePath(u".velsamo-partial/x.mp4"_s)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder.filePath(u".velsamo-partial/x.mp4"_s)),
+                                 5000);
         QVERIFY2(QFileInfo::exists(folder.filePath(u".velsamo-partial/x.f1.webm.part"_s)),
                  "a partial download stays for resuming");
     }

@@ -82,8 +82,7 @@ public:
             arguments << QStringLiteral("-force_key_frames")
                       << QStringLiteral("expr:gte(t,n_forced*%1)").arg(segment_seconds)
                       << QStringLiteral("-seg_duration") << QString::number(segment_seconds);
-        arguments
-                  << QStringLiteral("-adaptation_sets") << sets.join(QLatin1Char(' '))
+        arguments << QStringLiteral("-adaptation_sets") << sets.join(QLatin1Char(' '))
                   << QStringLiteral("manifest.mpd");
 
         QProcess ffmpeg;

@@ -19,8 +19,8 @@ void TestDownloadArguments::arguments_for_video_and_audio()
 {
     // The whole list is fixed: order and spelling are what the tool is known to take. The
     // record's file name is a template to the tool: "%" and "$" are its own.
-    DownloadRequest video{u"/tmp/my videos"_s, u"video"_s,  u"SEL"_s,
-                          QString(),           QString(),   u"https://youtu.be/x"_s,
+    DownloadRequest video{u"/tmp/my videos"_s, u"video"_s, u"SEL"_s,
+                          QString(),           QString(),  u"https://youtu.be/x"_s,
                           u"/tmp/r%1$HOME/e"_s};
     const QStringList start{u"-P"_s,
                             u"/tmp/my videos"_s,
@@ -33,15 +33,16 @@ void TestDownloadArguments::arguments_for_video_and_audio()
                             u"20"_s,
                             u"--abort-on-unavailable-fragments"_s,
                             u"--no-playlist"_s,
-                            u"-k"_s};
+                            u"-k"_s,
+                            u"--no-overwrites"_s};
     QStringList record;
     for (const QString &print : ResultRecord::print_templates())
         record << u"--print-to-file"_s << print << u"/tmp/r%%1$$HOME/e"_s;
     QCOMPARE(record.size(), 12);
-    const QStringList video_end{u"-o"_s,  u"%(title).212B [%(id)s].%(ext)s"_s,
-                                u"-f"_s,  u"SEL"_s,
-                                u"-S"_s,  u"res,fps,vcodec:h264"_s,
-                                u"--"_s,  u"https://youtu.be/x"_s};
+    const QStringList video_end{u"-o"_s, u"%(title).212B [%(id)s].%(ext)s"_s,
+                                u"-f"_s, u"SEL"_s,
+                                u"-S"_s, u"res,fps,vcodec:h264"_s,
+                                u"--"_s, u"https://youtu.be/x"_s};
     QCOMPARE(download_arguments(video),
              (start + QStringList{u"--recode-video"_s, u"mp4"_s} + record + video_end));
     DownloadRequest audio = video;
@@ -49,22 +50,23 @@ void TestDownloadArguments::arguments_for_video_and_audio()
     audio.audio_quality = u"192K"_s;
     const QStringList audio_type{u"-x"_s, u"--audio-format"_s, u"mp3"_s, u"--audio-quality"_s,
                                  u"192K"_s};
-    const QStringList audio_end{u"-o"_s, u"%(title).212B [%(id)s].%(ext)s"_s, u"-f"_s,
-                                u"SEL"_s, u"--"_s, u"https://youtu.be/x"_s};
+    const QStringList audio_end{u"-o"_s, u"%(title).212B [%(id)s].%(ext)s"_s,
+                                u"-f"_s, u"SEL"_s,
+                                u"--"_s, u"https://youtu.be/x"_s};
     QCOMPARE(download_arguments(audio), start + audio_type + record + audio_end);
 }
 void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
 {
     QTemporaryDir dir;
     const QString ffmpeg = dir.filePath(u"ffmpeg"_s);
-    DownloadRequest request{u"out"_s,  u"video"_s, u"SEL"_s,
-                            QString(), ffmpeg,     u"https://youtu.be/x"_s, u"record"_s};
+    DownloadRequest request{
+        u"out"_s, u"video"_s, u"SEL"_s, QString(), ffmpeg, u"https://youtu.be/x"_s, u"record"_s};
     QVERIFY(!download_arguments(request).contains(u"--ffmpeg-location"_s));
 
     QVERIFY(write_file(ffmpeg, {}));
     const QStringList arguments = download_arguments(request);
     const qsizetype at = arguments.indexOf(u"--ffmpeg-location"_s);
-    QCOMPARE(at, 12);
+    QCOMPARE(at, 13);
     QCOMPARE(arguments[at + 1], ffmpeg);
     QCOMPARE(arguments[at + 2], u"--recode-video"_s);
 }

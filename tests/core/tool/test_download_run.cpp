@@ -402,7 +402,7 @@ void TestDownloadRun::a_stop_after_the_tool_ended_keeps_its_entry()
 void TestDownloadRun::cut_off_conversion_leaves_no_file_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("file"); // what the step writes, in the partial folder
+    QTest::addColumn<QString>("file");       // what the step writes, in the partial folder
     QTest::addColumn<bool>("window_closes"); // once the step has been announced
 
     QTest::newRow("tool killed while converting") << u"cut-convert"_s << u"x.mp4"_s << false;

@@ -47,9 +47,9 @@ private Q_SLOTS:
 
 void TestEntryFiles::judges_and_cleans_data()
 {
-    QTest::addColumn<QStringList>("user_files");  // in the folder before the tool starts
-    QTest::addColumn<QStringList>("tool_files");  // what the tool left
-    QTest::addColumn<QStringList>("record");      // its record, one JSON array a line
+    QTest::addColumn<QStringList>("user_files"); // in the folder before the tool starts
+    QTest::addColumn<QStringList>("tool_files"); // what the tool left
+    QTest::addColumn<QStringList>("record");     // its record, one JSON array a line
     QTest::addColumn<int>("end");
     QTest::addColumn<QList<qsizetype>>("count"); // downloaded, there, failed, not downloaded
     QTest::addColumn<QStringList>("remaining");  // besides the user's files
@@ -64,18 +64,19 @@ void TestEntryFiles::judges_and_cleans_data()
         << int(End::succeeded) << QList<qsizetype>{1, 0, 0, 0} << QStringList{u"D/T.mp4"_s};
     QTest::newRow("already there: the same file as before")
         << QStringList{u"D/T.mp4"_s} << QStringList()
-        << QStringList{start, uR"(["input","id","D/T.mp4"])"_s, uR"(["done","id","D/T.mp4",null])"_s}
+        << QStringList{start, uR"(["input","id","D/T.mp4"])"_s,
+                       uR"(["done","id","D/T.mp4",null])"_s}
         << int(End::succeeded) << QList<qsizetype>{0, 1, 0, 0} << QStringList();
     QTest::newRow("the user's files under every stage's name stay")
-        << QStringList{u"D/T.f0.webm"_s, u"D/T.f1.m4a"_s, u"D/T.mkv"_s, u"D/T.webm"_s,
-                       u"D/T.temp.mp4"_s, u"D/T.mp4.part"_s}
+        << QStringList{u"D/T.f0.webm"_s, u"D/T.f1.m4a"_s,   u"D/T.mkv"_s,
+                       u"D/T.webm"_s,    u"D/T.temp.mp4"_s, u"D/T.mp4.part"_s}
         << QStringList{u"D/T.mp4"_s, u"P/T.f0.webm"_s, u"P/T.f1.m4a"_s, u"P/T.mkv"_s}
         << QStringList{start, merged, done} << int(End::succeeded) << QList<qsizetype>{1, 0, 0, 0}
         << QStringList{u"D/T.mp4"_s};
     QTest::newRow("made from an earlier run's files: downloaded, nothing of them left")
         << QStringList() << QStringList{u"D/T.mp4"_s, u"D/T.mkv"_s, u"P/T.f0.webm"_s}
-        << QStringList{start, merged, uR"(["done","id","D/T.mp4",null])"_s}
-        << int(End::succeeded) << QList<qsizetype>{1, 0, 0, 0} << QStringList{u"D/T.mp4"_s};
+        << QStringList{start, merged, uR"(["done","id","D/T.mp4",null])"_s} << int(End::succeeded)
+        << QList<qsizetype>{1, 0, 0, 0} << QStringList{u"D/T.mp4"_s};
     for (const QString &path : {u"/etc/T.mp4"_s, u"D/../T.mp4"_s, u"D/sub/T.mp4"_s, u"T.mp4"_s})
         QTest::newRow(qPrintable(u"a result outside the folder is none: "_s + path))
             << QStringList() << QStringList{u"P/T.f0.webm"_s}
@@ -91,27 +92,25 @@ void TestEntryFiles::judges_and_cleans_data()
     QTest::newRow("a tool that failed failed, its result in place or not")
         << QStringList() << QStringList{u"D/T.mp4"_s} << QStringList{start, done}
         << int(End::failed) << QList<qsizetype>{0, 0, 1, 0} << QStringList{u"D/T.mp4"_s};
-    QTest::newRow("no record: failed") << QStringList() << QStringList{u"P/T.f0.webm.part"_s}
-                                       << QStringList() << int(End::succeeded)
-                                       << QList<qsizetype>{0, 0, 1, 0}
-                                       << QStringList{u"P/T.f0.webm.part"_s};
+    QTest::newRow("no record: failed")
+        << QStringList() << QStringList{u"P/T.f0.webm.part"_s} << QStringList()
+        << int(End::succeeded) << QList<qsizetype>{0, 0, 1, 0}
+        << QStringList{u"P/T.f0.webm.part"_s};
     QTest::newRow("no record, stopped: not downloaded")
         << QStringList() << QStringList() << QStringList() << int(End::stopped)
         << QList<qsizetype>{0, 0, 0, 1} << QStringList();
-    const QStringList playlist{
-        uR"(["start","a",1,3])"_s, uR"(["done","a","D/A.mp4",null])"_s,
-        uR"(["start","b",2,3])"_s, uR"(["start","c",3,3])"_s,
-        uR"(["done","c","D/C.mp4",null])"_s};
+    const QStringList playlist{uR"(["start","a",1,3])"_s, uR"(["done","a","D/A.mp4",null])"_s,
+                               uR"(["start","b",2,3])"_s, uR"(["start","c",3,3])"_s,
+                               uR"(["done","c","D/C.mp4",null])"_s};
     QTest::newRow("a playlist counts by its videos")
-        << QStringList() << QStringList{u"D/A.mp4"_s, u"D/C.mp4"_s} << playlist
-        << int(End::failed) << QList<qsizetype>{2, 0, 1, 0}
-        << QStringList{u"D/A.mp4"_s, u"D/C.mp4"_s};
+        << QStringList() << QStringList{u"D/A.mp4"_s, u"D/C.mp4"_s} << playlist << int(End::failed)
+        << QList<qsizetype>{2, 0, 1, 0} << QStringList{u"D/A.mp4"_s, u"D/C.mp4"_s};
     QTest::newRow("a playlist stopped at its second video: the rest not downloaded")
         << QStringList() << QStringList{u"D/A.mp4"_s} << playlist.first(3) << int(End::stopped)
         << QList<qsizetype>{1, 0, 0, 2} << QStringList{u"D/A.mp4"_s};
     QTest::newRow("a playlist whose videos all failed before starting")
-        << QStringList() << QStringList() << QStringList{uR"(["playlist",2])"_s}
-        << int(End::failed) << QList<qsizetype>{0, 0, 2, 0} << QStringList();
+        << QStringList() << QStringList() << QStringList{uR"(["playlist",2])"_s} << int(End::failed)
+        << QList<qsizetype>{0, 0, 2, 0} << QStringList();
     QTest::newRow("a playlist's skipped video failed")
         << QStringList() << QStringList{u"D/C.mp4"_s}
         << QStringList{playlist[3], playlist[4], uR"(["playlist",3])"_s} << int(End::failed)

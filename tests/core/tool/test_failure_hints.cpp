@@ -38,8 +38,8 @@ void TestFailureHints::hints_data()
         << QStringList{failed, update, failed, deno, failed};
     QTest::newRow("a full disk, its error straight after a progress line")
         << QStringList{u"diskfull"_s} << true
-        << QStringList{failed, u"Hint: the disk is full: free some space in "_s +
-                                   scratch_folder() + u'.'};
+        << QStringList{failed,
+                       u"Hint: the disk is full: free some space in "_s + scratch_folder() + u'.'};
     QTest::newRow("unknown output") << QStringList{u"fail"_s} << false << QStringList{failed};
     QTest::newRow("a sign in an entry that succeeds")
         << QStringList{u"hintnsig"_s, u"fail"_s} << false
@@ -65,8 +65,8 @@ void TestFailureHints::hints()
     ProcessGroups groups;
     VERIFY_ENDS_WITHIN(run_limit_ms,
                        core::_download_videos(host, groups,
-                                              {urls, scratch_folder(),
-                                               QStringLiteral(STANDIN_TOOL), QString(), current}));
+                                              {urls, scratch_folder(), QStringLiteral(STANDIN_TOOL),
+                                               QString(), current}));
 
     QStringList seen;
     for (const QString &line : host.lines)
