@@ -474,6 +474,16 @@ void TestRealTools::killed_mid_conversion_leaves_no_file()
     QVERIFY(!QFileInfo::exists(final_file));
     QVERIFY2(QFileInfo::exists(out.filePath(u".velsamo-partial/manifest [manifest].mkv"_s)),
              "the merged file it converted from stays for the next run");
+
+    // The next run goes on from it, says it downloaded the video, and leaves the result alone.
+    Run again;
+    download(again, tool, clip(), out.path(), u"video"_s, u"Best Quality"_s);
+    QVERIFY2(again.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
+             qPrintable(again.log()));
+    QCOMPARE(probe(final_file), (QStringList{u"h264,video,1080"_s, u"aac,audio"_s}));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs |
+                                        QDir::NoDotAndDotDot),
+             QStringList{u"manifest [manifest].mp4"_s});
 }
 
 void TestRealTools::forged_lines_in_a_title_touch_nothing()
@@ -511,7 +521,7 @@ void TestRealTools::forged_lines_in_a_title_touch_nothing()
         const QString url = server_.url(page);
         Run run;
         download(run, tool, url, out.path(), type,
-                 type == u"video" ? u"Best Quality"_s : u"Best Audio Quality"_s);
+                 type == u"video" ? u"720p"_s : u"Best Audio Quality"_s);
         // The forged lines reached the log as lines of their own, and did nothing else.
         QVERIFY2(run.host.lines.contains(QString(first).replace(u"&quot;"_s, u"\""_s)),
                  qPrintable(run.log()));
