@@ -481,8 +481,8 @@ void TestRealTools::killed_mid_conversion_leaves_no_file()
     QVERIFY2(again.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
              qPrintable(again.log()));
     QCOMPARE(probe(final_file), (QStringList{u"h264,video,1080"_s, u"aac,audio"_s}));
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs |
-                                        QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(out.path())
+                 .entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot),
              QStringList{u"manifest [manifest].mp4"_s});
 }
 
