@@ -65,7 +65,11 @@ std::optional<QString> WindowRunHost::read(Choice which)
 
 bool WindowRunHost::show_box(BoxKind kind, const QString &title, const QString &text)
 {
-    return bridge_.call([gui = gui_, kind, title, text] { gui->show_box(kind, title, text); });
+    // A run's box is its last word, once its tools have ended.
+    return bridge_.call([gui = gui_, kind, title, text] {
+        gui->run_tools_ended();
+        gui->show_box(kind, title, text);
+    });
 }
 
 void WindowRunHost::run_ended(double progress, bool stopped)

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -300,6 +301,8 @@ void YouTubeDownloaderGUI::build_quality_rows(QGridLayout *grid)
         combo->setMinimumContentsLength(width);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         bind_combo(value, combo);
+        // A drop-down list is otherwise announced by its current value alone.
+        combo->setAccessibleName(QString(caption).remove(u'&').remove(u':'));
         row->addWidget(buddy_label(caption, combo));
         row->addSpacing(10);
         row->addWidget(combo);
@@ -378,6 +381,8 @@ void YouTubeDownloaderGUI::build_action_rows(QGridLayout *grid)
 void YouTubeDownloaderGUI::build_log_rows(QGridLayout *grid)
 {
     log_text = new LogView;
+    // What the tool writes, its tables of formats among them, is laid out for a fixed width.
+    log_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Nobody undoes a log line, and the undo history would grow with every one.
@@ -435,6 +440,8 @@ void YouTubeDownloaderGUI::setup_yt_dlp()
     ffmpeg_path = paths.ffmpeg_path;
     if (!paths.warning.isEmpty())
         log_message(paths.warning);
+    if (!paths.instead.isEmpty())
+        log_message(paths.instead);
 }
 
 void YouTubeDownloaderGUI::check_yt_dlp_version()
@@ -481,6 +488,17 @@ void YouTubeDownloaderGUI::finish_run(double progress)
     download_btn_had_focus_ = false;
     stop_btn->hide();
     progress_var.set(progress);
+}
+
+void YouTubeDownloaderGUI::run_tools_ended()
+{
+    // Nothing is left for Stop to stop. Hidden while focused, it would hand the focus on to
+    // Clear; the download button takes it once the run has ended.
+    if (stop_btn->hasFocus()) {
+        download_btn_had_focus_ = true;
+        stop_btn->clearFocus();
+    }
+    stop_btn->hide();
 }
 
 void YouTubeDownloaderGUI::stop_download()
@@ -569,11 +587,17 @@ void YouTubeDownloaderGUI::clear_fields()
 
 bool YouTubeDownloaderGUI::ensure_download_folder(const QString &folder)
 {
-    const QString error = create_download_folder(folder);
-    if (error.isEmpty())
-        return true;
-    show_box(BoxKind::error, u"Error"_s, u"Cannot create download folder: %1"_s.arg(error));
-    return false;
+    if (const QString error = create_download_folder(folder); !error.isEmpty()) {
+        show_box(BoxKind::error, u"Error"_s, u"Cannot create download folder: %1"_s.arg(error));
+        return false;
+    }
+    // The tool would try three times and fail with its own words.
+    if (const QString error = check_writable(folder); !error.isEmpty()) {
+        show_box(BoxKind::error, u"Error"_s,
+                 u"Cannot write to the download folder: %1"_s.arg(error));
+        return false;
+    }
+    return true;
 }
 
 void YouTubeDownloaderGUI::start_download()
@@ -601,8 +625,16 @@ void YouTubeDownloaderGUI::start_download()
         }
         urls = {url};
     }
-    // Resolved once, as the tool would read it: the folder created is the one it writes to.
-    const QString folder = resolve_download_folder(download_folder.get(), QDir::currentPath());
+    // Resolved once, as the tool would read it (which trims it too): the folder created is
+    // the one it writes to.
+    const QString folder_text = download_folder.get().trimmed();
+    if (const QString variable = unset_variable(folder_text); !variable.isEmpty()) {
+        show_box(BoxKind::error, u"Error"_s,
+                 u"The download folder names an environment variable that is not set: %1"_s.arg(
+                     variable));
+        return;
+    }
+    const QString folder = resolve_download_folder(folder_text, QDir::currentPath());
     if (!ensure_download_folder(folder))
         return;
 

@@ -67,6 +67,8 @@ public:
     void show_box(BoxKind kind, const QString &title, const QString &text);
     // The end of a run, once its final box is closed or it was stopped. UI thread.
     void finish_run(double progress);
+    // The run's tools have all ended, before its final box: Stop goes.
+    void run_tools_ended();
     // Ends all background work: no more steps reach the window, every tool is ended.
     void shut_down();
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <filesystem>
 #include <system_error>
@@ -50,26 +51,45 @@ QString with_user_expanded(const QString &folder)
     return home + folder.sliced(end);
 }
 
-// os.path.expandvars.
-QString with_variables_expanded(const QString &folder)
+// A variable as os.path.expandvars finds it: its name, or none.
+struct Variable {
+    QString name;
+    bool is_set() const
+    {
+        const QByteArray key = name.toLocal8Bit();
+        return !name.isEmpty() && qEnvironmentVariableIsSet(key.constData());
+    }
+};
+
+Variable variable_of(const QRegularExpressionMatch &match)
+{
+    QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+    if (name.startsWith(u'{'))
+        name = name.sliced(1).chopped(1);
+    return {name};
+}
+
+const QRegularExpression &variables()
 {
 #ifdef Q_OS_WIN
     static const QRegularExpression variable(u"\\$(\\w+|\\{[^}]*\\})|%([^%]+)%"_s);
 #else
     static const QRegularExpression variable(u"\\$(\\w+|\\{[^}]*\\})"_s);
 #endif
+    return variable;
+}
+
+// os.path.expandvars.
+QString with_variables_expanded(const QString &folder)
+{
     QString result;
     qsizetype from = 0;
-    for (QRegularExpressionMatchIterator it = variable.globalMatch(folder); it.hasNext();) {
+    for (QRegularExpressionMatchIterator it = variables().globalMatch(folder); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
-        if (name.startsWith(u'{'))
-            name = name.sliced(1).chopped(1);
+        const Variable variable = variable_of(match);
         result += folder.sliced(from, match.capturedStart() - from);
-        const QByteArray key = name.toLocal8Bit();
-        result += !name.isEmpty() && qEnvironmentVariableIsSet(key.constData())
-                      ? qEnvironmentVariable(key.constData())
-                      : match.captured();
+        const QByteArray key = variable.name.toLocal8Bit();
+        result += variable.is_set() ? qEnvironmentVariable(key.constData()) : match.captured();
         from = match.capturedEnd();
     }
     return result + folder.sliced(from);
@@ -100,4 +120,20 @@ QString create_download_folder(const QString &folder)
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
     return error ? QString::fromLocal8Bit(error.message()) : QString();
+}
+
+QString unset_variable(const QString &folder)
+{
+    for (QRegularExpressionMatchIterator it = variables().globalMatch(folder); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (!variable_of(match).is_set())
+            return match.captured();
+    }
+    return {};
+}
+
+QString check_writable(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(u".velsamo-write-check-XXXXXX"_s));
+    return probe.open() ? QString() : probe.errorString();
 }

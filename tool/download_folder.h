@@ -12,3 +12,11 @@ QString resolve_download_folder(const QString &folder, const QString &working_fo
 // Creates the download folder with its parents. Empty when it is there now; otherwise the
 // system's own words for why not ("File exists" when a file stands in its place).
 QString create_download_folder(const QString &folder);
+
+// The first environment variable the folder names that is not set, as written ("$NAME",
+// "${NAME}", "%NAME%" on Windows); empty when there is none. The tool would take it as a
+// folder's name.
+QString unset_variable(const QString &folder);
+
+// Empty when a file can be made in the folder; otherwise the system's own words for why not.
+QString check_writable(const QString &folder);

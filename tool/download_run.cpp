@@ -72,6 +72,7 @@ public:
     Count run(const QStringList &arguments, const QString &program, const QString &url,
               EntryFiles &files, const QString &record_file)
     {
+        url_start_ = first_characters(url, 50);
         QString not_ready;
         if (!files.prepare(&not_ready))
             return error(url, not_ready, Count{0, 0, 1, 0});
@@ -126,7 +127,7 @@ private:
     }
 
     // The tool's record, as it grows: the conversion under way is the file to remove should
-    // the tool not end by itself.
+    // the tool not end by itself, and what the status says.
     void follow(ResultRecord &record, const EntryFiles &files, ToolProcess &tool)
     {
         if (!record.read_more() || record.videos().isEmpty())
@@ -137,6 +138,17 @@ private:
         if (unfinished != unfinished_) {
             unfinished_ = unfinished;
             tool.set_unfinished_file(unfinished_);
+        }
+        // A merge or a conversion takes seconds to minutes with the bar standing still; the
+        // next video of a playlist downloads again.
+        const bool converting = video.result.isEmpty() && !video.input.isEmpty();
+        if (converting != converting_) {
+            converting_ = converting;
+            must(host_.set_status(
+                (converting ? u"Converting %1/%2: %3..."_s : u"Downloading %1/%2: %3..."_s)
+                    .arg(position_)
+                    .arg(total_)
+                    .arg(url_start_)));
         }
     }
 
@@ -212,6 +224,8 @@ private:
     qsizetype position_;
     qsizetype total_;
     PlaylistProgress progress_;
+    QString url_start_; // as the status shows it
+    bool converting_ = false;
     QString unfinished_; // as the tool was last told
     QString last_error_;
 };
@@ -257,6 +271,7 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
     FailureHints hints(job.tool_known_current, job.folder);
 
     qsizetype ended_entries = 0;
+    bool started_stopped = false; // the entry under way when the stop came was counted
     // The tool's records of the run's entries, in a folder of the run's own.
     const QTemporaryDir records(QDir::tempPath() + u"/velsamo-downloader-XXXXXX"_s);
     const QString final_extension = *run_type == u"audio" ? u"mp3"_s : u"mp4"_s;
@@ -293,6 +308,7 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
             must(host.set_entry_state(
                 i - 1, state, state == EntryState::failed ? entry.last_error() : QString()));
             if (state == EntryState::not_downloaded) {
+                started_stopped = true;
                 must(host.log(
                     u"\nDownload stopped by the user at entry %1 of %2: %3"_s.arg(i).arg(total).arg(
                         url)));
@@ -305,9 +321,14 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
         // Gone once nothing in it is left for a later run to go on from.
         QDir(job.folder).rmdir(QString::fromUtf16(partial_folder_name));
 
-        // Videos, not links: a playlist counts by what became of each of its videos.
+        // Videos, not links: a playlist counts by what became of each of its videos. After a
+        // stop, the videos not downloaded are those of the entry under way and one for each
+        // link not started (whose videos nobody has counted).
         const qsizetype successful = count.downloaded + count.already_there;
-        const qsizetype videos = successful + count.failed;
+        const qsizetype not_downloaded =
+            count.not_downloaded +
+            (stopped ? total - ended_entries - (started_stopped ? 1 : 0) : 0);
+        const qsizetype videos = successful + count.failed + not_downloaded;
         must(host.log(u"\n=== Download Summary ==="_s));
         must(host.log(u"Download Type: %1"_s.arg(run_type->toUpper())));
         must(host.log(u"Total URLs: %1"_s.arg(total)));
@@ -319,7 +340,7 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
                 u"Already in the folder, not downloaded again: %1"_s.arg(count.already_there)));
         must(host.log(u"Failed: %1"_s.arg(count.failed)));
         if (stopped)
-            must(host.log(u"Not downloaded (stopped): %1"_s.arg(total - ended_entries)));
+            must(host.log(u"Not downloaded (stopped): %1"_s.arg(not_downloaded)));
 
         // The user asked for the stop, and is told by the status alone.
         if (stopped) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #ifdef Q_OS_WIN
 inline constexpr char16_t yt_dlp_file_name[] = u"yt-dlp.exe";
@@ -17,7 +18,10 @@ struct ToolPaths {
     QString yt_dlp_path;
     QString ffmpeg_path;
     QString warning; // the log line to write, empty when the downloader was found
+    QString instead; // after the warning: which yt-dlp runs instead, from the PATH, or none
 };
 
-// Looks for the downloader beside the program; ffmpeg is only named, never checked here.
-ToolPaths locate_tools(const QString &app_dir);
+// Looks for the downloader beside the program, else on the PATH (search_path: the PATH's
+// folders, as QStandardPaths::findExecutable takes them; empty for the system's own);
+// ffmpeg is only named, never checked here.
+ToolPaths locate_tools(const QString &app_dir, const QStringList &search_path = {});

@@ -52,7 +52,7 @@ void TestDownloadWindow::refused_starts_data()
     QTest::addColumn<bool>("busy");
     QTest::addColumn<bool>("batch");
     QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("folder"); // below the test folder
+    QTest::addColumn<QString>("folder"); // below the test folder, unless absolute
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
@@ -69,6 +69,13 @@ void TestDownloadWindow::refused_starts_data()
                                           << u"Please load a file with URLs first"_s;
     QTest::newRow("folder is a file") << false << false << good << u"a file"_s << u"Error"_s
                                       << u"Cannot create download folder: File exists"_s;
+    QTest::newRow("a variable that is not set")
+        << false << false << good << u"$VELSAMO_NOT_SET/x"_s << u"Error"_s
+        << u"The download folder names an environment variable that is not set: $VELSAMO_NOT_SET"_s;
+    // A folder that is there and takes no file, for root too.
+    QTest::newRow("a folder that can't be written")
+        << false << false << good << u"/proc"_s << u"Error"_s
+        << u"Cannot write to the download folder: No such file or directory"_s;
 }
 
 void TestDownloadWindow::refused_starts()
@@ -85,7 +92,8 @@ void TestDownloadWindow::refused_starts()
     QVERIFY(write_file(file.fileName(), "keep me"));
     window.gui->is_downloading = busy;
     window.gui->url_var.set(url);
-    window.gui->download_folder.set(window.dir.filePath(folder));
+    window.gui->download_folder.set(QDir::isAbsolutePath(folder) ? folder
+                                                                 : window.dir.filePath(folder));
     if (batch)
         QTest::mouseClick(window.gui->batch_radio, Qt::LeftButton);
 
@@ -99,6 +107,8 @@ void TestDownloadWindow::refused_starts()
     QCOMPARE(window.gui->status_var.get(), u"Ready to download"_s);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "keep me"_ba);
+    QCOMPARE(QDir(window.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{u"a file"_s});
 }
 
 void TestDownloadWindow::a_run_through_the_window()
@@ -108,13 +118,17 @@ void TestDownloadWindow::a_run_through_the_window()
     window.gui->url_entry->setText(u"  "_s + url + u" "_s);
     ModalBoxes modals;
     bool busy_while_box_open = false;
+    bool stop_while_box_open = true;
     QString status_while_box_open;
     modals.before_closing = [&](QMessageBox *) {
         busy_while_box_open = window.gui->is_downloading && !window.gui->download_btn->isEnabled();
+        // The run's tools have ended: nothing is left to stop.
+        stop_while_box_open = window.gui->stop_btn->isVisible();
         status_while_box_open = window.gui->status_var.get();
         return true;
     };
     QTest::mouseClick(window.gui->download_btn, Qt::LeftButton);
+    QVERIFY(window.gui->stop_btn->isVisible());
     QVERIFY(!window.gui->download_btn->isEnabled());
     QVERIFY(window.gui->is_downloading);
     QVERIFY(QFileInfo(window.dir.filePath(u"downloads"_s)).isDir());
@@ -125,6 +139,7 @@ void TestDownloadWindow::a_run_through_the_window()
     QCOMPARE(modals.seen.first().text, u"All 1 videos downloaded successfully!"_s);
     QCOMPARE(modals.seen.first().icon, QMessageBox::Information);
     QVERIFY(busy_while_box_open);
+    QVERIFY(!stop_while_box_open);
     QCOMPARE(status_while_box_open, u"Completed: 1/1 downloads successful"_s);
 
     QTRY_VERIFY(window.gui->download_btn->isEnabled());
@@ -172,6 +187,9 @@ void TestDownloadWindow::the_folder_created_is_the_folder_written_data()
     QTest::newRow("a variable") << u"$HOME/var test"_s << u"home/var test"_s;
     QTest::newRow("a variable in braces") << u"${HOME}/braced"_s << u"home/braced"_s;
     QTest::newRow("relative to the working folder") << u"rel test"_s << u"work/rel test"_s;
+    // The tool trims the folder it is given: so does the program, before it creates it.
+    QTest::newRow("spaces around") << u"  ~/spaced "_s << u"home/spaced"_s;
+    QTest::newRow("spaces around a relative folder") << u" rel "_s << u"work/rel"_s;
 }
 
 void TestDownloadWindow::the_folder_created_is_the_folder_written()

@@ -4,6 +4,8 @@
 #include "tests/support/window_fixture.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,8 +52,21 @@ void TestWindow::starts_in_its_initial_arrangement()
     QCOMPARE(gui.progress_bar->value(), 0);
     QCOMPARE(gui.folder_entry->text(), QDir::homePath() + u"/Downloads/YouTube Videos"_s);
     QVERIFY(gui.video_radio->isChecked() && gui.single_radio->isChecked());
-    // No downloader lies beside the test program, so the log holds exactly the warning.
-    QCOMPARE(gui.log_text->toPlainText(), u"Warning: yt-dlp not found in application directory"_s);
+    // No downloader lies beside the test program, so the log holds exactly the warning, and
+    // which yt-dlp runs instead (the PATH's, any or none).
+    gui.log_text->show_waiting_lines();
+    const QStringList log = gui.log_text->toPlainText().split(u'\n');
+    QCOMPARE(log.size(), 2);
+    // The tool's tables line up: the log is in the desktop's fixed-width font.
+    QCOMPARE(gui.log_text->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QVERIFY(QFontInfo(gui.log_text->font()).fixedPitch());
+    QCOMPARE(log.first(), u"Warning: yt-dlp not found in application directory"_s);
+    const QString found = QStandardPaths::findExecutable(u"yt-dlp"_s);
+    QCOMPARE(
+        log.last(),
+        found.isEmpty()
+            ? u"No yt-dlp on the PATH either: every download will fail until one is installed."_s
+            : u"Running yt-dlp from the PATH instead: "_s + found);
     QCOMPARE(gui.yt_dlp_path, u"yt-dlp"_s);
     QVERIFY(gui.file_entry->isReadOnly());
     const auto items = [](const QComboBox *combo) {
@@ -89,8 +105,9 @@ void TestWindow::window_icon_from_the_working_folder()
         QWidget root;
         YouTubeDownloaderGUI gui(&root);
         QVERIFY(!root.windowIcon().isNull());
-        QCOMPARE(gui.log_text->toPlainText(),
-                 u"Warning: yt-dlp not found in application directory"_s);
+        gui.log_text->show_waiting_lines();
+        QVERIFY(gui.log_text->toPlainText().startsWith(
+            u"Warning: yt-dlp not found in application directory\n"_s));
     }
     QVERIFY(QDir::setCurrent(before));
 }

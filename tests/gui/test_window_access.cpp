@@ -260,6 +260,21 @@ void TestWindowAccess::every_control_has_a_name()
     QCOMPARE(accessible(gui.urls_listbox, QAccessible::Name), u"Loaded URLs"_s);
     QCOMPARE(accessible(gui.browse_folder_btn, QAccessible::Name), u"Browse for download folder"_s);
     QCOMPARE(accessible(gui.url_entry, QAccessible::Name), u"YouTube URL:"_s);
+    // A drop-down list by what it chooses, not by its value: its name where the platform
+    // takes a combo box's name from it (Qt gives its value as the name on Unix, where a
+    // screen reader takes the label it is labelled by).
+    for (const auto &[combo, name] : {std::pair{gui.video_quality_combo, u"Video Quality"_s},
+                                      std::pair{gui.audio_quality_combo, u"Audio Quality"_s}}) {
+        QCOMPARE(combo->accessibleName(), name);
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(combo);
+        QStringList labels;
+        for (const auto &[label, relation] : interface->relations(QAccessible::Label))
+            labels.append(label->text(QAccessible::Name));
+        QCOMPARE(labels, QStringList{name + u':'});
+#ifndef Q_OS_UNIX
+        QCOMPARE(accessible(combo, QAccessible::Name), name);
+#endif
+    }
 }
 
 void TestWindowAccess::the_window_fits_a_small_laptop_screen()

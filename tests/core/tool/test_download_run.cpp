@@ -49,6 +49,7 @@ private Q_SLOTS:
     void a_stop_after_the_tool_ended_keeps_its_entry();
     void cut_off_conversion_leaves_no_file_data();
     void cut_off_conversion_leaves_no_file();
+    void a_stopped_playlist_counts_all_its_videos();
 };
 
 void TestDownloadRun::one_entry_data()
@@ -451,8 +452,33 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
         QCOMPARE(QFile(dir.filePath(name)).size(), qint64(sizeof "the user's own" - 1));
     QVERIFY2(QFileInfo::exists(partial + u"x.f1.webm.part"_s),
              "a partial download stays for resuming");
-    if (!window_closes)
-        QVERIFY(host.lines.contains(u"✗ Failed to download: "_s + job.urls.first()));
+    if (window_closes)
+        return;
+    QVERIFY(host.lines.contains(u"✗ Failed to download: "_s + job.urls.first()));
+    // The status said so while the step went on.
+    QVERIFY2(host.statuses.contains(u"Converting 1/1: "_s + job.urls.first() + u"..."_s),
+             qPrintable(host.statuses.join(u'\n')));
+}
+
+void TestDownloadRun::a_stopped_playlist_counts_all_its_videos()
+{
+    StandinPids pids;
+    RecordingHost host;
+    ProcessGroups run;
+    host.on_log = [&](RecordingHost &, const QString &line) {
+        if (line == u"started"_s)
+            run.end_all();
+    };
+    DownloadJob job = job_for({u"listhang"_s, u"ok"_s});
+    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, run, job));
+    // The playlist's three videos: one downloaded, the one under way and the one after it
+    // not; and the link not started.
+    const QStringList summary{
+        u"Download Type: VIDEO"_s, u"Total URLs: 2"_s, u"Total videos: 4"_s,
+        u"Successful: 1"_s,        u"Failed: 0"_s,     u"Not downloaded (stopped): 3"_s};
+    QCOMPARE(host.lines.mid(host.lines.size() - 6), summary);
+    QCOMPARE(host.statuses.last(), u"Stopped: 1 downloads successful"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(pids.all_gone(), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadRun)

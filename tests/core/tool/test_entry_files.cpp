@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,10 +14,14 @@ namespace {
 using Count = EntryFiles::Count;
 using End = EntryFiles::End;
 
-// "D/" is the download folder, "P/" the partial folder within it.
+// "D/" is the download folder, "P/" the partial folder within it, at the start of a path or
+// of a JSON string.
 QString expand(QString text, const QString &folder)
 {
-    return text.replace(u"P/"_s, folder + u"/.velsamo-partial/"_s).replace(u"D/"_s, folder + u'/');
+    static const QRegularExpression download(u"(^|\")D/"_s);
+    static const QRegularExpression partial(u"(^|\")P/"_s);
+    return text.replace(partial, u"\\1"_s + folder + u"/.velsamo-partial/"_s)
+        .replace(download, u"\\1"_s + folder + u'/');
 }
 
 QStringList files_in(const QString &folder)
