@@ -1,5 +1,7 @@
 #include "downloader_gui/form_scroll_area.h"
 
+#include <QLayout>
+
 FormScrollArea::FormScrollArea(QWidget *form)
 {
     setFrameShape(QFrame::NoFrame);
@@ -14,6 +16,10 @@ void FormScrollArea::set_available(QSize available)
 {
     available_ = available;
     updateGeometry();
+    // At once: the window's minimum follows, also for a resize that comes before the
+    // next event.
+    if (QWidget *window = parentWidget(); window && window->layout())
+        window->layout()->activate();
 }
 
 QSize FormScrollArea::minimumSizeHint() const

@@ -64,9 +64,10 @@ enum : int {
     log,
 };
 } // namespace row
-// The fewest lines the log keeps when the window is made small: with the list, it gives
-// way first.
-constexpr int shrunk_log_lines = 2;
+// The fewest lines the log and rows the list keep when the window is made small: they give
+// way first, down to these; below them the form scrolls.
+constexpr int shrunk_log_lines = 4;
+constexpr int shrunk_list_rows = 3;
 
 const QStringList video_qualities{u"Best Quality"_s, u"1080p"_s, u"720p"_s,
                                   u"480p"_s,         u"360p"_s,  u"240p"_s};
@@ -275,9 +276,13 @@ void YouTubeDownloaderGUI::build_input_rows(QGridLayout *grid)
     const int mark = urls_listbox->fontMetrics().height();
     urls_listbox->setIconSize(QSize(mark, mark));
     entry_rows = EntryRows(urls_listbox);
-    // On a small screen the list gives way first, with the log, down to its frame: the
-    // window must fit a 1093x614 laptop screen (1366x768 at 125 %) in batch mode too.
-    urls_listbox->setMinimumHeight(2 * urls_listbox->frameWidth());
+    // On a small screen the list gives way first, with the log, down to a few rows; a
+    // screen too small for them (a large scale factor) scrolls the form instead. A row is
+    // as tall as its mark or its text, whichever is taller.
+    urls_listbox->addItem(u"M"_s);
+    const int row = std::max(urls_listbox->sizeHintForRow(0), mark);
+    urls_listbox->clear();
+    urls_listbox->setMinimumHeight(shrunk_list_rows * row + 2 * urls_listbox->frameWidth());
     urls->addWidget(urls_listbox, 0, 0);
     urls->setRowStretch(0, 1);
     urls->setColumnStretch(0, 1);
@@ -403,13 +408,14 @@ void YouTubeDownloaderGUI::toggle_mode()
     single_frame->setVisible(!batch);
     batch_frame->setVisible(batch);
     urls_frame->setVisible(batch);
-    // The list and the log share the extra height. Qt evens out their heights rather than
-    // their growth, so both rows start from the same natural height; a hidden list leaves
-    // no empty band behind, and the log takes the height instead.
-    const int shared = std::max(urls_frame->minimumSizeHint().height(), log_text->minimumHeight());
+    // The list and the log share the extra height, each down to its own few lines; a
+    // hidden list leaves no empty band behind, and the log takes the height instead. Qt
+    // evens out their heights rather than their growth: past the few pixels by which the
+    // list's minimum is the taller, both grow alike.
     form_grid_->setRowStretch(row::loaded_urls, batch ? 1 : 0);
-    form_grid_->setRowMinimumHeight(row::loaded_urls, batch ? shared : 0);
-    form_grid_->setRowMinimumHeight(row::log, shared);
+    form_grid_->setRowMinimumHeight(row::loaded_urls,
+                                    batch ? urls_frame->minimumSizeHint().height() : 0);
+    form_grid_->setRowMinimumHeight(row::log, log_text->minimumHeight());
     form_scroll->form_changed();
     set_download_caption();
 }

@@ -198,6 +198,11 @@ void TestWindow::stretching()
             result.append(widget->width());
         return result;
     };
+    // At the window's own size the list keeps a few rows more than its share: past that,
+    // the two grow alike.
+    const int taller = root.height() + 50;
+    root.resize(root.width(), taller);
+    QTRY_COMPARE(root.height(), taller);
     const QList<int> stretching_before = widths(stretching);
     const QList<int> fixed_before = widths(fixed);
     const int list_before = gui.urls_listbox->height();

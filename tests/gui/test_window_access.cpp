@@ -1,5 +1,7 @@
+#include "downloader_gui/form_scroll_area.h"
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/youtube_downloader_gui.h"
+#include "tests/support/fixture_file.h"
 #include "tests/support/modal_boxes.h"
 #include "tests/support/processes.h"
 #include "tests/support/standin.h"
@@ -50,6 +52,8 @@ private Q_SLOTS:
     void every_control_has_a_name_data();
     void every_control_has_a_name();
     void the_window_fits_a_small_laptop_screen();
+    void the_list_and_the_log_keep_their_lines_data();
+    void the_list_and_the_log_keep_their_lines();
 };
 
 void TestWindowAccess::radios_drive_the_form_data()
@@ -205,6 +209,8 @@ void TestWindowAccess::mnemonics()
     WindowFixture window(batch, audio);
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    // As during a run: Stop is there too.
+    gui.stop_btn->show();
 
     QStringList keys;
     for (QWidget *widget : window.root.findChildren<QWidget *>()) {
@@ -283,6 +289,7 @@ void TestWindowAccess::the_window_fits_a_small_laptop_screen()
     const QSize laptop(1093, 614 - 30);
     for (const bool batch : {false, true}) {
         WindowFixture window(batch);
+        window.gui->form_scroll->set_available(laptop);
         const QSize minimum = window.root.minimumSizeHint();
         QVERIFY2(minimum.width() <= laptop.width() && minimum.height() <= laptop.height(),
                  qPrintable(u"%1x%2"_s.arg(minimum.width()).arg(minimum.height())));
@@ -290,6 +297,40 @@ void TestWindowAccess::the_window_fits_a_small_laptop_screen()
         QTRY_COMPARE(window.root.size(), laptop);
         QVERIFY(window.gui->log_text->height() > 0);
     }
+}
+
+void TestWindowAccess::the_list_and_the_log_keep_their_lines_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("its own size") << QSize(750, 650);
+    // 1366x768 at 125 %, less a title bar: the form scrolls where it can't hold them.
+    QTest::newRow("a small laptop screen") << QSize(1093, 614 - 30);
+}
+
+void TestWindowAccess::the_list_and_the_log_keep_their_lines()
+{
+    QFETCH(QSize, window);
+    WindowFixture fixture(true);
+    YouTubeDownloaderGUI &gui = *fixture.gui;
+    const QString links = fixture.dir.filePath(u"links.txt"_s);
+    QByteArray text;
+    for (int i = 0; i < 6; ++i)
+        text += "https://youtu.be/abcdefghij" + QByteArray::number(i) + '\n';
+    QVERIFY(write_file(links, text));
+    gui.load_urls_from_file(links);
+    gui.form_scroll->set_available(window);
+    fixture.root.resize(window);
+    QTRY_COMPARE(fixture.root.size(), window);
+    QTest::qWait(50);
+
+    const int row = gui.urls_listbox->sizeHintForRow(0);
+    QVERIFY2(
+        gui.urls_listbox->viewport()->height() >= 3 * row,
+        qPrintable(u"%1 px for rows of %2"_s.arg(gui.urls_listbox->viewport()->height()).arg(row)));
+    const int line = gui.log_text->fontMetrics().lineSpacing();
+    QVERIFY2(
+        gui.log_text->viewport()->height() >= 4 * line,
+        qPrintable(u"%1 px for lines of %2"_s.arg(gui.log_text->viewport()->height()).arg(line)));
 }
 
 QTEST_MAIN(TestWindowAccess)

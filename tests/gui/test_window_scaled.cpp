@@ -1,9 +1,12 @@
 #include "downloader_gui/form_scroll_area.h"
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/youtube_downloader_gui.h"
+#include "tests/support/fixture_file.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +44,11 @@ void TestWindowScaled::every_control_is_reachable()
     QWidget root;
     YouTubeDownloaderGUI gui(&root);
     gui.batch_mode.set(batch);
+    QTemporaryDir dir;
+    const QString links = dir.filePath(u"links.txt"_s);
+    QVERIFY(write_file(links, "https://youtu.be/abcdefghijk\nhttps://youtu.be/abcdefghijl\n"
+                              "https://youtu.be/abcdefghijm\nhttps://youtu.be/abcdefghijn\n"));
+    gui.load_urls_from_file(links);
     gui.form_scroll->set_available(area);
     QVERIFY(root.minimumSizeHint().height() <= area.height());
     root.resize(area);
@@ -71,6 +79,12 @@ void TestWindowScaled::every_control_is_reachable()
     if (scrolls)
         QVERIFY2(gui.log_text->isVisible() && bar->maximum() > 0,
                  "the form is taller than the window");
+    // Scrolled, not squeezed: the list shows three whole rows, the log four lines.
+    if (batch)
+        QVERIFY2(gui.urls_listbox->viewport()->height() >= 3 * gui.urls_listbox->sizeHintForRow(0),
+                 qPrintable(QString::number(gui.urls_listbox->viewport()->height())));
+    QVERIFY2(gui.log_text->viewport()->height() >= 4 * gui.log_text->fontMetrics().lineSpacing(),
+             qPrintable(QString::number(gui.log_text->viewport()->height())));
 }
 
 int main(int argc, char *argv[])
