@@ -52,7 +52,7 @@ void TestDownloadWindow::refused_starts_data()
     QTest::addColumn<bool>("busy");
     QTest::addColumn<bool>("batch");
     QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("folder"); // below the test folder, unless absolute
+    QTest::addColumn<QString>("folder"); // below the test folder, unless absolute or blank
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
@@ -69,6 +69,10 @@ void TestDownloadWindow::refused_starts_data()
                                           << u"Please load a file with URLs first"_s;
     QTest::newRow("folder is a file") << false << false << good << u"a file"_s << u"Error"_s
                                       << u"Cannot create download folder: File exists"_s;
+    // Trimmed, as the tool trims it: not the working folder, nor the home folder.
+    QTest::newRow("a folder of spaces")
+        << false << false << good << u"   "_s << u"Error"_s
+        << u"Cannot create download folder: No such file or directory"_s;
     QTest::newRow("a variable that is not set")
         << false << false << good << u"$VELSAMO_NOT_SET/x"_s << u"Error"_s
         << u"The download folder names an environment variable that is not set: $VELSAMO_NOT_SET"_s;
@@ -92,8 +96,9 @@ void TestDownloadWindow::refused_starts()
     QVERIFY(write_file(file.fileName(), "keep me"));
     window.gui->is_downloading = busy;
     window.gui->url_var.set(url);
-    window.gui->download_folder.set(QDir::isAbsolutePath(folder) ? folder
-                                                                 : window.dir.filePath(folder));
+    window.gui->download_folder.set(QDir::isAbsolutePath(folder) || folder.trimmed().isEmpty()
+                                        ? folder
+                                        : window.dir.filePath(folder));
     if (batch)
         QTest::mouseClick(window.gui->batch_radio, Qt::LeftButton);
 
