@@ -88,6 +88,10 @@ bool EntryFiles::verified_result(const ResultRecord::Video &video) const
     const QString name = within_folder(video.result);
     if (name.isEmpty() || !name.endsWith(final_suffix_))
         return false; // a conversion that failed leaves the file it started from
+    // A file that took the name while the tool worked keeps it, and the tool's own result
+    // stays in the partial folder: what lies in the folder is not this video.
+    if (QFileInfo::exists(QDir(partial_).filePath(name)))
+        return false;
     const QFileInfo result(QDir(folder_).filePath(name));
     return plain_file(result) && result.size() > 0;
 }

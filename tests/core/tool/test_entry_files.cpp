@@ -87,6 +87,10 @@ void TestEntryFiles::judges_and_cleans_data()
             << QStringList() << QStringList{u"P/T.f0.webm"_s}
             << QStringList{start, uR"(["done","id",")"_s + path + uR"(",null])"_s}
             << int(End::succeeded) << QList<qsizetype>{0, 0, 1, 0} << QStringList{u"P/T.f0.webm"_s};
+    QTest::newRow("a file that took the result's name meanwhile is not the result")
+        << QStringList() << QStringList{u"D/T.mp4"_s, u"P/T.mp4"_s}
+        << QStringList{start, uR"(["done","id","D/T.mp4",null])"_s} << int(End::succeeded)
+        << QList<qsizetype>{0, 0, 1, 0} << QStringList{u"D/T.mp4"_s};
     QTest::newRow("an empty result is none, and goes")
         << QStringList() << QStringList{u"D/T.mp4="_s} << QStringList{start, done}
         << int(End::succeeded) << QList<qsizetype>{0, 0, 1, 0} << QStringList();
