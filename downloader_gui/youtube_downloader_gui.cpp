@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -278,9 +279,11 @@ void YouTubeDownloaderGUI::build_input_rows(QGridLayout *grid)
     entry_rows = EntryRows(urls_listbox);
     // On a small screen the list gives way first, with the log, down to a few rows; a
     // screen too small for them (a large scale factor) scrolls the form instead. A row is
-    // as tall as its mark or its text, whichever is taller.
-    urls_listbox->addItem(u"M"_s);
-    const int row = std::max(urls_listbox->sizeHintForRow(0), mark);
+    // measured with a mark, which makes it taller than its text.
+    QPixmap probe_mark(mark, mark);
+    probe_mark.fill(Qt::transparent);
+    urls_listbox->addItem(new QListWidgetItem(QIcon(probe_mark), u"M"_s));
+    const int row = urls_listbox->sizeHintForRow(0);
     urls_listbox->clear();
     urls_listbox->setMinimumHeight(shrunk_list_rows * row + 2 * urls_listbox->frameWidth());
     urls->addWidget(urls_listbox, 0, 0);
