@@ -85,30 +85,23 @@ public:
         }
         LineReader reader;
         // Should the window go, the exception ends the tool on its way out, and with it the
-        // file of a conversion under way.
-        // The record first: the tool writes it before it announces the step, so the step's
-        // file is known before the window shows the announcement.
+        // file of a conversion under way. The record is read first: the tool writes it before
+        // it announces the step, so the step's file is known before the window shows it.
         const bool read = read_output_lines(tool, reader, [&](const QStringList &lines) {
             follow(record, files, tool);
             show(lines);
         });
-        if (!read) {
+        if (!read)
             tool.end();
-            record.read_more();
-            const Count count = finish(files, record, tool, EntryFiles::End::failed);
-            if (stopped(tool))
-                return count;
-            return error(url, reader.error(), count);
-        }
-        tool.wait_for_end(-1);
+        else
+            tool.wait_for_end(-1);
         record.read_more();
-        // A tool that ended by itself ended the entry, however late the stop came.
-        const EntryFiles::End end = stopped(tool)      ? EntryFiles::End::stopped
-                                    : tool.succeeded() ? EntryFiles::End::succeeded
-                                                       : EntryFiles::End::failed;
-        const Count count = finish(files, record, tool, end);
+        const EntryFiles::End end = end_of(tool, read);
+        const Count count = files.finish(record, end);
         if (end == EntryFiles::End::stopped)
             return count;
+        if (!read)
+            return error(url, reader.error(), count);
         log_outcome(url, count, files.was_playlist());
         return count;
     }
@@ -116,14 +109,13 @@ public:
     QString last_error() const { return last_error_; }
 
 private:
-    bool stopped(const ToolProcess &tool) const { return tool.killed() && groups_.ending(); }
-
-    Count finish(EntryFiles &files, const ResultRecord &record, const ToolProcess &tool,
-                 EntryFiles::End end)
+    // A tool that ended by itself ended the entry, however late the stop came; output that
+    // could not be read is a failure, whatever the tool's exit said.
+    EntryFiles::End end_of(const ToolProcess &tool, bool read) const
     {
-        if (stopped(tool))
-            end = EntryFiles::End::stopped;
-        return files.finish(record, end);
+        if (tool.killed() && groups_.ending())
+            return EntryFiles::End::stopped;
+        return read && tool.succeeded() ? EntryFiles::End::succeeded : EntryFiles::End::failed;
     }
 
     // The tool's record, as it grows: the conversion under way is the file to remove should

@@ -43,11 +43,17 @@ EntryFiles::EntryFiles(const QString &folder, const QString &final_extension)
         before_.insert(entry.fileName(), Stamp{entry.size(), entry.lastModified()});
 }
 
-bool EntryFiles::prepare(QString *error)
+bool EntryFiles::partial_is_ours() const
 {
     const QFileInfo partial(partial_);
-    if (partial.isSymLink() || (partial.exists() && !partial.isDir()) ||
-        (!partial.exists() && !QDir(folder_).mkdir(partial.fileName()))) {
+    return partial.isDir() && !partial.isSymLink();
+}
+
+bool EntryFiles::prepare(QString *error)
+{
+    if (!QFileInfo(partial_).isSymLink() && !QFileInfo::exists(partial_))
+        QDir(folder_).mkdir(QString::fromUtf16(partial_folder_name));
+    if (!partial_is_ours()) {
         *error = u"cannot use %1 for the files on the way to a download: it is not a folder"_s.arg(
             QDir::toNativeSeparators(partial_));
         return false;
@@ -98,6 +104,9 @@ bool EntryFiles::verified_result(const ResultRecord::Video &video) const
 
 void EntryFiles::remove_moved_over(const ResultRecord::Video &video)
 {
+    // "No longer in the partial folder" means moved only in a folder of the program's.
+    if (!partial_is_ours())
+        return;
     const QString result = QFileInfo(video.result).fileName();
     QStringList made = video.format_files;
     made.append(video.input);
@@ -117,6 +126,8 @@ void EntryFiles::remove_moved_over(const ResultRecord::Video &video)
 
 void EntryFiles::remove_partial(const QString &prefix)
 {
+    if (!partial_is_ours())
+        return;
     const QDir partial(partial_);
     for (const QString &name : plain_files(partial))
         if (name.startsWith(prefix))
@@ -129,6 +140,8 @@ void EntryFiles::remove_cut_conversions()
     // their ".fID." and parts their ".part".
     static const QRegularExpression temporary(u"\\.temp\\.[^.]+$"_s);
     static const QRegularExpression format_file(u"\\.f[\\w-]+\\.[^.]+$"_s);
+    if (!partial_is_ours())
+        return;
     const QDir partial(partial_);
     for (const QString &name : plain_files(partial)) {
         const bool cut = temporary.match(name).hasMatch() ||
@@ -179,7 +192,7 @@ EntryFiles::Count EntryFiles::finish(const ResultRecord &record, End end)
             const QString name = within_folder(video->result);
             const QString kept = QDir(partial_).filePath(name);
             if (!name.isEmpty() && !was_there(name) && !QFileInfo::exists(kept) &&
-                plain_file(QFileInfo(QDir(folder_).filePath(name))))
+                plain_file(QFileInfo(QDir(folder_).filePath(name))) && partial_is_ours())
                 QFile::rename(QDir(folder_).filePath(name), kept);
         }
         if (end == End::stopped && place >= last_started)

@@ -47,6 +47,9 @@ private:
         bool operator==(const Stamp &) const = default;
     };
 
+    // The partial folder is a folder, not a link to one elsewhere: checked again before
+    // anything in it or bound for it is touched.
+    bool partial_is_ours() const;
     QString within_folder(const QString &path) const; // the name, if directly in the folder
     bool verified_result(const ResultRecord::Video &video) const;
     bool was_there(const QString &name) const;

@@ -95,6 +95,27 @@ void download(Run &run, const QString &tool, const QString &url, const QString &
     core::_download_videos(run.host, groups, {{url}, folder, tool, QString()});
 }
 
+// Every name in the folder, hidden ones and folders too.
+QStringList everything_in(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs |
+                                  QDir::NoDotAndDotDot);
+}
+
+// The best-quality video of the clip again, after a run that was cut off mid-conversion: the
+// run goes on from what was left, says it downloaded the video (it was not in the folder
+// before), and leaves the result alone.
+void finishes_what_was_cut_off(const QString &tool, const QString &url, const QString &folder)
+{
+    Run again;
+    download(again, tool, url, folder, u"video"_s, u"Best Quality"_s);
+    QVERIFY2(again.host.lines.contains(u"✓ Successfully downloaded: "_s + url),
+             qPrintable(again.log()));
+    QCOMPARE(probe(QDir(folder).filePath(u"manifest [manifest].mp4"_s)),
+             (QStringList{u"h264,video,1080"_s, u"aac,audio"_s}));
+    QCOMPARE(everything_in(folder), QStringList{u"manifest [manifest].mp4"_s});
+}
+
 } // namespace
 
 // The real yt-dlp and ffmpeg, with the program's own argument lists, against clips
@@ -293,9 +314,7 @@ void TestRealTools::a_users_file_stays()
     QCOMPARE(digest(users), before);
     QStringList expected{users_file, result};
     expected.sort();
-    QCOMPARE(QDir(out.path())
-                 .entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot),
-             expected);
+    QCOMPARE(everything_in(out.path()), expected);
     // The result was not there before: made now, from the user's file or downloaded.
     QVERIFY2(run.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
              qPrintable(run.log()));
@@ -434,16 +453,7 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
         return;
     QCOMPARE(host.statuses.last(), u"Stopped: 0 downloads successful"_s);
 
-    // The same video again goes on from what the stopped run had, and says it downloaded it:
-    // it was not in the folder before.
-    Run again;
-    download(again, tool, clip(), out.path(), u"video"_s, u"Best Quality"_s);
-    QVERIFY2(again.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
-             qPrintable(again.log()));
-    QCOMPARE(probe(final_file), (QStringList{u"h264,video,1080"_s, u"aac,audio"_s}));
-    QCOMPARE(QDir(out.path())
-                 .entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot),
-             QStringList{u"manifest [manifest].mp4"_s});
+    finishes_what_was_cut_off(tool, clip(), out.path());
 }
 
 void TestRealTools::killed_mid_conversion_leaves_no_file()
@@ -475,15 +485,7 @@ void TestRealTools::killed_mid_conversion_leaves_no_file()
     QVERIFY2(QFileInfo::exists(out.filePath(u".velsamo-partial/manifest [manifest].mkv"_s)),
              "the merged file it converted from stays for the next run");
 
-    // The next run goes on from it, says it downloaded the video, and leaves the result alone.
-    Run again;
-    download(again, tool, clip(), out.path(), u"video"_s, u"Best Quality"_s);
-    QVERIFY2(again.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
-             qPrintable(again.log()));
-    QCOMPARE(probe(final_file), (QStringList{u"h264,video,1080"_s, u"aac,audio"_s}));
-    QCOMPARE(QDir(out.path())
-                 .entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot),
-             QStringList{u"manifest [manifest].mp4"_s});
+    finishes_what_was_cut_off(tool, clip(), out.path());
 }
 
 void TestRealTools::forged_lines_in_a_title_touch_nothing()
@@ -539,10 +541,7 @@ void TestRealTools::forged_lines_in_a_title_touch_nothing()
         QCOMPARE(QDir(out.path()).entryList({u"F *"_s + suffix}, QDir::Files).size(), 2);
     }
     // The user's two files, and the four results alone.
-    QCOMPARE(QDir(out.path())
-                 .entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot)
-                 .size(),
-             2 + 4);
+    QCOMPARE(everything_in(out.path()).size(), 2 + 4);
 }
 
 void TestRealTools::missing_fragments_are_a_failure()
