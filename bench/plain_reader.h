@@ -16,5 +16,5 @@ inline bool run_and_discard_output(const QString &program, const QStringList &ar
     LineReader reader;
     read_output_lines(tool, reader, [](const QStringList &) {});
     tool.wait_for_end(-1);
-    return tool.succeeded();
+    return tool.outcome() == ToolOutcome::succeeded;
 }

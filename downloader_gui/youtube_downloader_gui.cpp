@@ -6,6 +6,7 @@
 
 #include "tool/download_folder.h"
 #include "tool/download_run.h"
+#include "tool/download_type.h"
 #include "tool/format_listing.h"
 #include "tool/tool_paths.h"
 #include "tool/tool_version.h"
@@ -146,7 +147,7 @@ YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root) : root(root)
 YouTubeDownloaderGUI::~YouTubeDownloaderGUI()
 {
     shut_down();
-    workers_.join_all();
+    jobs_.join_all();
 }
 
 void YouTubeDownloaderGUI::setup_ui()
@@ -204,17 +205,17 @@ void YouTubeDownloaderGUI::build_header_rows(QGridLayout *grid)
     audio_radio = new QRadioButton(u"Audio &Only (MP3)"_s);
     type_frame = radio_group(u"Download Type"_s, row::download_type, video_radio, audio_radio);
     download_type.bind([this](const QString &type) {
-        video_radio->setChecked(type == u"video");
-        audio_radio->setChecked(type == u"audio");
+        video_radio->setChecked(download_type_from(type) == DownloadType::video);
+        audio_radio->setChecked(download_type_from(type) == DownloadType::audio);
     });
     // Toggled, not clicked: arrow keys, assistive technology and code check a radio too.
     connect(video_radio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            download_type.set(u"video"_s);
+            download_type.set(type_text(DownloadType::video));
     });
     connect(audio_radio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            download_type.set(u"audio"_s);
+            download_type.set(type_text(DownloadType::audio));
     });
 
     single_radio = new QRadioButton(u"&Single URL"_s);
@@ -425,7 +426,7 @@ void YouTubeDownloaderGUI::toggle_mode()
 
 void YouTubeDownloaderGUI::toggle_download_type()
 {
-    const bool video = download_type.get() == u"video";
+    const bool video = download_type_from(download_type.get()) == DownloadType::video;
     video_quality_frame->setVisible(video);
     audio_quality_frame->setVisible(!video);
     form_scroll->form_changed();
@@ -434,7 +435,7 @@ void YouTubeDownloaderGUI::toggle_download_type()
 
 void YouTubeDownloaderGUI::set_download_caption()
 {
-    const bool video = download_type.get() == u"video";
+    const bool video = download_type_from(download_type.get()) == DownloadType::video;
     if (batch_mode.get())
         download_btn->setText(video ? u"&Download All Videos"_s : u"&Download All Audio"_s);
     else
@@ -455,11 +456,15 @@ void YouTubeDownloaderGUI::setup_yt_dlp()
 
 void YouTubeDownloaderGUI::check_yt_dlp_version()
 {
-    workers_.start([this, bridge = bridge_, program = yt_dlp_path, today = QDate::currentDate()] {
-        WindowRunHost host(bridge, this);
-        if (core::_check_tool_version(host, tool_groups_, program, today))
-            bridge.call([this] { yt_dlp_known_current = true; });
-    });
+    jobs_.start(
+        std::make_unique<WindowRunHost>(bridge_, job_window()),
+        [program = yt_dlp_path, today = QDate::currentDate()](RunHost &host, ProcessGroups &tools) {
+            return core::_check_tool_version(host, tools, program, today);
+        },
+        [this](JobOutcome outcome) {
+            if (outcome == JobOutcome::done)
+                yt_dlp_known_current = true;
+        });
 }
 
 void YouTubeDownloaderGUI::check_yt_dlp_version_once_painted()
@@ -485,10 +490,9 @@ void YouTubeDownloaderGUI::show_box(BoxKind kind, const QString &title, const QS
     box.exec();
 }
 
-void YouTubeDownloaderGUI::finish_run(double progress)
+void YouTubeDownloaderGUI::finish_run()
 {
     is_downloading = false;
-    run_groups_.reset();
     download_btn->setEnabled(true);
     // Hiding a focused Stop would hand the focus on to Clear, where the next Space would
     // empty the form.
@@ -496,7 +500,6 @@ void YouTubeDownloaderGUI::finish_run(double progress)
         download_btn->setFocus();
     download_btn_had_focus_ = false;
     stop_btn->hide();
-    progress_var.set(progress);
 }
 
 void YouTubeDownloaderGUI::run_tools_ended()
@@ -512,14 +515,13 @@ void YouTubeDownloaderGUI::run_tools_ended()
 
 void YouTubeDownloaderGUI::stop_download()
 {
-    if (run_groups_)
-        run_groups_->end_all();
+    if (is_downloading)
+        jobs_.cancel(download_job_);
 }
 
 void YouTubeDownloaderGUI::shut_down()
 {
-    bridge_.close();
-    tool_groups_.end_all();
+    jobs_.shut_down();
     if (open_box_)
         open_box_->done(QMessageBox::Ok);
 }
@@ -655,16 +657,25 @@ void YouTubeDownloaderGUI::start_download()
         (batch_mode.get() ? static_cast<QWidget *>(file_entry) : url_entry)->setFocus();
     download_btn->setEnabled(false);
     progress_var.set(0.0);
-    status_var.set(download_type.get() == u"video" ? u"Starting video download..."_s
-                                                   : u"Starting audio download..."_s);
+    status_var.set(
+        u"Starting %1 download..."_s.arg(type_text(download_type_from(download_type.get()))));
     stop_btn->show();
     const int rows = batch_mode.get() ? entry_rows.start_run() : -1;
-    run_groups_ = std::make_shared<ProcessGroups>(tool_groups_);
-    DownloadJob job{urls, folder, yt_dlp_path, ffmpeg_path, yt_dlp_known_current};
-    workers_.start([this, bridge = bridge_, job = std::move(job), groups = run_groups_, rows] {
-        WindowRunHost host(bridge, this, rows);
-        core::_download_videos(host, *groups, job);
-    });
+    DownloadBatch batch{.urls = urls,
+                        .folder = folder,
+                        .yt_dlp_path = yt_dlp_path,
+                        .ffmpeg_path = ffmpeg_path,
+                        .tool_known_current = yt_dlp_known_current};
+    download_job_ = jobs_.start(
+        std::make_unique<WindowRunHost>(bridge_, job_window(), rows),
+        [batch = std::move(batch)](RunHost &host, ProcessGroups &tools) {
+            return core::_download_videos(host, tools, batch);
+        },
+        [this, rows](JobOutcome outcome) {
+            if (outcome == JobOutcome::cancelled)
+                entry_rows.mark_waiting_not_downloaded(rows);
+            finish_run();
+        });
 }
 
 void YouTubeDownloaderGUI::show_formats()
@@ -690,9 +701,60 @@ void YouTubeDownloaderGUI::show_formats()
     }
     log_message(u"Fetching available formats for: %1"_s.arg(url));
     status_var.set(u"Fetching formats..."_s);
-    workers_.start(
-        [this, bridge = bridge_, url, program = yt_dlp_path, limit = listing_time_limit_ms] {
-            ListingRunHost host(bridge, this);
-            core::_fetch_formats(host, tool_groups_, program, url, limit);
+    jobs_.start(
+        std::make_unique<WindowRunHost>(bridge_, job_window()),
+        [url, program = yt_dlp_path, limit = listing_time_limit_ms](RunHost &host,
+                                                                    ProcessGroups &tools) {
+            return core::_fetch_formats(host, tools, program, url, limit);
+        },
+        [this](JobOutcome) {
+            // A run started meanwhile keeps its own status.
+            if (!is_downloading)
+                status_var.set(u"Ready to download"_s);
         });
+}
+
+void YouTubeDownloaderGUI::job_log(const QString &line)
+{
+    log_text->append_line(line);
+}
+
+void YouTubeDownloaderGUI::job_progress(double percent)
+{
+    progress_var.set(percent);
+}
+
+void YouTubeDownloaderGUI::job_status(const QString &text)
+{
+    status_var.set(text);
+}
+
+QString YouTubeDownloaderGUI::job_choice(Choice which) const
+{
+    switch (which) {
+    case Choice::download_type:
+        return download_type.get();
+    case Choice::video_quality:
+        return video_quality_var.get();
+    case Choice::audio_quality:
+        return audio_quality_var.get();
+    }
+    return {};
+}
+
+void YouTubeDownloaderGUI::job_box(BoxKind kind, const QString &title, const QString &text)
+{
+    run_tools_ended();
+    show_box(kind, title, text);
+}
+
+void YouTubeDownloaderGUI::job_entry_state(int rows, qsizetype entry, EntryState state,
+                                           const QString &detail)
+{
+    entry_rows.mark(rows, entry, state, detail);
+}
+
+void YouTubeDownloaderGUI::job_entry_progress(int rows, qsizetype entry, double percent)
+{
+    entry_rows.mark_progress(rows, entry, percent);
 }

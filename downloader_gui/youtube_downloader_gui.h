@@ -3,9 +3,9 @@
 #include "downloader_gui/bound_value.h"
 #include "downloader_gui/bridge.h"
 #include "downloader_gui/entry_rows.h"
-#include "downloader_gui/worker_threads.h"
+#include "downloader_gui/job_window.h"
+#include "downloader_gui/window_jobs.h"
 
-#include "process/process_groups.h"
 #include "tool/format_listing.h"
 #include "tool/run_host.h"
 
@@ -32,8 +32,10 @@ class QRadioButton;
 class QWidget;
 
 // The controller of the program's window: it owns the form, every value the form shows, the loaded
-// list, the busy flag and the tool paths, and has one method per action of the form.
-class YouTubeDownloaderGUI : public QObject {
+// list, the busy flag and the tool paths, and has one method per action of the form. Its
+// background work is jobs (WindowJobs): it starts each, and reacts to each one's end; a job
+// reaches the window only through the JobWindow side of it.
+class YouTubeDownloaderGUI : public QObject, private JobWindow {
     Q_OBJECT
 public:
     explicit YouTubeDownloaderGUI(QWidget *root);
@@ -59,16 +61,12 @@ public:
     void browse_folder();
     void clear_fields();
     void start_download();
-    // Ends the run under way: its tool now, and every entry after it. UI thread.
+    // Cancels the run under way: its tool now, and every entry after it. UI thread.
     void stop_download();
     void show_formats();
 
     // Modal box with one button; returns once it has been closed. UI thread.
     void show_box(BoxKind kind, const QString &title, const QString &text);
-    // The end of a run, once its final box is closed or it was stopped. UI thread.
-    void finish_run(double progress);
-    // The run's tools have all ended, before its final box: Stop goes.
-    void run_tools_ended();
     // Ends all background work: no more steps reach the window, every tool is ended.
     void shut_down();
 
@@ -134,12 +132,26 @@ private:
     void build_log_rows(QGridLayout *grid);
     void set_download_caption();
     bool ensure_download_folder(const QString &folder);
+    // The end of a run, once its final box is closed or it was stopped.
+    void finish_run();
+    // The run's tools have all ended, before its final box: Stop goes.
+    void run_tools_ended();
+
+    // Jobs see the window as this side of it only.
+    JobWindow *job_window() { return this; }
+    void job_log(const QString &line) override;
+    void job_progress(double percent) override;
+    void job_status(const QString &text) override;
+    QString job_choice(Choice which) const override;
+    void job_box(BoxKind kind, const QString &title, const QString &text) override;
+    void job_entry_state(int rows, qsizetype entry, EntryState state,
+                         const QString &detail) override;
+    void job_entry_progress(int rows, qsizetype entry, double percent) override;
 
     QGridLayout *form_grid_ = nullptr;
     Bridge bridge_;
-    ProcessGroups tool_groups_;                 // every child program the window started
-    std::shared_ptr<ProcessGroups> run_groups_; // those of the run under way, within them
-    WorkerThreads workers_;
+    WindowJobs jobs_{bridge_};
+    WindowJobs::Id download_job_ = 0; // the run under way, or the last one
     QPointer<QMessageBox> open_box_;
     bool download_btn_had_focus_ = false;
     bool check_version_once_painted_ = false;

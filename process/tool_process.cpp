@@ -21,12 +21,15 @@ bool ToolProcess::start(const QString &program, const QStringList &arguments)
     process_.start(program, arguments, QIODevice::ReadOnly);
     if (!process_.waitForStarted(-1)) {
         platform_.started(0);
+        not_started_ = true;
         error_ = process_.errorString();
         return false;
     }
+    started_ = true;
     pid_ = process_.processId();
     platform_.started(pid_);
     if (!groups_.add(pid_)) {
+        refused_ = true;
         end();
         error_ = QStringLiteral("the program is closing");
         return false;
@@ -64,6 +67,8 @@ bool ToolProcess::wait_for_end(int msecs)
     const bool ended = process_.waitForFinished(msecs);
     if (ended)
         forget();
+    else
+        timed_out_ = true;
     return ended;
 }
 
@@ -77,12 +82,21 @@ void ToolProcess::end()
     forget();
 }
 
-bool ToolProcess::succeeded() const
+ToolOutcome ToolProcess::outcome() const
 {
-    return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    if (not_started_)
+        return ToolOutcome::not_started;
+    if (!started_ || process_.state() != QProcess::NotRunning)
+        return ToolOutcome::running;
+    // A program that ended by itself ended its own way, however late a stop came.
+    if (!refused_ && !ended_by_signal())
+        return process_.exitCode() == 0 ? ToolOutcome::succeeded : ToolOutcome::failed;
+    if (groups_.ending())
+        return ToolOutcome::cancelled;
+    return timed_out_ ? ToolOutcome::timed_out : ToolOutcome::killed;
 }
 
-bool ToolProcess::killed() const
+bool ToolProcess::ended_by_signal() const
 {
     return process_.exitStatus() == QProcess::CrashExit;
 }
@@ -93,7 +107,7 @@ void ToolProcess::forget()
         groups_.remove(pid_);
         platform_.reaped();
         // A program that exits by itself, with any code, keeps what it wrote.
-        if (killed() && !unfinished_file_.isEmpty())
+        if (ended_by_signal() && !unfinished_file_.isEmpty())
             QFile::remove(unfinished_file_);
         unfinished_file_.clear();
     }

@@ -7,6 +7,17 @@
 #include <QString>
 #include <QStringList>
 
+// How one invocation ended: the one value its caller decides by.
+enum class ToolOutcome {
+    running,     // not started or not ended yet
+    succeeded,   // exited by itself with code 0
+    failed,      // exited by itself with another code
+    killed,      // ended by anyone else: a signal, end() here, a wider set ending
+    not_started, // could not be started at all; error() says why
+    timed_out,   // wait_for_end's time ran out, and the caller ended it
+    cancelled,   // its own set was ended (a Stop, a job cancelled), before or after it started
+};
+
 // One invocation of a child program, started directly (no shell), with whatever it starts
 // kept together (a process group, a job object on Windows). It is always reaped: ending
 // the object ends them all if they still run.
@@ -19,7 +30,8 @@ public:
     ToolProcess(const ToolProcess &) = delete;
     ToolProcess &operator=(const ToolProcess &) = delete;
 
-    // False when the program could not be started; error() says why.
+    // False when the program could not be started, or its set refused it (the outcome says
+    // which); error() says why.
     bool start(const QString &program, const QStringList &arguments);
     QString error() const { return error_; }
 
@@ -35,18 +47,17 @@ public:
     // to be named here.
     void set_unfinished_file(const QString &path);
 
-    // False when the time ran out first.
+    // False when the time ran out first: the outcome is then timed_out, once ended.
     bool wait_for_end(int msecs);
     // Ends the program and everything it started, and reaps it.
     void end();
 
-    // Only a normal exit with code 0 counts: a program killed by a signal failed.
-    bool succeeded() const;
-    // Ended by a signal, whoever sent it.
-    bool killed() const;
+    // Only a normal exit with code 0 succeeded: a program killed by a signal did not.
+    ToolOutcome outcome() const;
 
 private:
     void forget();
+    bool ended_by_signal() const;
 
     ProcessGroups &groups_;
     QProcess process_;
@@ -54,4 +65,8 @@ private:
     qint64 pid_ = 0;
     QString error_;
     QString unfinished_file_;
+    bool started_ = false;
+    bool not_started_ = false;
+    bool refused_ = false;
+    bool timed_out_ = false;
 };

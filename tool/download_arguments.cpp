@@ -34,7 +34,7 @@ QStringList download_arguments(const DownloadRequest &request)
                           u"--no-overwrites"_s};
     if (QFileInfo(request.ffmpeg_path).isFile())
         arguments << u"--ffmpeg-location"_s << request.ffmpeg_path;
-    const bool audio = request.run_type == u"audio";
+    const bool audio = request.run_type == DownloadType::audio;
     if (audio)
         arguments << u"-x"_s << u"--audio-format"_s << u"mp3"_s << u"--audio-quality"_s
                   << request.audio_quality;

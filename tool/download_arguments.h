@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tool/download_type.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,13 +23,13 @@ inline constexpr char16_t video_sort_order[] = u"res,fps,vcodec:h264";
 inline constexpr char16_t partial_folder_name[] = u".velsamo-partial";
 
 struct DownloadRequest {
-    QString folder;
-    QString run_type;        // "audio" or anything else for video
-    QString format_selector; // worked out for this entry
-    QString audio_quality;   // "--audio-quality" value, for the audio type
-    QString ffmpeg_path;     // handed on only when a file lies there
-    QString url;
-    QString record_file; // where the tool writes its record of each video (ResultRecord)
+    QString folder{};
+    DownloadType run_type = DownloadType::video;
+    QString format_selector{}; // worked out for this entry
+    QString audio_quality{};   // "--audio-quality" value, for the audio type
+    QString ffmpeg_path{};     // handed on only when a file lies there
+    QString url{};
+    QString record_file{}; // where the tool writes its record of each video (ResultRecord)
 };
 
 // The arguments after the program, in the order the tool gets them; the URL comes last,

@@ -4,6 +4,7 @@
 #include "process/output_lines.h"
 #include "process/tool_process.h"
 #include "tool/download_arguments.h"
+#include "tool/download_type.h"
 #include "tool/entry_files.h"
 #include "tool/failure_hints.h"
 #include "tool/format_selector.h"
@@ -44,6 +45,13 @@ QString first_characters(const QString &text, qsizetype count)
 }
 
 using Count = EntryFiles::Count;
+using End = EntryFiles::End;
+
+// What became of one entry: how its tool ended, and its videos.
+struct EntryEnd {
+    End end;
+    Count count;
+};
 
 Count &operator+=(Count &total, const Count &entry)
 {
@@ -69,19 +77,19 @@ public:
         : host_(host), groups_(groups), hints_(hints), position_(position), total_(total)
     {}
 
-    Count run(const QStringList &arguments, const QString &program, const QString &url,
-              EntryFiles &files, const QString &record_file)
+    EntryEnd run(const QStringList &arguments, const QString &program, const QString &url,
+                 EntryFiles &files, const QString &record_file)
     {
         url_start_ = first_characters(url, 50);
         QString not_ready;
         if (!files.prepare(&not_ready))
-            return error(url, not_ready, Count{0, 0, 1, 0});
+            return {End::failed, error(url, not_ready, Count{.failed = 1})};
         ResultRecord record(record_file);
         ToolProcess tool(groups_, ToolProcess::Channels::merged);
         if (!tool.start(program, arguments)) {
-            if (groups_.ending())
-                return Count{0, 0, 0, 1};
-            return error(url, tool.error(), Count{0, 0, 1, 0});
+            if (tool.outcome() == ToolOutcome::cancelled)
+                return {End::stopped, Count{.not_downloaded = 1}};
+            return {End::failed, error(url, tool.error(), Count{.failed = 1})};
         }
         LineReader reader;
         // Should the window go, the exception ends the tool on its way out, and with it the
@@ -96,14 +104,14 @@ public:
         else
             tool.wait_for_end(-1);
         record.read_more();
-        const EntryFiles::End end = end_of(tool, read);
+        const End end = end_of(tool, read);
         const Count count = files.finish(record, end);
-        if (end == EntryFiles::End::stopped)
-            return count;
+        if (end == End::stopped)
+            return {end, count};
         if (!read)
-            return error(url, reader.error(), count);
+            return {end, error(url, reader.error(), count)};
         log_outcome(url, count, files.was_playlist());
-        return count;
+        return {end, count};
     }
 
     QString last_error() const { return last_error_; }
@@ -111,11 +119,16 @@ public:
 private:
     // A tool that ended by itself ended the entry, however late the stop came; output that
     // could not be read is a failure, whatever the tool's exit said.
-    EntryFiles::End end_of(const ToolProcess &tool, bool read) const
+    static End end_of(const ToolProcess &tool, bool read)
     {
-        if (tool.killed() && groups_.ending())
-            return EntryFiles::End::stopped;
-        return read && tool.succeeded() ? EntryFiles::End::succeeded : EntryFiles::End::failed;
+        switch (tool.outcome()) {
+        case ToolOutcome::cancelled:
+            return End::stopped;
+        case ToolOutcome::succeeded:
+            return read ? End::succeeded : End::failed;
+        default:
+            return End::failed;
+        }
     }
 
     // The tool's record, as it grows: the conversion under way is the file to remove should
@@ -222,13 +235,13 @@ private:
     QString last_error_;
 };
 
-EntryState state_of(const Count &count)
+EntryState state_of(const EntryEnd &entry)
 {
-    if (count.not_downloaded > 0)
+    if (entry.end == End::stopped)
         return EntryState::not_downloaded;
-    if (count.failed > 0)
+    if (entry.count.failed > 0)
         return EntryState::failed;
-    return count.downloaded == 0 ? EntryState::already_there : EntryState::downloaded;
+    return entry.count.downloaded == 0 ? EntryState::already_there : EntryState::downloaded;
 }
 
 QString outcome_text(const Count &count, const QString &type)
@@ -253,26 +266,27 @@ QString outcome_text(const Count &count, const QString &type)
         .arg(count.failed);
 }
 
-void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
+JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch)
 {
-    const qsizetype total = job.urls.size();
+    const qsizetype total = batch.urls.size();
     Count count;
     bool any_playlist = false;
-    const std::optional<QString> run_type = host.read(Choice::download_type);
-    must(run_type.has_value());
-    FailureHints hints(job.tool_known_current, job.folder);
+    const std::optional<QString> type_value = host.read(Choice::download_type);
+    must(type_value.has_value());
+    const DownloadType run_type = download_type_from(*type_value);
+    const QString type_name = type_text(run_type);
+    FailureHints hints(batch.tool_known_current, batch.folder);
 
     qsizetype ended_entries = 0;
     bool started_stopped = false; // the entry under way when the stop came was counted
     // The tool's records of the run's entries, in a folder of the run's own.
     const QTemporaryDir records(QDir::tempPath() + u"/velsamo-downloader-XXXXXX"_s);
-    const QString final_extension = *run_type == u"audio" ? u"mp3"_s : u"mp4"_s;
     try {
         if (!records.isValid())
             throw std::runtime_error("cannot make a temporary folder: " +
                                      records.errorString().toStdString());
         for (qsizetype i = 1; i <= total; ++i) {
-            const QString &url = job.urls[i - 1];
+            const QString &url = batch.urls[i - 1];
             if (groups.ending()) {
                 must(host.log(u"\nDownload stopped by the user before entry %1 of %2: %3"_s.arg(i)
                                   .arg(total)
@@ -281,22 +295,28 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
             }
             must(host.set_entry_state(i - 1, EntryState::downloading, QString()));
             must(host.log(
-                u"\n[%1/%2] Starting %3 download: %4"_s.arg(i).arg(total).arg(*run_type, url)));
+                u"\n[%1/%2] Starting %3 download: %4"_s.arg(i).arg(total).arg(type_name, url)));
             must(host.set_status(
                 u"Downloading %1/%2: %3..."_s.arg(i).arg(total).arg(first_characters(url, 50))));
-            const std::optional<EntryFormat> format = core::_get_format_string(host, *run_type);
+            const std::optional<EntryFormat> format = core::_get_format_string(host, run_type);
             must(format.has_value());
             const QString record_file = records.filePath(u"entry-%1.jsonl"_s.arg(i));
             const QStringList arguments =
-                download_arguments({job.folder, *run_type, format->selector, format->audio_quality,
-                                    job.ffmpeg_path, url, record_file});
-            EntryFiles files(job.folder, final_extension); // before the tool can write anything
+                download_arguments({.folder = batch.folder,
+                                    .run_type = run_type,
+                                    .format_selector = format->selector,
+                                    .audio_quality = format->audio_quality,
+                                    .ffmpeg_path = batch.ffmpeg_path,
+                                    .url = url,
+                                    .record_file = record_file});
+            // Before the tool can write anything.
+            EntryFiles files(batch.folder, result_extension(run_type));
             EntryDownload entry(host, groups, hints, i, total);
-            const Count entry_count =
-                entry.run(arguments, job.yt_dlp_path, url, files, record_file);
+            const EntryEnd entry_end =
+                entry.run(arguments, batch.yt_dlp_path, url, files, record_file);
             any_playlist = any_playlist || files.was_playlist();
-            count += entry_count;
-            const EntryState state = state_of(entry_count);
+            count += entry_end.count;
+            const EntryState state = state_of(entry_end);
             must(host.set_entry_state(
                 i - 1, state, state == EntryState::failed ? entry.last_error() : QString()));
             if (state == EntryState::not_downloaded) {
@@ -309,9 +329,10 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
             ended_entries = i;
             must(host.set_progress(i * 100.0 / double(total)));
         }
+        // The run was cancelled: its set was ended, during an entry or between two.
         const bool stopped = groups.ending();
         // Gone once nothing in it is left for a later run to go on from.
-        QDir(job.folder).rmdir(QString::fromUtf16(partial_folder_name));
+        QDir(batch.folder).rmdir(QString::fromUtf16(partial_folder_name));
 
         // Videos, not links: a playlist counts by what became of each of its videos. After a
         // stop, the videos not downloaded are those of the entry under way and one for each
@@ -322,7 +343,7 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
             (stopped ? total - ended_entries - (started_stopped ? 1 : 0) : 0);
         const qsizetype videos = successful + count.failed + not_downloaded;
         must(host.log(u"\n=== Download Summary ==="_s));
-        must(host.log(u"Download Type: %1"_s.arg(run_type->toUpper())));
+        must(host.log(u"Download Type: %1"_s.arg(type_name.toUpper())));
         must(host.log(u"Total URLs: %1"_s.arg(total)));
         if (any_playlist)
             must(host.log(u"Total videos: %1"_s.arg(videos)));
@@ -337,15 +358,15 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
         // The user asked for the stop, and is told by the status alone.
         if (stopped) {
             must(host.set_status(u"Stopped: %1 downloads successful"_s.arg(successful)));
-            host.run_ended(ended_entries * 100.0 / double(total), true);
-            return;
+            must(host.set_progress(ended_entries * 100.0 / double(total)));
+            return JobOutcome::cancelled;
         }
         if (successful > 0) {
             must(host.set_status(
                 u"Completed: %1/%2 downloads successful"_s.arg(successful).arg(videos)));
             must(host.show_box(BoxKind::information,
                                count.failed == 0 ? u"Success"_s : u"Partial Success"_s,
-                               outcome_text(count, *run_type)));
+                               outcome_text(count, type_name)));
         } else {
             must(host.set_status(u"All downloads failed"_s));
             must(host.show_box(BoxKind::error, u"Error"_s,
@@ -358,16 +379,19 @@ void download_all(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
         must(host.show_box(BoxKind::error, u"Error"_s,
                            u"A critical error occurred: %1"_s.arg(description)));
     }
-    host.run_ended(count.downloaded + count.already_there > 0 ? 100.0 : 0.0, false);
+    const bool any_succeeded = count.downloaded + count.already_there > 0;
+    must(host.set_progress(any_succeeded ? 100.0 : 0.0));
+    return any_succeeded ? JobOutcome::done : JobOutcome::failed;
 }
 
 } // namespace
 
-void core::_download_videos(RunHost &host, ProcessGroups &groups, const DownloadJob &job)
+JobOutcome core::_download_videos(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch)
 {
     try {
-        download_all(host, groups, job);
+        return download_all(host, groups, batch);
     } catch (const WindowGone &) {
         // Nothing is left to report to; the tool has been ended on the way out.
+        return JobOutcome::window_gone;
     }
 }

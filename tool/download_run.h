@@ -3,21 +3,25 @@
 #include <QString>
 #include <QStringList>
 
-class ProcessGroups;
-class RunHost;
+#include "tool/run_host.h"
 
-struct DownloadJob {
-    QStringList urls;
-    QString folder;
-    QString yt_dlp_path;
-    QString ffmpeg_path;
+class ProcessGroups;
+
+// What one run downloads, and with what.
+struct DownloadBatch {
+    QStringList urls{};
+    QString folder{};
+    QString yt_dlp_path{};
+    QString ffmpeg_path{};
     bool tool_known_current = false; // the version check found the tool current
 };
 
 namespace core {
 // Downloads the entries one after another, reporting everything through the host, and
-// ends with the summary, the outcome box and run_ended. A playlist counts by its videos; a
-// video found in the folder counts as there, not as downloaded. The folder is absolute.
+// ends with the summary, the outcome box and the bar's final value. A playlist counts by
+// its videos; a video found in the folder counts as there, not as downloaded. The folder
+// is absolute. Ending the set cancels the run: its tool now, and every entry after it.
 // Returns early, ending the running tool, as soon as the host says the window is gone.
-void _download_videos(RunHost &host, ProcessGroups &groups, const DownloadJob &job);
+// done: something is in the folder; failed: nothing is.
+JobOutcome _download_videos(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch);
 } // namespace core

@@ -23,7 +23,7 @@ std::optional<QString> decode(const QByteArray &bytes, const char *stream, QStri
 }
 
 struct Answer {
-    QString message;
+    QString message;                // none: cancelled, nothing to say
     std::optional<QString> listing; // logged after the message, on success only
 };
 
@@ -31,31 +31,38 @@ Answer fetch(ProcessGroups &groups, const QString &yt_dlp_path, const QString &u
              int time_limit_ms)
 {
     ToolProcess tool(groups, ToolProcess::Channels::separate);
-    if (!tool.start(yt_dlp_path, {u"-F"_s, u"--"_s, url}))
-        return {u"Error: %1"_s.arg(tool.error()), {}};
-    if (!tool.wait_for_end(time_limit_ms)) {
+    tool.start(yt_dlp_path, {u"-F"_s, u"--"_s, url});
+    if (!tool.wait_for_end(time_limit_ms))
         tool.end();
+    switch (tool.outcome()) {
+    case ToolOutcome::cancelled:
+        return {};
+    case ToolOutcome::not_started:
+        return {u"Error: %1"_s.arg(tool.error()), {}};
+    case ToolOutcome::timed_out:
         return {u"Timeout: Failed to fetch formats"_s, {}};
+    default:
+        break;
     }
     QString error;
     const auto output = decode(tool.read_output(), "standard output", error);
     const auto errors = decode(tool.read_errors(), "standard error", error);
     if (!output || !errors)
         return {u"Error: %1"_s.arg(error), {}};
-    if (!tool.succeeded())
+    if (tool.outcome() != ToolOutcome::succeeded)
         return {u"Error fetching formats: %1"_s.arg(*errors), {}};
     return {u"Available formats:"_s, output};
 }
 
 } // namespace
 
-void core::_fetch_formats(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
-                          const QString &url, int time_limit_ms)
+JobOutcome core::_fetch_formats(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
+                                const QString &url, int time_limit_ms)
 {
     const Answer answer = fetch(groups, yt_dlp_path, url, time_limit_ms);
-    if (!host.log(answer.message))
-        return;
-    if (answer.listing && !host.log(*answer.listing))
-        return;
-    host.set_status(u"Ready to download"_s);
+    if (answer.message.isEmpty())
+        return JobOutcome::cancelled;
+    if (!host.log(answer.message) || (answer.listing && !host.log(*answer.listing)))
+        return JobOutcome::window_gone;
+    return answer.listing ? JobOutcome::done : JobOutcome::failed;
 }

@@ -33,9 +33,9 @@ QString video_selector(const QString &quality)
 
 } // namespace
 
-QString format_selector(const QString &download_type, const QString &quality)
+QString format_selector(DownloadType type, const QString &quality)
 {
-    return download_type == u"audio" ? audio_selector(quality) : video_selector(quality);
+    return type == DownloadType::audio ? audio_selector(quality) : video_selector(quality);
 }
 
 QString audio_quality_setting(const QString &quality)
@@ -49,13 +49,13 @@ QString audio_quality_setting(const QString &quality)
     return u"0"_s;
 }
 
-std::optional<EntryFormat> core::_get_format_string(RunHost &host, const QString &run_type)
+std::optional<EntryFormat> core::_get_format_string(RunHost &host, DownloadType run_type)
 {
-    const bool audio = run_type == u"audio";
+    const bool audio = run_type == DownloadType::audio;
     const std::optional<QString> quality =
         host.read(audio ? Choice::audio_quality : Choice::video_quality);
     if (!quality)
         return std::nullopt;
-    return EntryFormat{format_selector(run_type, *quality),
-                       audio ? audio_quality_setting(*quality) : QString()};
+    return EntryFormat{.selector = format_selector(run_type, *quality),
+                       .audio_quality = audio ? audio_quality_setting(*quality) : QString()};
 }

@@ -9,9 +9,14 @@ enum class BoxKind { warning, error, information };
 // What became of one entry of a run, as its row in the list shows it.
 enum class EntryState { waiting, downloading, downloaded, already_there, failed, not_downloaded };
 
-// The window as a background run sees it. Every call is carried out on the UI thread
-// while the caller waits; false (or nothing) means the window is gone and the run should
-// end. A run stopped by the user learns it from its own ProcessGroups, not from here.
+// How a background job of the window ended: each job's body returns it, exactly once.
+// done: it did what it was for; failed: it could not (and said why); cancelled: its own
+// process set was ended (Stop); window_gone: nobody is left to tell.
+enum class JobOutcome { done, failed, cancelled, window_gone };
+
+// The window as a background job sees it. Every call is carried out on the UI thread
+// while the caller waits; false (or nothing) means the window is gone and the job should
+// end. A job cancelled by the user learns it from its own ProcessGroups, not from here.
 class RunHost {
 public:
     virtual ~RunHost() = default;
@@ -27,8 +32,4 @@ public:
     // Entries are counted from 0 in the run's own list; detail is a failed entry's last
     // error line from the tool.
     virtual bool set_entry_state(qsizetype entry, EntryState state, const QString &detail) = 0;
-    // The run's last step, exactly once however it ends: the window is no longer busy with
-    // it, and the bar takes its final value. Entries still waiting after a stop were not
-    // downloaded.
-    virtual void run_ended(double progress, bool stopped) = 0;
 };

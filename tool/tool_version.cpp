@@ -56,28 +56,36 @@ QString version_warning(const QString &answer, QDate today)
         .arg(what_to_do());
 }
 
-bool core::_check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
-                               QDate today, int time_limit_ms)
+JobOutcome core::_check_tool_version(RunHost &host, ProcessGroups &groups,
+                                     const QString &yt_dlp_path, QDate today, int time_limit_ms)
 {
     ToolProcess tool(groups, ToolProcess::Channels::separate);
-    QString problem;
-    if (!tool.start(yt_dlp_path, {u"--version"_s})) {
-        problem = tool.error();
-    } else if (!tool.wait_for_end(time_limit_ms)) {
+    tool.start(yt_dlp_path, {u"--version"_s});
+    if (!tool.wait_for_end(time_limit_ms))
         tool.end();
+    QString problem;
+    switch (tool.outcome()) {
+    case ToolOutcome::cancelled:
+        return JobOutcome::cancelled;
+    case ToolOutcome::not_started:
+        problem = tool.error();
+        break;
+    case ToolOutcome::timed_out:
         problem = u"it gave no answer within %1 seconds"_s.arg(time_limit_ms / 1000.0);
-    } else if (!tool.succeeded()) {
-        const QString last_error = text_of(tool.read_errors()).section(u'\n', -1).trimmed();
-        problem = last_error.isEmpty() ? u"it failed"_s : last_error;
-    } else {
+        break;
+    case ToolOutcome::succeeded: {
         const QString warning = version_warning(text_of(tool.read_output()), today);
         if (warning.isEmpty())
-            return true;
-        host.log(warning);
-        return false;
+            return JobOutcome::done;
+        return host.log(warning) ? JobOutcome::failed : JobOutcome::window_gone;
     }
-    host.log(
+    default: {
+        const QString last_error = text_of(tool.read_errors()).section(u'\n', -1).trimmed();
+        problem = last_error.isEmpty() ? u"it failed"_s : last_error;
+    }
+    }
+    const bool logged = host.log(
         u"Warning: yt-dlp could not be run for its version (%1), so downloads will fail. %2"_s.arg(
             problem, what_to_do()));
-    return false;
+    return logged ? JobOutcome::failed : JobOutcome::window_gone;
 }

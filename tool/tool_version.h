@@ -5,8 +5,9 @@
 
 #include <optional>
 
+#include "tool/run_host.h"
+
 class ProcessGroups;
-class RunHost;
 
 // yt-dlp is known to stop working with the video service within weeks of a change there.
 inline constexpr int yt_dlp_days_current = 90;
@@ -21,8 +22,8 @@ QString version_warning(const QString &answer, QDate today);
 
 namespace core {
 // Runs the tool once with "--version" and logs the warning, if any, or why it could not
-// tell the version. Ends at the time limit, or at once when the program closes. True when
-// the tool is current.
-bool _check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
-                         QDate today, int time_limit_ms = version_check_time_limit_ms);
+// tell the version. Ends at the time limit, or at once when the program closes. done: the
+// tool is current; failed: it is not, or could not tell (the warning says which).
+JobOutcome _check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
+                               QDate today, int time_limit_ms = version_check_time_limit_ms);
 } // namespace core

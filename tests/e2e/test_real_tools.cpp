@@ -92,7 +92,8 @@ void download(Run &run, const QString &tool, const QString &url, const QString &
     run.host.choices[Choice::download_type] = type;
     run.host.choices[type == u"audio" ? Choice::audio_quality : Choice::video_quality] = quality;
     ProcessGroups groups;
-    core::_download_videos(run.host, groups, {{url}, folder, tool, QString()});
+    run.host.outcome = core::_download_videos(
+        run.host, groups, {.urls = {url}, .folder = folder, .yt_dlp_path = tool});
 }
 
 // Every name in the folder, hidden ones and folders too.
@@ -227,7 +228,9 @@ void TestRealTools::downloads()
     host.choices[Choice::download_type] = type;
     host.choices[type == u"audio" ? Choice::audio_quality : Choice::video_quality] = quality;
     ProcessGroups groups;
-    core::_download_videos(host, groups, {{clip()}, out.path(), tool, ffmpeg});
+    host.outcome = core::_download_videos(
+        host, groups,
+        {.urls = {clip()}, .folder = out.path(), .yt_dlp_path = tool, .ffmpeg_path = ffmpeg});
 
     const QString log = host.lines.join(u'\n');
     QVERIFY2(host.lines.contains(u"✓ Successfully downloaded: "_s + clip()), qPrintable(log));
@@ -244,7 +247,7 @@ void TestRealTools::downloads()
     QCOMPARE(host.boxes.first().title, u"Success"_s);
     QCOMPARE(host.boxes.first().text, u"All 1 %1s downloaded successfully!"_s.arg(type));
     QCOMPARE(host.lines.last(), u"Failed: 0"_s);
-    QVERIFY(host.any_succeeded);
+    QCOMPARE(host.outcome, JobOutcome::done);
 }
 
 void TestRealTools::audio_bit_rate_follows_the_choice()
@@ -256,7 +259,7 @@ void TestRealTools::audio_bit_rate_follows_the_choice()
         Run run;
         download(run, tool, clip(), out.path(), u"audio"_s,
                  kbps == 128 ? u"128 kbps (Lower)"_s : u"320 kbps (High)"_s);
-        QVERIFY2(run.host.any_succeeded, qPrintable(run.log()));
+        QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
         const QStringList rate =
             probe(out.filePath(u"manifest [manifest].mp3"_s), u"stream=bit_rate"_s);
         QCOMPARE(rate, QStringList{QString::number(kbps * 1000)});
@@ -310,7 +313,7 @@ void TestRealTools::a_users_file_stays()
     const QByteArray before = digest(users);
     Run run;
     download(run, tool, clip(), out.path(), type, quality);
-    QVERIFY2(run.host.any_succeeded, qPrintable(run.log()));
+    QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
     QCOMPARE(digest(users), before);
     QStringList expected{users_file, result};
     expected.sort();
@@ -328,7 +331,7 @@ void TestRealTools::already_there_is_said()
     const QString file = out.filePath(u"manifest [manifest].mp4"_s);
     Run first;
     download(first, tool, clip(), out.path(), u"video"_s, u"720p"_s);
-    QVERIFY2(first.host.any_succeeded, qPrintable(first.log()));
+    QVERIFY2(first.host.outcome == JobOutcome::done, qPrintable(first.log()));
     const QByteArray downloaded = digest(file);
 
     Run again; // another quality: the file there is not what was asked for, and it is said
@@ -368,7 +371,7 @@ void TestRealTools::long_titles_are_cut_to_fit()
     QTemporaryDir out;
     Run run;
     download(run, tool, server_.url(page + u".html"_s), out.path(), u"video"_s, u"720p"_s);
-    QVERIFY2(run.host.any_succeeded, qPrintable(run.log()));
+    QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
     const QStringList files = QDir(out.path()).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
     const QString &name = files.first();
@@ -441,14 +444,15 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
             program.end_all();
         }
     };
-    core::_download_videos(host, run, {{clip()}, out.path(), tool, QString()});
+    host.outcome = core::_download_videos(
+        host, run, {.urls = {clip()}, .folder = out.path(), .yt_dlp_path = tool});
     QVERIFY2(converting, qPrintable(host.lines.join(u'\n')));
     // ffmpeg was sent the same signal as the tool, and is gone a moment later.
     QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), 5000);
     QVERIFY(!QFileInfo::exists(final_file));
     QVERIFY(!QFileInfo::exists(converting_file));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList());
-    QCOMPARE(host.run_ended_calls, stop ? 1 : 0);
+    QCOMPARE(host.outcome, stop ? JobOutcome::cancelled : JobOutcome::window_gone);
     if (!stop)
         return;
     QCOMPARE(host.statuses.last(), u"Stopped: 0 downloads successful"_s);
@@ -560,7 +564,7 @@ void TestRealTools::missing_fragments_are_a_failure()
         Run run;
         download(run, tool, url, out.path(), u"video"_s, u"720p"_s);
         QVERIFY2(run.host.lines.contains(u"✗ Failed to download: "_s + url), qPrintable(run.log()));
-        QVERIFY(!run.host.any_succeeded);
+        QCOMPARE(run.host.outcome, JobOutcome::failed);
         QCOMPARE(run.host.boxes.first().title, u"Error"_s);
         // Nothing under a result's name: the next run is no "already there".
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList());
@@ -599,14 +603,14 @@ void TestRealTools::lists_the_formats()
     SKIP_UNLESS_RUNNABLE(tool);
     RecordingHost host;
     ProcessGroups groups;
-    core::_fetch_formats(host, groups, tool, clip());
+    host.outcome = core::_fetch_formats(host, groups, tool, clip());
     QCOMPARE(host.lines.size(), 2);
     QCOMPARE(host.lines.first(), u"Available formats:"_s);
     const QString table = host.lines.last();
     QVERIFY2(table.contains(u"video only"_s) && table.contains(u"audio only"_s), qPrintable(table));
     QVERIFY(table.contains(u"1280x720"_s));
     QVERIFY(table.endsWith(u'\n'));
-    QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
+    QCOMPARE(host.outcome, JobOutcome::done);
 }
 
 void TestRealTools::listing_a_missing_page_shows_the_tool_error()
@@ -615,12 +619,12 @@ void TestRealTools::listing_a_missing_page_shows_the_tool_error()
     SKIP_UNLESS_RUNNABLE(tool);
     RecordingHost host;
     ProcessGroups groups;
-    core::_fetch_formats(host, groups, tool, server_.url(u"missing.mpd"_s));
+    host.outcome = core::_fetch_formats(host, groups, tool, server_.url(u"missing.mpd"_s));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Error fetching formats: "_s) &&
                  host.lines.first().contains(u"404"_s),
              qPrintable(host.lines.first()));
-    QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
+    QCOMPARE(host.outcome, JobOutcome::failed);
 }
 
 QTEST_GUILESS_MAIN(TestRealTools)

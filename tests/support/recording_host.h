@@ -36,10 +36,8 @@ public:
     };
     QList<State> entry_states;
     QList<double> entry_progress;
-    int run_ended_calls = 0;
-    double final_progress = -1;
-    bool any_succeeded = false; // the bar ends full
-    bool ended_stopped = false;
+    // What the body returned; the test sets it.
+    std::optional<JobOutcome> outcome;
 
     bool log(const QString &message) override
     {
@@ -90,13 +88,5 @@ public:
         boxes.append({kind, title, text});
         return true;
     }
-    void run_ended(double progress, bool stopped) override
-    {
-        ++run_ended_calls;
-        final_progress = progress;
-        any_succeeded = progress == 100.0;
-        ended_stopped = stopped;
-    }
-
     QList<Choice> reads;
 };

@@ -19,9 +19,11 @@ void TestDownloadArguments::arguments_for_video_and_audio()
 {
     // The whole list is fixed: order and spelling are what the tool is known to take. The
     // record's file name is a template to the tool: "%" and "$" are its own.
-    DownloadRequest video{u"/tmp/my videos"_s, u"video"_s, u"SEL"_s,
-                          QString(),           QString(),  u"https://youtu.be/x"_s,
-                          u"/tmp/r%1$HOME/e"_s};
+    const DownloadRequest video{.folder = u"/tmp/my videos"_s,
+                                .run_type = DownloadType::video,
+                                .format_selector = u"SEL"_s,
+                                .url = u"https://youtu.be/x"_s,
+                                .record_file = u"/tmp/r%1$HOME/e"_s};
     const QStringList start{u"-P"_s,
                             u"/tmp/my videos"_s,
                             u"-P"_s,
@@ -46,7 +48,7 @@ void TestDownloadArguments::arguments_for_video_and_audio()
     QCOMPARE(download_arguments(video),
              (start + QStringList{u"--recode-video"_s, u"mp4"_s} + record + video_end));
     DownloadRequest audio = video;
-    audio.run_type = u"audio"_s;
+    audio.run_type = DownloadType::audio;
     audio.audio_quality = u"192K"_s;
     const QStringList audio_type{u"-x"_s, u"--audio-format"_s, u"mp3"_s, u"--audio-quality"_s,
                                  u"192K"_s};
@@ -59,8 +61,11 @@ void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
 {
     QTemporaryDir dir;
     const QString ffmpeg = dir.filePath(u"ffmpeg"_s);
-    DownloadRequest request{
-        u"out"_s, u"video"_s, u"SEL"_s, QString(), ffmpeg, u"https://youtu.be/x"_s, u"record"_s};
+    const DownloadRequest request{.folder = u"out"_s,
+                                  .format_selector = u"SEL"_s,
+                                  .ffmpeg_path = ffmpeg,
+                                  .url = u"https://youtu.be/x"_s,
+                                  .record_file = u"record"_s};
     QVERIFY(!download_arguments(request).contains(u"--ffmpeg-location"_s));
 
     QVERIFY(write_file(ffmpeg, {}));

@@ -18,12 +18,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-DownloadJob job_for(const QStringList &modes, const QString &tool = QStringLiteral(STANDIN_TOOL))
+DownloadBatch job_for(const QStringList &modes, const QString &tool = QStringLiteral(STANDIN_TOOL))
 {
     QStringList urls;
     for (const QString &mode : modes)
         urls.append(standin_url(mode));
-    return {urls, scratch_folder(), tool, u"/nonexistent/ffmpeg"_s};
+    return {.urls = urls,
+            .folder = scratch_folder(),
+            .yt_dlp_path = tool,
+            .ffmpeg_path = u"/nonexistent/ffmpeg"_s};
 }
 
 } // namespace
@@ -101,17 +104,19 @@ void TestDownloadRun::one_entry()
 
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job_for({mode})));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job_for({mode})));
 
     const QString url = standin_url(mode);
     QVERIFY2(host.lines.contains(outcome_line.arg(url)), qPrintable(host.lines.join(u'\n')));
     QCOMPARE(host.lines.count(logged), logged.isEmpty() ? 0 : 1);
     QCOMPARE(host.lines.first(), u"\n[1/1] Starting video download: %1"_s.arg(url));
-    QCOMPARE(host.progress, progress);
-    QCOMPARE(host.run_ended_calls, 1);
     const bool success = outcome_line.startsWith(u"✓"_s);
     const bool partly = outcome_line.contains(u"partly"_s);
-    QCOMPARE(host.any_succeeded, success || partly);
+    QCOMPARE(host.outcome, success || partly ? JobOutcome::done : JobOutcome::failed);
+    // The run's own steps, then the bar's final value: full once anything is in the folder.
+    QCOMPARE(host.progress.first(host.progress.size() - 1), progress);
+    QCOMPARE(host.progress.last(), success || partly ? 100.0 : 0.0);
     QCOMPARE(host.boxes.size(), 1);
     QCOMPARE(host.boxes.first().title,
              success ? u"Success"_s : (partly ? u"Partial Success"_s : u"Error"_s));
@@ -121,7 +126,8 @@ void TestDownloadRun::output_lines_are_logged_whole_and_trimmed()
 {
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job_for({u"crlf"_s})));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job_for({u"crlf"_s})));
     const qsizetype first = host.lines.indexOf(u"one"_s);
     QVERIFY(first > 0);
     QCOMPARE(host.lines.mid(first, 4), (QStringList{u"one"_s, u"two"_s, u"three"_s, u"four"_s}));
@@ -131,13 +137,13 @@ void TestDownloadRun::floods_and_long_lines_arrive_whole()
 {
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       core::_download_videos(host, groups, job_for({u"flood"_s, u"longline"_s})));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(
+                                         host, groups, job_for({u"flood"_s, u"longline"_s})));
     const auto progress_lines =
         std::count_if(host.lines.cbegin(), host.lines.cend(),
                       [](const QString &line) { return line.startsWith(u"[download] "_s); });
     QCOMPARE(progress_lines, 20000);
-    QCOMPARE(host.progress.size(), 20000 + 2);
+    QCOMPARE(host.progress.size(), 20000 + 2 + 1); // and the final value
     QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(),
                         [](const QString &line) { return line.size() == 10 * 1024 * 1024; }));
     QCOMPARE(host.boxes.first().text, u"All 2 videos downloaded successfully!"_s);
@@ -152,8 +158,8 @@ void TestDownloadRun::tool_that_cannot_be_executed()
 
     RecordingHost host;
     ProcessGroups groups;
-    const DownloadJob job = job_for({u"ok"_s}, tool);
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job));
+    const DownloadBatch job = job_for({u"ok"_s}, tool);
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
     const QString prefix = u"✗ Error downloading %1: "_s.arg(job.urls.first());
     QVERIFY2(std::any_of(host.lines.cbegin(), host.lines.cend(),
                          [&](const QString &line) {
@@ -168,13 +174,14 @@ void TestDownloadRun::three_entries_share_the_bar()
 {
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(
-        run_limit_ms,
-        core::_download_videos(host, groups, job_for({u"noeta"_s, u"noeta"_s, u"noeta"_s})));
-    QCOMPARE(host.progress.size(), 3);
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(
+                           host, groups, job_for({u"noeta"_s, u"noeta"_s, u"noeta"_s})));
+    QCOMPARE(host.progress.size(), 3 + 1); // and the final value
     QCOMPARE(host.progress[0], 100.0 / 3);
     QCOMPARE(host.progress[1], 200.0 / 3);
     QCOMPARE(host.progress[2], 100.0);
+    QCOMPARE(host.progress[3], 100.0);
     QCOMPARE(host.statuses.first(), u"Downloading 1/3: https://www.youtube.com/watch?v=noeta..."_s);
     QCOMPARE(host.statuses.last(), u"Completed: 3/3 downloads successful"_s);
     QCOMPARE(host.boxes.first().kind, BoxKind::information);
@@ -189,9 +196,9 @@ void TestDownloadRun::status_cuts_a_long_url_by_characters()
     const QString url = head + u"tail&v=noeta"_s;
     RecordingHost host;
     ProcessGroups groups;
-    DownloadJob job = job_for({});
+    DownloadBatch job = job_for({});
     job.urls = {url};
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
     QCOMPARE(host.statuses.first(), u"Downloading 1/1: %1..."_s.arg(head));
     QCOMPARE(host.lines.first(), u"\n[1/1] Starting video download: "_s + url);
 }
@@ -203,8 +210,8 @@ void TestDownloadRun::no_tool_starts_once_closing_began()
     ProcessGroups program;
     ProcessGroups run(program);
     program.end_all();
-    const DownloadJob job = job_for({u"hang"_s});
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, run, job));
+    const DownloadBatch job = job_for({u"hang"_s});
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job));
     QVERIFY2(host.lines.contains(
                  u"✗ Error downloading %1: the program is closing"_s.arg(job.urls.first())),
              qPrintable(host.lines.join(u'\n')));
@@ -221,8 +228,8 @@ void TestDownloadRun::switching_the_type_mid_batch_keeps_the_run_type()
         }
     };
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       core::_download_videos(host, groups, job_for({u"args"_s, u"args"_s})));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(
+                                         host, groups, job_for({u"args"_s, u"args"_s})));
 
     QStringList selectors;
     QStringList conversions;
@@ -251,23 +258,23 @@ void TestDownloadRun::partial_success_and_summary()
     RecordingHost host;
     host.choices[Choice::download_type] = u"audio"_s;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       core::_download_videos(host, groups, job_for({u"ok"_s, u"fail"_s})));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(
+                                         host, groups, job_for({u"ok"_s, u"fail"_s})));
     QCOMPARE(host.lines.mid(host.lines.size() - 5),
              (QStringList{u"\n=== Download Summary ==="_s, u"Download Type: AUDIO"_s,
                           u"Total URLs: 2"_s, u"Successful: 1"_s, u"Failed: 1"_s}));
     QCOMPARE(host.boxes.first().title, u"Partial Success"_s);
     QCOMPARE(host.boxes.first().text, u"1 audios downloaded successfully, 1 failed."_s);
     QCOMPARE(host.statuses.last(), u"Completed: 1/2 downloads successful"_s);
-    QVERIFY(host.any_succeeded);
+    QCOMPARE(host.outcome, JobOutcome::done);
 }
 
 void TestDownloadRun::all_failed_with_missing_tool()
 {
     RecordingHost host;
     ProcessGroups groups;
-    const DownloadJob job = job_for({u"ok"_s}, u"/nonexistent/yt-dlp"_s);
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job));
+    const DownloadBatch job = job_for({u"ok"_s}, u"/nonexistent/yt-dlp"_s);
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
     const QString prefix = u"✗ Error downloading %1: "_s.arg(job.urls.first());
     QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(), [&](const QString &line) {
         return line.startsWith(prefix) && line.size() > prefix.size() + 5;
@@ -275,8 +282,9 @@ void TestDownloadRun::all_failed_with_missing_tool()
     QCOMPARE(host.statuses.last(), u"All downloads failed"_s);
     QCOMPARE(host.boxes.first().kind, BoxKind::error);
     QCOMPARE(host.boxes.first().text, u"All downloads failed. Check the log for details."_s);
-    QCOMPARE(host.progress, QList<double>{100.0});
-    QVERIFY(!host.any_succeeded);
+    // The entry's end, then the bar's final value: empty, nothing is in the folder.
+    QCOMPARE(host.progress, (QList<double>{100.0, 0.0}));
+    QCOMPARE(host.outcome, JobOutcome::failed);
 }
 
 void TestDownloadRun::window_gone_ends_the_tool()
@@ -291,9 +299,10 @@ void TestDownloadRun::window_gone_ends_the_tool()
             groups.end_all();
         }
     };
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job_for({u"hang"_s})));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job_for({u"hang"_s})));
 
-    QCOMPARE(host.run_ended_calls, 0);
+    QCOMPARE(host.outcome, JobOutcome::window_gone);
     QCOMPARE(pids.pids().size(), 2);
     QTRY_VERIFY(pids.all_gone());
 }
@@ -308,8 +317,8 @@ void TestDownloadRun::a_failure_inside_the_run_is_a_critical_error()
             throw std::runtime_error("out of memory");
     };
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       core::_download_videos(host, groups, job_for({u"hang"_s, u"ok"_s})));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(
+                                         host, groups, job_for({u"hang"_s, u"ok"_s})));
 
     QCOMPARE(host.lines.last(), u"Critical error: out of memory"_s);
     QVERIFY(!host.lines.contains(u"\n=== Download Summary ==="_s));
@@ -318,8 +327,8 @@ void TestDownloadRun::a_failure_inside_the_run_is_a_critical_error()
     QCOMPARE(host.boxes.size(), 1);
     QCOMPARE(host.boxes.first().kind, BoxKind::error);
     QCOMPARE(host.boxes.first().text, u"A critical error occurred: out of memory"_s);
-    QCOMPARE(host.run_ended_calls, 1);
-    QCOMPARE(host.final_progress, 0.0);
+    QVERIFY(host.outcome != JobOutcome::window_gone);
+    QCOMPARE(host.progress.last(), 0.0);
     // The tool under way was ended on the way out.
     QCOMPARE(pids.pids().size(), 2);
     QTRY_VERIFY(pids.all_gone());
@@ -355,9 +364,9 @@ void TestDownloadRun::a_stop_ends_the_entry_and_the_run()
             run.end_all();
         }
     };
-    DownloadJob job = job_for({u"ok"_s, mode, u"ok"_s});
+    DownloadBatch job = job_for({u"ok"_s, mode, u"ok"_s});
     job.folder = dir.path();
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, run, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job));
 
     QVERIFY2(
         host.lines.contains(u"\nDownload stopped by the user at entry 2 of 3: "_s + job.urls[1]),
@@ -366,9 +375,9 @@ void TestDownloadRun::a_stop_ends_the_entry_and_the_run()
              (QStringList{u"Successful: 1"_s, u"Failed: 0"_s, u"Not downloaded (stopped): 2"_s}));
     QCOMPARE(host.statuses.last(), u"Stopped: 1 downloads successful"_s);
     QVERIFY(host.boxes.isEmpty());
-    QCOMPARE(host.run_ended_calls, 1);
-    QVERIFY(host.ended_stopped);
-    QCOMPARE(host.final_progress, 100.0 / 3);
+    QVERIFY(host.outcome != JobOutcome::window_gone);
+    QCOMPARE(host.outcome, JobOutcome::cancelled);
+    QCOMPARE(host.progress.last(), 100.0 / 3);
     QCOMPARE(host.entry_states.size(), 4);
     QCOMPARE(host.entry_states[1].state, EntryState::downloaded);
     QCOMPARE(host.entry_states[3].entry, 1);
@@ -391,12 +400,12 @@ void TestDownloadRun::a_stop_after_the_tool_ended_keeps_its_entry()
         if (line.startsWith(u"✓"_s))
             run.end_all();
     };
-    const DownloadJob job = job_for({u"ok"_s, u"ok"_s});
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, run, job));
+    const DownloadBatch job = job_for({u"ok"_s, u"ok"_s});
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job));
     QVERIFY(host.lines.contains(u"\nDownload stopped by the user before entry 2 of 2: "_s +
                                 job.urls[1]));
     QCOMPARE(host.statuses.last(), u"Stopped: 1 downloads successful"_s);
-    QCOMPARE(host.final_progress, 50.0);
+    QCOMPARE(host.progress.last(), 50.0);
     QVERIFY(host.boxes.isEmpty());
 }
 
@@ -442,9 +451,9 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
             groups.end_all();
         }
     };
-    DownloadJob job = job_for({mode});
+    DownloadBatch job = job_for({mode});
     job.folder = dir.path();
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, groups, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
 
     QVERIFY(announced);
     QVERIFY2(!QFileInfo::exists(path), "the cut file is gone");
@@ -469,8 +478,8 @@ void TestDownloadRun::a_stopped_playlist_counts_all_its_videos()
         if (line == u"started"_s)
             run.end_all();
     };
-    DownloadJob job = job_for({u"listhang"_s, u"ok"_s});
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_download_videos(host, run, job));
+    DownloadBatch job = job_for({u"listhang"_s, u"ok"_s});
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job));
     // The playlist's three videos: one downloaded, the one under way and the one after it
     // not; and the link not started.
     const QStringList summary{

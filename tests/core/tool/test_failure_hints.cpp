@@ -63,10 +63,10 @@ void TestFailureHints::hints()
         urls.append(standin_url(mode));
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       core::_download_videos(host, groups,
-                                              {urls, scratch_folder(), QStringLiteral(STANDIN_TOOL),
-                                               QString(), current}));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(
+                                         host, groups,
+                                         {urls, scratch_folder(), QStringLiteral(STANDIN_TOOL),
+                                          QString(), current}));
 
     QStringList seen;
     for (const QString &line : host.lines)

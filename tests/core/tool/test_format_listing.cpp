@@ -50,11 +50,14 @@ void TestFormatListing::answers()
     QFETCH(QStringList, lines);
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(
-        run_limit_ms,
-        core::_fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL), standin_url(mode)));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_fetch_formats(
+                           host, groups, QStringLiteral(STANDIN_TOOL), standin_url(mode)));
     QCOMPARE(host.lines, lines);
-    QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
+    QCOMPARE(host.outcome,
+             lines.first() == u"Available formats:" ? JobOutcome::done : JobOutcome::failed);
+    // The window says "Ready to download" once the listing has ended.
+    QCOMPARE(host.statuses, QStringList());
 }
 
 void TestFormatListing::hanging_tool_is_killed_after_the_limit()
@@ -62,11 +65,11 @@ void TestFormatListing::hanging_tool_is_killed_after_the_limit()
     StandinPids pids;
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       core::_fetch_formats(host, groups, QStringLiteral(STANDIN_TOOL),
-                                            standin_url(u"hang"_s), 300));
+    VERIFY_ENDS_WITHIN(
+        run_limit_ms, host.outcome = core::_fetch_formats(
+                          host, groups, QStringLiteral(STANDIN_TOOL), standin_url(u"hang"_s), 300));
     QCOMPARE(host.lines, QStringList{u"Timeout: Failed to fetch formats"_s});
-    QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
+    QCOMPARE(host.outcome, JobOutcome::failed);
     QCOMPARE(pids.pids().size(), 2);
     QTRY_VERIFY(pids.all_gone());
 }
@@ -75,12 +78,13 @@ void TestFormatListing::missing_tool()
 {
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_fetch_formats(host, groups, u"/nonexistent/yt-dlp"_s,
-                                                          standin_url(u"ok"_s)));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_fetch_formats(host, groups, u"/nonexistent/yt-dlp"_s,
+                                                           standin_url(u"ok"_s)));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Error: "_s) && host.lines.first().size() > 12,
              qPrintable(host.lines.first()));
-    QCOMPARE(host.statuses, QStringList{u"Ready to download"_s});
+    QCOMPARE(host.outcome, JobOutcome::failed);
 }
 
 QTEST_GUILESS_MAIN(TestFormatListing)

@@ -64,7 +64,8 @@ void TestFormatSelector::selector()
     QFETCH(QString, audio_quality);
     RecordingHost host;
     host.choices[type == u"audio" ? Choice::audio_quality : Choice::video_quality] = quality;
-    const std::optional<EntryFormat> format = core::_get_format_string(host, type);
+    const std::optional<EntryFormat> format =
+        core::_get_format_string(host, download_type_from(type));
     QVERIFY(format);
     QCOMPARE(format->selector, selector);
     QCOMPARE(format->audio_quality, audio_quality);

@@ -88,8 +88,10 @@ void TestToolVersion::asking_the_tool()
     qputenv("STANDIN_VERSION", version);
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_check_tool_version(host, groups, tool, today, 300));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_check_tool_version(host, groups, tool, today, 300));
     qunsetenv("STANDIN_VERSION");
+    QCOMPARE(host.outcome, logged.isEmpty() ? JobOutcome::done : JobOutcome::failed);
     if (logged.isEmpty()) {
         QCOMPARE(host.lines, QStringList());
     } else {
@@ -110,7 +112,8 @@ void TestToolVersion::the_real_tool()
     const QString debian = u"/usr/bin/yt-dlp"_s;
     if (!QFileInfo(debian).isExecutable())
         QSKIP("Debian's yt-dlp is not installed at /usr/bin/yt-dlp");
-    VERIFY_ENDS_WITHIN(run_limit_ms, core::_check_tool_version(host, groups, debian, today));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_check_tool_version(host, groups, debian, today));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp 2023."_s),
              qPrintable(host.lines.first()));

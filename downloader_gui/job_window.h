@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tool/run_host.h"
+
+#include <QString>
+
+// What a background job may do to the window, and all it may: the window's side of a
+// RunHost. UI thread only; the host carries each call there through the bridge.
+class JobWindow {
+public:
+    virtual void job_log(const QString &line) = 0;
+    virtual void job_progress(double percent) = 0;
+    virtual void job_status(const QString &text) = 0;
+    virtual QString job_choice(Choice which) const = 0;
+    // A job's box is its last word, once its tools have ended: Stop goes first. Returns once
+    // the user has closed it.
+    virtual void job_box(BoxKind kind, const QString &title, const QString &text) = 0;
+    // rows: the handle of the list rows a run's entries are (EntryRows::start_run).
+    virtual void job_entry_state(int rows, qsizetype entry, EntryState state,
+                                 const QString &detail) = 0;
+    virtual void job_entry_progress(int rows, qsizetype entry, double percent) = 0;
+
+protected:
+    ~JobWindow() = default;
+};
