@@ -1,0 +1,138 @@
+#include "downloader_gui/window_jobs.h"
+
+#include "process/tool_process.h"
+#include "tests/support/bounded_run.h"
+#include "tests/support/recording_host.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The window's jobs: each ends once, on the UI thread, with its outcome; a cancel ends that
+// job's tools alone; once shut down, no ending reaches the window.
+class TestWindowJobs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ends_once_on_the_ui_thread_data();
+    void ends_once_on_the_ui_thread();
+    void cancel_ends_that_job_alone();
+    void after_shut_down_nothing_reaches_the_window();
+};
+
+namespace {
+
+struct Ending {
+    int calls = 0;
+    JobOutcome outcome = JobOutcome::window_gone;
+    bool on_ui_thread = false;
+};
+
+WindowJobs::Ended recorder(Ending &ending)
+{
+    return [&ending](JobOutcome outcome) {
+        ++ending.calls;
+        ending.outcome = outcome;
+        ending.on_ui_thread = QThread::currentThread() == qApp->thread();
+    };
+}
+
+// A job whose one tool waits until it is ended: its outcome is the tool's. Counts the tools
+// that have started, for the test's thread to see.
+WindowJobs::Body waiting_tool(std::atomic<int> &started)
+{
+    return [&started](RunHost &, ProcessGroups &tools) {
+        ToolProcess tool(tools, ToolProcess::Channels::merged);
+        if (tool.start(u"/bin/sh"_s, {u"-c"_s, u"exec sleep 30"_s})) {
+            ++started;
+            tool.wait_for_end(-1);
+        }
+        return tool.outcome() == ToolOutcome::cancelled ? JobOutcome::cancelled
+                                                        : JobOutcome::failed;
+    };
+}
+
+} // namespace
+
+void TestWindowJobs::ends_once_on_the_ui_thread_data()
+{
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("done") << int(JobOutcome::done);
+    QTest::newRow("failed") << int(JobOutcome::failed);
+    QTest::newRow("cancelled") << int(JobOutcome::cancelled);
+}
+
+void TestWindowJobs::ends_once_on_the_ui_thread()
+{
+    QFETCH(int, outcome);
+    Bridge bridge;
+    WindowJobs jobs(bridge);
+    Ending ending;
+    jobs.start(
+        std::make_unique<RecordingHost>(),
+        [outcome](RunHost &host, ProcessGroups &) {
+            host.log(u"working"_s);
+            return JobOutcome(outcome);
+        },
+        recorder(ending));
+    QTRY_COMPARE(ending.calls, 1);
+    QCOMPARE(int(ending.outcome), outcome);
+    QVERIFY(ending.on_ui_thread);
+    jobs.join_all();
+    QCoreApplication::processEvents();
+    QCOMPARE(ending.calls, 1);
+}
+
+void TestWindowJobs::cancel_ends_that_job_alone()
+{
+    Bridge bridge;
+    WindowJobs jobs(bridge);
+    Ending first_ending;
+    Ending second_ending;
+    std::atomic<int> started = 0;
+    const WindowJobs::Id first = jobs.start(std::make_unique<RecordingHost>(),
+                                            waiting_tool(started), recorder(first_ending));
+    const WindowJobs::Id second = jobs.start(std::make_unique<RecordingHost>(),
+                                             waiting_tool(started), recorder(second_ending));
+    QVERIFY(first != second);
+    // Both tools have started before either is cancelled.
+    QTRY_COMPARE(started.load(), 2);
+
+    jobs.cancel(first);
+    QTRY_COMPARE(first_ending.calls, 1);
+    QCOMPARE(first_ending.outcome, JobOutcome::cancelled);
+    QTest::qWait(200);
+    QCOMPARE(second_ending.calls, 0);
+
+    // An ended job is left alone; the other is cancelled in its turn.
+    jobs.cancel(first);
+    jobs.cancel(second);
+    QTRY_COMPARE(second_ending.calls, 1);
+    QCOMPARE(second_ending.outcome, JobOutcome::cancelled);
+    QCOMPARE(first_ending.calls, 1);
+}
+
+void TestWindowJobs::after_shut_down_nothing_reaches_the_window()
+{
+    Bridge bridge;
+    Ending ending;
+    std::atomic<int> started = 0;
+    {
+        WindowJobs jobs(bridge);
+        jobs.start(std::make_unique<RecordingHost>(), waiting_tool(started), recorder(ending));
+        QTRY_COMPARE(started.load(), 1);
+        jobs.shut_down();
+        QVERIFY(bridge.is_closed());
+        VERIFY_ENDS_WITHIN(run_limit_ms, jobs.join_all());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(ending.calls, 0);
+}
+
+QTEST_GUILESS_MAIN(TestWindowJobs)
+#include "test_window_jobs.moc"
