@@ -9,9 +9,9 @@
 #include "tool/failure_hints.h"
 #include "tool/format_selector.h"
 #include "tool/playlist_progress.h"
-#include "tool/progress_percent.h"
 #include "tool/result_record.h"
 #include "tool/run_host.h"
+#include "tool/tool_output.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -60,14 +60,6 @@ Count &operator+=(Count &total, const Count &entry)
     total.failed += entry.failed;
     total.not_downloaded += entry.not_downloaded;
     return total;
-}
-
-// The error line within a line of the tool's output: yt-dlp may write it straight after a
-// progress line that had no line end.
-QString error_part(const QString &line)
-{
-    const qsizetype at = line.indexOf(u"ERROR:");
-    return at < 0 ? QString() : line.sliced(at);
 }
 
 class EntryDownload {
@@ -205,16 +197,18 @@ private:
             const QString line = raw.trimmed();
             if (line.isEmpty())
                 continue;
-            progress_.note(line);
+            const OutputLine said = read_output_line(line);
+            progress_.note(said.item);
             // The line that tells why, for the entry's row: the tool's last error, else its
             // last word.
-            if (const QString error = error_part(line); !error.isEmpty())
-                last_error_ = error;
-            else if (!last_error_.startsWith(u"ERROR:"))
+            if (!said.error.isEmpty())
+                last_error_ = said.error;
+            else if (!tool_said_error_)
                 last_error_ = line;
-            hints_.note(line);
-            if (const auto percent = progress_percent(line)) {
-                const double entry_percent = progress_.entry_percent(*percent);
+            tool_said_error_ = tool_said_error_ || !said.error.isEmpty();
+            hints_.note(said.signs);
+            if (said.percent) {
+                const double entry_percent = progress_.entry_percent(*said.percent);
                 must(host_.log_progress(
                     line, ((position_ - 1) * 100 + entry_percent) / double(total_), entry_percent));
             } else {
@@ -233,6 +227,7 @@ private:
     bool converting_ = false;
     QString unfinished_; // as the tool was last told
     QString last_error_;
+    bool tool_said_error_ = false; // last_error_ is the tool's "ERROR:" line
 };
 
 EntryState state_of(const EntryEnd &entry)

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -12,8 +15,8 @@ namespace {
 // What a hint's %1 stands for.
 enum class Fill { nothing, readme, folder };
 
-struct Sign {
-    const char16_t *text;
+struct Hint {
+    FailureSign sign;
     const char16_t *hint;
     const char16_t *hint_for_a_current_tool; // none: the same hint
     Fill fill = Fill::nothing;
@@ -38,32 +41,37 @@ const char16_t no_such_quality[] =
 // %1: the download folder.
 const char16_t disk_full[] = u"Hint: the disk is full: free some space in %1.";
 
-const Sign signs[] = {
-    {u"HTTP Error 403", update, nullptr, Fill::readme},
+const Hint hints[] = {
+    {FailureSign::http_forbidden, update, nullptr, Fill::readme},
     // A current tool says so when the video has nothing the selector allows.
-    {u"Requested format is not available", update, no_such_quality, Fill::readme},
-    {u"nsig extraction failed", update, nullptr, Fill::readme},
-    {u"No supported JavaScript runtime could be found", javascript, nullptr},
-    {u"Sign in to confirm you", sign_in, nullptr},
-    // The system's own words, as Python gives them ("[Errno 28]") and as ffmpeg does.
-    {u"No space left on device", disk_full, nullptr, Fill::folder},
+    {FailureSign::format_unavailable, update, no_such_quality, Fill::readme},
+    {FailureSign::signature_failed, update, nullptr, Fill::readme},
+    {FailureSign::no_javascript_runtime, javascript, nullptr},
+    {FailureSign::sign_in, sign_in, nullptr},
+    {FailureSign::disk_full, disk_full, nullptr, Fill::folder},
 };
+
+const Hint &hint_for(FailureSign sign)
+{
+    return *std::find_if(std::begin(hints), std::end(hints),
+                         [sign](const Hint &hint) { return hint.sign == sign; });
+}
 
 } // namespace
 
-void FailureHints::note(const QString &line)
+void FailureHints::note(const QList<FailureSign> &signs)
 {
-    for (qsizetype row = 0; row < qsizetype(std::size(signs)); ++row) {
-        if (!seen_.contains(row) && line.contains(QStringView(signs[row].text)))
-            seen_.append(row);
+    for (const FailureSign sign : signs) {
+        if (!seen_.contains(sign))
+            seen_.append(sign);
     }
 }
 
 QStringList FailureHints::take_for_failed_entry()
 {
     QStringList hints;
-    for (const qsizetype row : seen_) {
-        const Sign &sign = signs[row];
+    for (const FailureSign seen : seen_) {
+        const Hint &sign = hint_for(seen);
         const bool current_hint = tool_known_current_ && sign.hint_for_a_current_tool;
         QString hint = QString::fromUtf16(current_hint ? sign.hint_for_a_current_tool : sign.hint);
         if (sign.fill == Fill::readme && !current_hint)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "tool/tool_output.h"
+
 #include <QString>
 #include <QStringList>
 
-// What to do about the known signs of a failure in the tool's output, each sign matched as
-// yt-dlp prints it. Kept in this one table: the service and the tool change, the table follows.
+// What to do about the known signs of a failure in the tool's output (which tool_output reads
+// as yt-dlp prints them), one hint a sign.
 class FailureHints {
 public:
     // A tool known to be current (its version checked) is not blamed for what its age would
@@ -14,7 +16,7 @@ public:
     {}
 
     // Notes the signs in one line of the tool's output for the entry under way.
-    void note(const QString &line);
+    void note(const QList<FailureSign> &signs);
     // The "Hint:" lines for the failed entry's signs, each at most once in a run; the
     // signs noted are forgotten, ready for the next entry.
     QStringList take_for_failed_entry();
@@ -24,6 +26,6 @@ public:
 private:
     bool tool_known_current_;
     QString folder_;
-    QList<qsizetype> seen_; // rows of the table seen in this entry
-    QStringList given_;     // hints already logged in this run
+    QList<FailureSign> seen_; // in this entry
+    QStringList given_;       // hints already logged in this run
 };

@@ -1,23 +1,11 @@
 #include "tool/playlist_progress.h"
 
-#include <QRegularExpression>
-
-using namespace Qt::StringLiterals;
-
-void PlaylistProgress::note(const QString &line)
+void PlaylistProgress::note(const std::optional<PlaylistItem> &item)
 {
-    static constexpr QStringView item_line = u"[download] Downloading item ";
-    static const QRegularExpression item(u"^\\[download\\] Downloading item (\\d+) of (\\d+)$"_s);
-    // Every progress line comes here: the expression only for the lines it can match.
-    if (!line.startsWith(item_line))
+    if (!item)
         return;
-    const QRegularExpressionMatch match = item.match(line);
-    const qsizetype position = match.captured(1).toLongLong();
-    const qsizetype size = match.captured(2).toLongLong();
-    if (match.hasMatch() && position >= 1 && position <= size) {
-        position_ = position;
-        size_ = size;
-    }
+    position_ = item->position;
+    size_ = item->size;
 }
 
 double PlaylistProgress::entry_percent(double stream_percent) const

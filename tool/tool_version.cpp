@@ -4,10 +4,9 @@
 #include "text/utf8_check.h"
 #include "tool/readme_location.h"
 #include "tool/run_host.h"
+#include "tool/tool_output.h"
 
 #include <QCoreApplication>
-
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -26,17 +25,6 @@ QString text_of(const QByteArray &bytes)
 }
 
 } // namespace
-
-std::optional<QDate> yt_dlp_release_date(const QString &version)
-{
-    static const QRegularExpression form(u"^(\\d{4})\\.(\\d{2})\\.(\\d{2})(\\.\\d+)?$"_s);
-    const QRegularExpressionMatch match = form.match(version);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
-                     match.captured(3).toInt());
-    return date.isValid() ? std::optional(date) : std::nullopt;
-}
 
 QString version_warning(const QString &answer, QDate today)
 {

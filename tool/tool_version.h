@@ -1,20 +1,15 @@
 #pragma once
 
+#include "tool/run_host.h"
+
 #include <QDate>
 #include <QString>
-
-#include <optional>
-
-#include "tool/run_host.h"
 
 class ProcessGroups;
 
 // yt-dlp is known to stop working with the video service within weeks of a change there.
 inline constexpr int yt_dlp_days_current = 90;
 inline constexpr int version_check_time_limit_ms = 30'000;
-
-// The release date in a yt-dlp version: "2023.03.04", or "2026.08.19.232541" for a nightly.
-std::optional<QDate> yt_dlp_release_date(const QString &version);
 
 // The "Warning:" line for what "yt-dlp --version" answered, judged on the given day;
 // empty for a current tool.

@@ -1,10 +1,13 @@
 #include "process/process_groups.h"
+#include "process/tool_process.h"
 #include "tests/support/fixture_file.h"
 #include "tests/support/media_server.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
+#include "tool/download_arguments.h"
 #include "tool/download_run.h"
 #include "tool/format_listing.h"
+#include "tool/format_selector.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -28,10 +32,15 @@ const RealTool real_tools[] = {{"yt-dlp 2023.03.04", "/usr/bin/yt-dlp"},
                                {"yt-dlp 2026.08.19", YT_DLP_2026}};
 
 // One row a tool for each case; the row's first column is the tool's path.
+// E2E_ONLY_RELEASE names the one release whose rows to make (scripts/sanitizers: the
+// other's rows test the same code of ours, and run in the plain build).
 template <typename AddCase> void for_each_tool(AddCase add_case)
 {
-    for (const RealTool &tool : real_tools)
-        add_case(tool.name, QString::fromUtf8(tool.path));
+    const QString only = qEnvironmentVariable("E2E_ONLY_RELEASE");
+    for (const RealTool &tool : real_tools) {
+        if (only.isEmpty() || QString::fromLatin1(tool.name).endsWith(only))
+            add_case(tool.name, QString::fromUtf8(tool.path));
+    }
 }
 
 #define SKIP_UNLESS_RUNNABLE(tool)                                                                 \
@@ -149,6 +158,8 @@ private Q_SLOTS:
     void a_full_disk_says_so();
     void lists_the_formats_data() { tools_only(); }
     void lists_the_formats();
+    void records_transcripts_data() { tools_only(); }
+    void records_transcripts();
     void listing_a_missing_page_shows_the_tool_error_data() { tools_only(); }
     void listing_a_missing_page_shows_the_tool_error();
 
@@ -179,6 +190,77 @@ void TestRealTools::initTestCase()
     QVERIFY(page(u"list.html"_s, u"A list"_s,
                  clip_tag + u"<video><source src=\"silent.mp4\" type=\"video/mp4\"></video>"_s +
                      QString(clip_tag).replace(u"manifest.mpd"_s, u"manifest.mpd?2"_s)));
+}
+
+// What each release prints, and records, for the program's own argument lists: written
+// into the folder RECORD_TRANSCRIPTS names (scripts/record-transcripts), for the tests of
+// what the program reads in them. Every path and the server's port are written as names,
+// so that a transcript is the same from any machine.
+void TestRealTools::records_transcripts()
+{
+    const QString into = qEnvironmentVariable("RECORD_TRANSCRIPTS");
+    if (into.isEmpty())
+        QSKIP("records only into the folder RECORD_TRANSCRIPTS names (scripts/record-transcripts)");
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    QProcess version;
+    version.start(tool, {u"--version"_s});
+    QVERIFY(version.waitForFinished(60000));
+    const QString release = QString::fromUtf8(version.readAllStandardOutput()).trimmed();
+    QVERIFY(QDir().mkpath(into + u'/' + release));
+
+    struct Case {
+        const char *name;
+        QString url;
+        DownloadType type;
+        QString quality;
+    };
+    const Case cases[] = {
+        {"merge", clip(), DownloadType::video, u"720p"_s},
+        {"already-there", clip(), DownloadType::video, u"720p"_s},
+        {"conversion", clip(), DownloadType::video, u"Best Quality"_s},
+        {"audio", clip(), DownloadType::audio, u"Best Audio Quality"_s},
+        {"playlist", server_.url(u"list.html"_s), DownloadType::audio, u"Best Audio Quality"_s},
+        {"failure", server_.url(u"missing.mpd"_s), DownloadType::video, u"720p"_s},
+    };
+    std::unique_ptr<QTemporaryDir> folder;
+    for (const Case &entry : cases) {
+        // "already-there" finds what "merge" made; every other case starts in a folder of
+        // its own.
+        if (qstrcmp(entry.name, "already-there") != 0)
+            folder = std::make_unique<QTemporaryDir>();
+        const QTemporaryDir &out = *folder;
+        QTemporaryDir records;
+        const QString record = records.filePath(u"record.jsonl"_s);
+        const QStringList arguments =
+            download_arguments({.folder = out.path(),
+                                .run_type = entry.type,
+                                .format_selector = format_selector(entry.type, entry.quality),
+                                .audio_quality = entry.type == DownloadType::audio
+                                                     ? audio_quality_setting(entry.quality)
+                                                     : QString(),
+                                .url = entry.url,
+                                .record_file = record});
+        ProcessGroups groups;
+        ToolProcess run(groups, ToolProcess::Channels::merged);
+        QVERIFY(run.start(tool, arguments));
+        QByteArray output;
+        while (run.wait_for_output())
+            output += run.read_output();
+        run.wait_for_end(-1);
+        output += run.read_output();
+        QFile record_file(record);
+        const QByteArray recorded =
+            record_file.open(QIODevice::ReadOnly) ? record_file.readAll() : QByteArray();
+        const auto as_names = [&](QByteArray text) {
+            return text.replace(out.path().toUtf8(), "/FOLDER")
+                .replace(records.path().toUtf8(), "/RECORDS")
+                .replace(server_.url(QString()).toUtf8(), "http://127.0.0.1:PORT/");
+        };
+        const QString stem = u"%1/%2/%3"_s.arg(into, release, QLatin1StringView(entry.name));
+        QVERIFY(write_file(stem + u".out"_s, as_names(output)));
+        QVERIFY(write_file(stem + u".record.jsonl"_s, as_names(recorded)));
+    }
 }
 
 void TestRealTools::tools_only()

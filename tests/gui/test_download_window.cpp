@@ -443,14 +443,14 @@ void TestDownloadWindow::each_row_shows_its_entry()
     QTRY_VERIFY(window.gui->download_btn->isEnabled());
 
     const QStringList expected{u"Downloaded"_s, u"Already in the folder, not downloaded again"_s,
-                               u"Failed: ERROR: [fake] this video is unavailable"_s,
+                               u"Failed: ERROR: [fake] abc: this video is unavailable"_s,
                                u"Not downloaded (stopped)"_s, u"Not downloaded (stopped)"_s};
     for (int row = 0; row < list->count(); ++row) {
         QCOMPARE(description(row), expected[row]);
         QVERIFY(!list->item(row)->icon().isNull());
         QCOMPARE(list->item(row)->text(), u"%1. %2"_s.arg(row + 1).arg(standin_url(modes[row])));
     }
-    QCOMPARE(list->item(2)->toolTip(), u"ERROR: [fake] this video is unavailable"_s);
+    QCOMPARE(list->item(2)->toolTip(), u"ERROR: [fake] abc: this video is unavailable"_s);
     QVERIFY(list->item(0)->toolTip().isEmpty());
 
     // A new list is unmarked, and an earlier run marks it no more.

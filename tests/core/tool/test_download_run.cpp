@@ -66,7 +66,8 @@ void TestDownloadRun::one_entry_data()
     const QString failed = u"✗ Failed to download: %1"_s;
     QTest::newRow("exit 0") << u"ok"_s << ok << u"[info] fake: Downloading 1 format(s): 0"_s
                             << QList<double>{0.0, 25.5, 50.0, 100.0, 100.0};
-    QTest::newRow("exit 1") << u"fail"_s << failed << u"ERROR: [fake] this video is unavailable"_s
+    QTest::newRow("exit 1") << u"fail"_s << failed
+                            << u"ERROR: [fake] abc: this video is unavailable"_s
                             << QList<double>{100.0};
     QTest::newRow("exit 3, no output") << u"exit3"_s << failed << QString() << QList<double>{100.0};
     QTest::newRow("killed by a signal")
