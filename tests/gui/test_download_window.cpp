@@ -397,6 +397,15 @@ void TestDownloadWindow::stop_ends_the_run_and_nothing_else()
     QCOMPARE(window.gui->progress_bar->value(), 0);
     QVERIFY(!check.all_gone());
 
+    // Its letter stops a run too, while it is shown.
+    window.gui->url_var.set(standin_url(u"hang"_s));
+    window.gui->start_download();
+    QTRY_COMPARE(run.pids().size(), 2);
+    QTest::keyClick(&window.root, Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QTRY_VERIFY(run.all_gone());
+    QCOMPARE(window.gui->status_var.get(), u"Stopped: 0 downloads successful"_s);
+
     // The next run is a run like any other.
     window.gui->url_var.set(standin_url(u"ok"_s));
     window.gui->start_download();
@@ -457,6 +466,17 @@ void TestDownloadWindow::each_row_shows_its_entry()
     window.gui->load_urls_from_file(links);
     QVERIFY(list->item(0)->icon().isNull());
     QVERIFY(description(0).isEmpty());
+
+    // Nor does a run under way when the list is loaded anew, up to its stop.
+    window.gui->start_download();
+    QTRY_COMPARE(description(3), u"Downloading, 42%"_s);
+    window.gui->load_urls_from_file(links);
+    window.gui->stop_download();
+    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    for (int row = 0; row < list->count(); ++row) {
+        QVERIFY2(description(row).isEmpty(), qPrintable(description(row)));
+        QVERIFY(list->item(row)->icon().isNull());
+    }
 }
 
 void TestDownloadWindow::closing_the_window_ends_every_tool_data()

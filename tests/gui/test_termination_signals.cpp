@@ -1,6 +1,7 @@
 #include "tests/support/processes.h"
 #include "tests/support/standin.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,6 +38,9 @@ void TestTerminationSignals::no_tool_outlives_the_program_data()
         // Until the program has read the announcement, the step is unknown to it.
         QTest::addRow("%s, mid-conversion", name.constData())
             << signal << u"hang-convert"_s << u"[VideoConvertor]"_s << 1;
+        // The first video of a playlist done, the program dies during the second.
+        QTest::addRow("%s, the next video of a playlist", name.constData())
+            << signal << u"listhang"_s << u"started"_s << 1;
     }
 }
 
@@ -81,6 +85,12 @@ void TestTerminationSignals::no_tool_outlives_the_program()
                                  5000);
         QVERIFY2(QFileInfo::exists(folder.filePath(u".velsamo-partial/x.f1.webm.part"_s)),
                  "a partial download stays for resuming");
+    }
+    if (mode == u"listhang") {
+        const QStringList done = QDir(folder.path()).entryList({u"*one*.mp4"_s}, QDir::Files);
+        QVERIFY2(done.size() == 1, "the video that finished stays");
+        QTest::qWait(200); // what a watchdog would do, it has done by now
+        QVERIFY(QFileInfo(folder.filePath(done.first())).size() > 0);
     }
 }
 

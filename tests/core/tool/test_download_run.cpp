@@ -7,6 +7,7 @@
 #include "tests/support/standin_pids.h"
 #include "tool/download_run.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -410,26 +411,37 @@ void TestDownloadRun::a_stop_after_the_tool_ended_keeps_its_entry()
     QVERIFY(host.boxes.isEmpty());
 }
 
+namespace {
+// How the window goes, once the step has been announced.
+enum class Closing { not_at_all, with_its_tools, before_its_tools };
+} // namespace
+
 void TestDownloadRun::cut_off_conversion_leaves_no_file_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("file");       // what the step writes, in the partial folder
-    QTest::addColumn<bool>("window_closes"); // once the step has been announced
+    QTest::addColumn<QString>("file"); // what the step writes, in the partial folder
+    QTest::addColumn<int>("closing");
 
-    QTest::newRow("tool killed while converting") << u"cut-convert"_s << u"x.mp4"_s << false;
-    QTest::newRow("tool killed while extracting") << u"cut-extract"_s << u"x.mp3"_s << false;
-    QTest::newRow("tool killed while merging") << u"cut-merge"_s << u"x.temp.mp4"_s << false;
-    QTest::newRow("window closed while converting") << u"hang-convert"_s << u"x.mp4"_s << true;
+    const int open = int(Closing::not_at_all);
+    QTest::newRow("tool killed while converting") << u"cut-convert"_s << u"x.mp4"_s << open;
+    QTest::newRow("tool killed while extracting") << u"cut-extract"_s << u"x.mp3"_s << open;
+    QTest::newRow("tool killed while merging") << u"cut-merge"_s << u"x.temp.mp4"_s << open;
+    QTest::newRow("window closed while converting")
+        << u"hang-convert"_s << u"x.mp4"_s << int(Closing::with_its_tools);
     QTest::newRow("window closed while the tool goes on printing")
-        << u"talk-convert"_s << u"x.mp4"_s << true;
-    QTest::newRow("tool exits by itself") << u"exit-convert"_s << u"x.mp4"_s << false;
+        << u"talk-convert"_s << u"x.mp4"_s << int(Closing::with_its_tools);
+    // The run's own unwinding ends the tool.
+    QTest::newRow("window gone while the tool goes on printing, its tools not yet ended")
+        << u"talk-convert"_s << u"x.mp4"_s << int(Closing::before_its_tools);
+    QTest::newRow("tool exits by itself") << u"exit-convert"_s << u"x.mp4"_s << open;
 }
 
 void TestDownloadRun::cut_off_conversion_leaves_no_file()
 {
     QFETCH(QString, mode);
     QFETCH(QString, file);
-    QFETCH(bool, window_closes);
+    QFETCH(int, closing);
+    const bool window_closes = Closing(closing) != Closing::not_at_all;
 
     QTemporaryDir dir;
     const QString partial = dir.filePath(u".velsamo-partial/"_s);
@@ -449,7 +461,8 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
         if (window_closes && announced &&
             (mode != u"talk-convert" || line.startsWith(u"still"_s))) {
             h.window_gone = true;
-            groups.end_all();
+            if (Closing(closing) == Closing::with_its_tools)
+                groups.end_all();
         }
     };
     DownloadBatch job = job_for({mode});
@@ -479,8 +492,12 @@ void TestDownloadRun::a_stopped_playlist_counts_all_its_videos()
         if (line == u"started"_s)
             run.end_all();
     };
+    QTemporaryDir dir;
     DownloadBatch job = job_for({u"listhang"_s, u"ok"_s});
+    job.folder = dir.path();
     VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job));
+    // The video that finished is downloaded, and stays.
+    QCOMPARE(QDir(dir.path()).entryList({u"*one*.mp4"_s}, QDir::Files).size(), 1);
     // The playlist's three videos: one downloaded, the one under way and the one after it
     // not; and the link not started.
     const QStringList summary{
