@@ -19,7 +19,8 @@ QString as_template(QString path)
 QStringList download_arguments(const DownloadRequest &request)
 {
     const QString name_template = QString::fromUtf16(output_template);
-    QStringList arguments{u"-P"_s,
+    QStringList arguments{u"--ignore-config"_s,
+                          u"-P"_s,
                           request.folder,
                           u"-P"_s,
                           u"temp:"_s + QString::fromUtf16(partial_folder_name),

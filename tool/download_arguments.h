@@ -33,7 +33,9 @@ struct DownloadRequest {
 };
 
 // The arguments after the program, in the order the tool gets them; the URL comes last,
-// after "--", so that no URL can be taken for an option. "--no-playlist": a watch link
+// after "--", so that no URL can be taken for an option. "--ignore-config": a user's own
+// configuration file (an "-o", a "--no-continue") would change what the tool writes, and
+// with it what the program says is in the folder. "--no-playlist": a watch link
 // names one video, also when it was copied from inside a playlist. "-k": the tool would
 // delete the file it converted from, which may be the user's own under the same name.
 // "--no-overwrites": moving its files out of the partial folder, it would replace a file of

@@ -31,7 +31,7 @@ Answer fetch(ProcessGroups &groups, const QString &yt_dlp_path, const QString &u
              int time_limit_ms)
 {
     ToolProcess tool(groups, ToolProcess::Channels::separate);
-    tool.start(yt_dlp_path, {u"-F"_s, u"--"_s, url});
+    tool.start(yt_dlp_path, {u"--ignore-config"_s, u"-F"_s, u"--"_s, url});
     if (!tool.wait_for_end(time_limit_ms))
         tool.end();
     switch (tool.outcome()) {

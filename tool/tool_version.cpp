@@ -48,7 +48,7 @@ JobOutcome core::_check_tool_version(RunHost &host, ProcessGroups &groups,
                                      const QString &yt_dlp_path, QDate today, int time_limit_ms)
 {
     ToolProcess tool(groups, ToolProcess::Channels::separate);
-    tool.start(yt_dlp_path, {u"--version"_s});
+    tool.start(yt_dlp_path, {u"--ignore-config"_s, u"--version"_s});
     if (!tool.wait_for_end(time_limit_ms))
         tool.end();
     QString problem;

@@ -297,7 +297,8 @@ void TestDownloadWindow::batch_lists_the_first_entry()
     const QString url = standin_url(u"args"_s);
     QCOMPARE(window.log().mid(1),
              (QStringList{u"Fetching available formats for: "_s + url, u"Available formats:"_s,
-                          u"arg: -F"_s, u"arg: --"_s, u"arg: "_s + url, QString()}));
+                          u"arg: --ignore-config"_s, u"arg: -F"_s, u"arg: --"_s, u"arg: "_s + url,
+                          QString()}));
 }
 
 void TestDownloadWindow::a_run_where_all_failed_leaves_the_bar_empty()

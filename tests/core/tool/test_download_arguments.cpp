@@ -24,7 +24,8 @@ void TestDownloadArguments::arguments_for_video_and_audio()
                                 .format_selector = u"SEL"_s,
                                 .url = u"https://youtu.be/x"_s,
                                 .record_file = u"/tmp/r%1$HOME/e"_s};
-    const QStringList start{u"-P"_s,
+    const QStringList start{u"--ignore-config"_s,
+                            u"-P"_s,
                             u"/tmp/my videos"_s,
                             u"-P"_s,
                             u"temp:.velsamo-partial"_s,
@@ -71,7 +72,7 @@ void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
     QVERIFY(write_file(ffmpeg, {}));
     const QStringList arguments = download_arguments(request);
     const qsizetype at = arguments.indexOf(u"--ffmpeg-location"_s);
-    QCOMPARE(at, 13);
+    QCOMPARE(at, 14);
     QCOMPARE(arguments[at + 1], ffmpeg);
     QCOMPARE(arguments[at + 2], u"--recode-video"_s);
 }

@@ -40,8 +40,9 @@ void TestFormatListing::answers_data()
         << QStringList{u"Error: invalid UTF-8 in the tool's standard error at byte offset 6"_s};
     QTest::newRow("the URL comes after --")
         << u"args"_s
-        << QStringList{u"Available formats:"_s,
-                       u"arg: -F\narg: --\narg: %1\n"_s.arg(standin_url(u"args"_s))};
+        << QStringList{
+               u"Available formats:"_s,
+               u"arg: --ignore-config\narg: -F\narg: --\narg: %1\n"_s.arg(standin_url(u"args"_s))};
 }
 
 void TestFormatListing::answers()

@@ -1,0 +1,223 @@
+#include "process/process_groups.h"
+#include "tests/support/bounded_run.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/release_server.h"
+#include "tool/tool_getter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString tag = u"2026.12.01"_s;
+const QByteArray old_tool = "#!/bin/sh\necho 2023.03.04\n";
+
+QByteArray answering(const QString &version)
+{
+    return "#!/bin/sh\necho '" + version.toUtf8() + "'\n";
+}
+
+// Every name in the folder, hidden ones too.
+QStringList names_in(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// Getting the current yt-dlp and deno from a release server on 127.0.0.1 over HTTPS: what
+// arrives is checked before it runs, and every failure leaves the tools in use as they were.
+class TestToolGetter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void gets_both_verified();
+    void the_newest_is_not_fetched_again();
+    void failures_leave_the_old_tools_data();
+    void failures_leave_the_old_tools();
+
+private:
+    ReleaseServer server_;
+    QString error_;
+};
+
+void TestToolGetter::initTestCase()
+{
+    error_ = server_.start();
+    QVERIFY2(error_.isEmpty(), qPrintable(error_));
+}
+
+void TestToolGetter::gets_both_verified()
+{
+    QTemporaryDir folder;
+    QVERIFY(ReleaseServer::write(folder.filePath(u"yt-dlp"_s), old_tool));
+    const ToolRequest request{.sources = server_.add_tree(u"good"_s, tag, answering(tag),
+                                                          answering(u"deno 2.9.1 (stable)"_s)),
+                              .folder = folder.path(),
+                              .gpgv = u"gpgv"_s,
+                              .current_version = u"2023.03.04"_s};
+    RecordingHost host;
+    ProcessGroups groups;
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_get_current_tools(host, groups, request));
+    QVERIFY2(host.outcome == JobOutcome::done, qPrintable(host.lines.join(u'\n')));
+    const QString fingerprint = request.sources.release_key_fingerprint;
+    QVERIFY2(host.lines.contains(u"Verified: signed by the yt-dlp release key %1…%2"_s.arg(
+                 fingerprint.left(4), fingerprint.right(4))),
+             qPrintable(host.lines.join(u'\n')));
+    QVERIFY(host.lines.contains(u"yt-dlp %1 is ready: %2"_s.arg(
+        tag, QDir::toNativeSeparators(folder.filePath(u"yt-dlp"_s)))));
+    QVERIFY(host.lines.contains(u"Verified: deno 2.9.1 matches its pinned SHA-256"_s));
+    QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp"_s)), answering(tag));
+    QVERIFY(QFileInfo(folder.filePath(u"yt-dlp"_s)).isExecutable());
+    QVERIFY(QFileInfo(folder.filePath(u"deno"_s)).isExecutable());
+    QCOMPARE(names_in(folder.path()), (QStringList{u"deno"_s, u"yt-dlp"_s}));
+    QVERIFY(host.boxes.isEmpty());
+}
+
+void TestToolGetter::the_newest_is_not_fetched_again()
+{
+    QTemporaryDir folder;
+    QVERIFY(ReleaseServer::write(folder.filePath(u"yt-dlp"_s), answering(tag)));
+    const ToolRequest request{
+        .sources = server_.add_tree(u"same"_s, tag, answering(tag), answering(u"deno 2.9.1"_s)),
+        .folder = folder.path(),
+        .gpgv = u"gpgv"_s,
+        .current_version = tag};
+    RecordingHost host;
+    ProcessGroups groups;
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_get_current_tools(host, groups, request));
+    QCOMPARE(host.outcome, JobOutcome::done);
+    QVERIFY(host.lines.contains(u"yt-dlp %1 is the newest"_s.arg(tag)));
+    // deno, not there yet, is got all the same.
+    QCOMPARE(names_in(folder.path()), (QStringList{u"deno"_s, u"yt-dlp"_s}));
+}
+
+void TestToolGetter::failures_leave_the_old_tools_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("said"); // within the failure's line
+
+    QTest::newRow("nothing listens") << u"nothing listens"_s << u"Connection refused"_s;
+    QTest::newRow("HTTP 404") << u"404"_s << u"yt-dlp_linux"_s;
+    QTest::newRow("HTTP 500 for the sums") << u"500"_s << u"SHA2-256SUMS"_s;
+    QTest::newRow("redirect to another host")
+        << u"off host"_s << u"not a host releases come from"_s;
+    QTest::newRow("redirect to http") << u"http"_s << u"not https"_s;
+    QTest::newRow("cut off") << u"truncated"_s << u"yt-dlp_linux"_s;
+    QTest::newRow("not the signed file")
+        << u"wrong hash"_s << u"does not match the release's signed sums"_s;
+    QTest::newRow("damaged signature")
+        << u"bad signature"_s << u"not signed by the yt-dlp release key"_s;
+    QTest::newRow("signed by another key")
+        << u"foreign"_s << u"not signed by the yt-dlp release key"_s;
+    QTest::newRow("sums without the file")
+        << u"no sum"_s << u"the release's sums name no yt-dlp_linux"_s;
+    QTest::newRow("a new tool with the wrong version")
+        << u"wrong version"_s << u"did not answer with its version"_s;
+    QTest::newRow("deno's zip not the pinned one")
+        << u"deno hash"_s << u"deno archive does not match"_s;
+    QTest::newRow("deno's zip with another path")
+        << u"deno paths"_s << u"holds \"../deno\", not only \"deno\""_s;
+    QTest::newRow("no folder can be made") << u"no folder"_s << u"cannot create"_s;
+    QTest::newRow("cancelled") << u"cancel"_s << u"cancelled"_s;
+    QTest::newRow("window closed") << u"window closed"_s << QString();
+}
+
+void TestToolGetter::failures_leave_the_old_tools()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, said);
+
+    static int trees = 0;
+    const QString tree = u"fault-%1"_s.arg(++trees);
+    const QString download = tree + u"/releases/download/"_s + tag + u'/';
+    const QByteArray new_tool = answering(fault == u"wrong version" ? u"2020.01.01"_s : tag);
+    ToolRequest request{.sources = server_.add_tree(tree, tag, new_tool, answering(u"deno 2.9.1"_s),
+                                                    fault == u"foreign"),
+                        .gpgv = u"gpgv"_s,
+                        .current_version = u"2023.03.04"_s};
+    QTemporaryDir folder;
+    request.folder = folder.path();
+    QVERIFY(ReleaseServer::write(folder.filePath(u"yt-dlp"_s), old_tool));
+    const QString asset = server_.path(download + u"yt-dlp_linux"_s);
+    const QString sums = server_.path(download + u"SHA2-256SUMS"_s);
+    if (fault == u"nothing listens")
+        request.sources.yt_dlp_releases = QUrl(u"https://127.0.0.1:9/releases"_s);
+    else if (fault == u"404")
+        ReleaseServer::write(asset + u".status"_s, "404");
+    else if (fault == u"500")
+        ReleaseServer::write(sums + u".status"_s, "500");
+    else if (fault == u"off host")
+        ReleaseServer::write(asset + u".redirect"_s, server_.url(download + u"yt-dlp"_s)
+                                                         .toString()
+                                                         .replace(u"127.0.0.1"_s, u"localhost"_s)
+                                                         .toUtf8());
+    else if (fault == u"http")
+        ReleaseServer::write(asset + u".redirect"_s, server_.url(download + u"yt-dlp"_s)
+                                                         .toString()
+                                                         .replace(u"https:"_s, u"http:"_s)
+                                                         .toUtf8());
+    else if (fault == u"truncated")
+        ReleaseServer::write(asset + u".truncate"_s, "");
+    else if (fault == u"wrong hash")
+        ReleaseServer::write(asset, answering(tag) + "# not what was signed\n");
+    else if (fault == u"bad signature")
+        ReleaseServer::write(sums + u".sig"_s, "not a signature");
+    else if (fault == u"no sum") {
+        ReleaseServer::write(sums, ReleaseServer::sha256("other") + "  yt-dlp.exe\n");
+        server_.sign(sums, false);
+    } else if (fault == u"deno hash")
+        request.sources.deno_zip_sha256 = ReleaseServer::sha256("another zip");
+    else if (fault == u"deno paths") {
+        const QString zip = server_.path(tree + u"/deno/deno.zip"_s);
+        QProcess python;
+        python.start(u"python3"_s,
+                     {u"-c"_s, u"import zipfile; z = zipfile.ZipFile('%1', 'w'); "
+                               "z.writestr('deno', 'x'); z.writestr('../deno', 'y')"_s.arg(zip)});
+        QVERIFY(python.waitForFinished(30000));
+        request.sources.deno_zip_sha256 = ReleaseServer::sha256(ReleaseServer::read(zip));
+    } else if (fault == u"no folder") {
+        QVERIFY(ReleaseServer::write(folder.filePath(u"a file"_s), "the user's"));
+        request.folder = folder.filePath(u"a file/tools"_s);
+    }
+    RecordingHost host;
+    ProcessGroups groups;
+    host.on_log = [&](RecordingHost &h, const QString &line) {
+        if (!line.startsWith(u"Downloading yt-dlp_linux"_s))
+            return;
+        if (fault == u"cancel")
+            groups.end_all();
+        if (fault == u"window closed") {
+            h.window_gone = true;
+            groups.end_all();
+        }
+    };
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_get_current_tools(host, groups, request));
+
+    const bool deno_fault = fault.startsWith(u"deno"_s);
+    const JobOutcome expected = fault == u"cancel"          ? JobOutcome::cancelled
+                                : fault == u"window closed" ? JobOutcome::window_gone
+                                                            : JobOutcome::failed;
+    QCOMPARE(host.outcome, expected);
+    if (!said.isEmpty())
+        QVERIFY2(host.lines.last().contains(said), qPrintable(host.lines.join(u'\n')));
+    if (expected == JobOutcome::failed) {
+        QCOMPARE(host.boxes.size(), 1);
+        QCOMPARE(host.boxes.first().text, host.lines.last());
+    }
+    // The tool in use as it was (a deno fault comes after the new yt-dlp is in place), and
+    // nothing half-written beside it.
+    QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp"_s)), deno_fault ? new_tool : old_tool);
+    const QStringList left =
+        fault == u"no folder" ? QStringList{u"a file"_s, u"yt-dlp"_s} : QStringList{u"yt-dlp"_s};
+    QCOMPARE(names_in(folder.path()), left);
+}
+
+QTEST_GUILESS_MAIN(TestToolGetter)
+#include "test_tool_getter.moc"

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "tool/tool_sources.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+
+// yt-dlp's and deno's releases as GitHub serves them, over HTTPS on 127.0.0.1 with a
+// certificate of a certificate authority made for the test, the sums signed by a key made
+// for the test (and a second one, for a foreign signature). Each release tree lies under a
+// name of its own (tree()), so that one server holds a table of cases.
+class ReleaseServer {
+public:
+    ReleaseServer() = default;
+    ReleaseServer(const ReleaseServer &) = delete;
+    ReleaseServer &operator=(const ReleaseServer &) = delete;
+    ~ReleaseServer()
+    {
+        if (server_.state() != QProcess::NotRunning) {
+            server_.kill();
+            server_.waitForFinished(-1);
+        }
+        for (const char *home : {"gpg", "foreign"})
+            QProcess::execute(QStringLiteral("gpgconf"),
+                              {QStringLiteral("--homedir"), dir_.filePath(QLatin1StringView(home)),
+                               QStringLiteral("--kill"), QStringLiteral("gpg-agent")});
+    }
+
+    // Empty on success, else what went wrong.
+    QString start()
+    {
+        const QString ec = QStringLiteral("ec:") + dir_.filePath(QStringLiteral("ec.param"));
+        QString error =
+            run(QStringLiteral("openssl"),
+                {QStringLiteral("ecparam"), QStringLiteral("-name"), QStringLiteral("prime256v1"),
+                 QStringLiteral("-out"), dir_.filePath(QStringLiteral("ec.param"))});
+        if (error.isEmpty())
+            error = run(QStringLiteral("openssl"),
+                        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                         ec, QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                         QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.pem"),
+                         QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                         QStringLiteral("/CN=Release test CA")});
+        if (error.isEmpty())
+            error =
+                run(QStringLiteral("openssl"),
+                    {QStringLiteral("req"), QStringLiteral("-newkey"), ec, QStringLiteral("-nodes"),
+                     QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                     QStringLiteral("-out"), QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                     QStringLiteral("/CN=127.0.0.1")});
+        QFile extensions(dir_.filePath(QStringLiteral("san.ext")));
+        if (error.isEmpty() && (!extensions.open(QIODevice::WriteOnly) ||
+                                extensions.write("subjectAltName=IP:127.0.0.1\n") < 0))
+            error = extensions.errorString();
+        extensions.close();
+        if (error.isEmpty())
+            error =
+                run(QStringLiteral("openssl"),
+                    {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                     QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                     QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                     QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+                     QStringLiteral("server.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                     QStringLiteral("-extfile"), QStringLiteral("san.ext")});
+        for (const char *home : {"gpg", "foreign"}) {
+            if (!error.isEmpty())
+                break;
+            const QString folder = dir_.filePath(QLatin1StringView(home));
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+            error = run(QStringLiteral("gpg"),
+                        gpg(home, {QStringLiteral("--quick-gen-key"),
+                                   QStringLiteral("Release test <release@test.invalid>"),
+                                   QStringLiteral("ed25519"), QStringLiteral("sign"),
+                                   QStringLiteral("never")}));
+        }
+        if (!error.isEmpty())
+            return error;
+        QProcess list;
+        list.start(QStringLiteral("gpg"),
+                   gpg("gpg", {QStringLiteral("--with-colons"), QStringLiteral("--list-keys")}));
+        list.waitForFinished(30000);
+        static const QRegularExpression fpr(QStringLiteral("^fpr:+([0-9A-F]{40}):"),
+                                            QRegularExpression::MultilineOption);
+        fingerprint_ = fpr.match(QString::fromLatin1(list.readAllStandardOutput())).captured(1);
+        QProcess exported;
+        exported.start(QStringLiteral("gpg"),
+                       gpg("gpg", {QStringLiteral("--armor"), QStringLiteral("--export")}));
+        exported.waitForFinished(30000);
+        key_ = exported.readAllStandardOutput();
+        if (fingerprint_.isEmpty() || key_.isEmpty())
+            return QStringLiteral("gpg made no key");
+
+        QDir().mkpath(root());
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.start(QStringLiteral("python3"), {QStringLiteral(RELEASE_SERVER), root(),
+                                                  dir_.filePath(QStringLiteral("server.pem")),
+                                                  dir_.filePath(QStringLiteral("server.key"))});
+        static const QRegularExpression serving(QStringLiteral("port (\\d+)"));
+        QByteArray said;
+        while (server_.waitForReadyRead(10000)) {
+            said += server_.readAllStandardOutput();
+            if (const QRegularExpressionMatch match = serving.match(QString::fromUtf8(said));
+                match.hasMatch()) {
+                port_ = match.captured(1).toInt();
+                return {};
+            }
+        }
+        return QStringLiteral("release server: ") + QString::fromUtf8(said) + server_.errorString();
+    }
+
+    // A release tree of yt-dlp: TAG as the newest, ASSET (signed sums, the signature by the
+    // test key or by the foreign one) and deno's zip holding DENO. Returns its sources.
+    ToolSources add_tree(const QString &tree, const QString &tag, const QByteArray &asset,
+                         const QByteArray &deno, bool foreign_signature = false)
+    {
+        const QString releases = root() + u'/' + tree + QStringLiteral("/releases");
+        const QString download = releases + QStringLiteral("/download/") + tag;
+        QDir().mkpath(download);
+        write(releases + QStringLiteral("/latest-tag"), tag.toUtf8());
+        write(download + QStringLiteral("/yt-dlp_linux"), asset);
+        write(download + QStringLiteral("/yt-dlp"), "the zipapp, not asked for");
+        write(download + QStringLiteral("/SHA2-256SUMS"), sha256(asset) + "  yt-dlp_linux\n" +
+                                                              sha256("the zipapp, not asked for") +
+                                                              "  yt-dlp\n");
+        sign(download + QStringLiteral("/SHA2-256SUMS"), foreign_signature);
+        const QString deno_folder = root() + u'/' + tree + QStringLiteral("/deno");
+        QDir().mkpath(deno_folder);
+        write(deno_folder + QStringLiteral("/deno"), deno);
+        QProcess zip;
+        zip.setWorkingDirectory(deno_folder);
+        zip.start(QStringLiteral("python3"),
+                  {QStringLiteral("-m"), QStringLiteral("zipfile"), QStringLiteral("-c"),
+                   QStringLiteral("deno.zip"), QStringLiteral("deno")});
+        zip.waitForFinished(30000);
+        QFile::remove(deno_folder + QStringLiteral("/deno"));
+
+        ToolSources sources;
+        sources.yt_dlp_releases = url(tree + QStringLiteral("/releases"));
+        sources.yt_dlp_asset = QStringLiteral("yt-dlp_linux");
+        sources.release_key = key_;
+        sources.release_key_fingerprint = fingerprint_;
+        sources.deno_version = QStringLiteral("2.9.1");
+        sources.deno_zip = url(tree + QStringLiteral("/deno/deno.zip"));
+        sources.deno_zip_sha256 = sha256(read(deno_folder + QStringLiteral("/deno.zip")));
+        sources.deno_entry = QStringLiteral("deno");
+        sources.deno_entry_sha256 = sha256(deno);
+        sources.allowed_hosts = {QStringLiteral("127.0.0.1")};
+        sources.trusted_certificates =
+            QSslCertificate::fromPath(dir_.filePath(QStringLiteral("ca.pem")));
+        return sources;
+    }
+
+    // The file of a tree as the server serves it, to plant a fault beside.
+    QString path(const QString &file) const { return root() + u'/' + file; }
+    QUrl url(const QString &file) const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1/%2").arg(port_).arg(file));
+    }
+
+    static QByteArray sha256(const QByteArray &bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+    static bool write(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Signs a file of a tree anew, by the test key or by the foreign one.
+    void sign(const QString &file, bool foreign)
+    {
+        run(QStringLiteral("gpg"),
+            gpg(foreign ? "foreign" : "gpg",
+                {QStringLiteral("--yes"), QStringLiteral("--output"), file + QStringLiteral(".sig"),
+                 QStringLiteral("--detach-sign"), file}));
+    }
+
+private:
+    QString root() const { return dir_.filePath(QStringLiteral("root")); }
+
+    QStringList gpg(const char *home, const QStringList &arguments) const
+    {
+        return QStringList{QStringLiteral("--homedir"),
+                           dir_.filePath(QLatin1StringView(home)),
+                           QStringLiteral("--batch"),
+                           QStringLiteral("--pinentry-mode"),
+                           QStringLiteral("loopback"),
+                           QStringLiteral("--passphrase"),
+                           QString()} +
+               arguments;
+    }
+
+    QString run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(dir_.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            return program + QStringLiteral(": ") + QString::fromUtf8(process.readAll()) +
+                   process.errorString();
+        return {};
+    }
+
+    QTemporaryDir dir_;
+    QProcess server_;
+    int port_ = 0;
+    QString fingerprint_;
+    QByteArray key_;
+};

@@ -1,0 +1,60 @@
+"""A release server as GitHub lays one out, over HTTPS on 127.0.0.1, for the tests of the
+tool getter. It serves ROOT's files, with three rules a test sets up by files beside them:
+  NAME.redirect  answer 302 to the address it holds
+  NAME.status    answer that HTTP status, and nothing else
+  NAME.truncate  promise the whole file, send half of it and close
+and ".../releases/latest" redirects to ".../releases/tag/TAG", TAG read from
+".../releases/latest-tag". Prints "port N" once it listens.
+usage: release_server.py ROOT CERT KEY"""
+import http.server
+import os
+import ssl
+import sys
+
+root, cert, key = sys.argv[1:4]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        path = os.path.normpath(os.path.join(root, self.path.lstrip("/").split("?")[0]))
+        if not path.startswith(root):
+            return self.send_error(403)
+        if path.endswith("/releases/latest"):
+            with open(os.path.join(os.path.dirname(path), "latest-tag")) as tag:
+                return self.redirect(self.path[: -len("latest")] + "tag/" + tag.read().strip())
+        if os.path.exists(path + ".redirect"):
+            with open(path + ".redirect") as target:
+                return self.redirect(target.read().strip())
+        if os.path.exists(path + ".status"):
+            with open(path + ".status") as status:
+                return self.send_error(int(status.read()))
+        if not os.path.isfile(path):
+            return self.send_error(404)
+        with open(path, "rb") as file:
+            body = file.read()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if os.path.exists(path + ".truncate"):
+            self.wfile.write(body[: len(body) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        self.wfile.write(body)
+
+    def redirect(self, target):
+        self.send_response(302)
+        self.send_header("Location", target)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert, key)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print("port", server.server_address[1], flush=True)
+server.serve_forever()

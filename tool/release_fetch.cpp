@@ -1,0 +1,179 @@
+#include "tool/release_fetch.h"
+
+#include "process/process_groups.h"
+
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int most_redirects = 8;
+constexpr int cancel_look_ms = 100;
+constexpr int stall_limit_ms = 60'000; // no byte for this long: the fetch has failed
+
+bool is_redirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+} // namespace
+
+// Redirects are followed here, each checked; the certificate authorities are the sources'.
+QNetworkRequest ReleaseFetch::request_for(const QUrl &url) const
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    if (!sources_.trusted_certificates.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(sources_.trusted_certificates);
+        request.setSslConfiguration(tls);
+    }
+    return request;
+}
+
+QString ReleaseFetch::refusal(const QUrl &url) const
+{
+    if (url.scheme() != u"https")
+        return u"refused %1: not https"_s.arg(url.toDisplayString());
+    if (!sources_.allowed_hosts.contains(url.host()))
+        return u"refused %1: not a host releases come from"_s.arg(url.toDisplayString());
+    return {};
+}
+
+std::optional<QUrl> ReleaseFetch::redirect_of(const QUrl &url, QString *error)
+{
+    std::optional<QUrl> target;
+    QNetworkAccessManager network;
+    const QNetworkRequest request = request_for(url);
+    if (*error = refusal(url); !error->isEmpty())
+        return std::nullopt;
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer cancel_look;
+    QObject::connect(&cancel_look, &QTimer::timeout, &loop, [&] {
+        if (job_.ending())
+            reply->abort();
+    });
+    cancel_look.start(cancel_look_ms);
+    loop.exec();
+    if (job_.ending()) {
+        *error = u"cancelled"_s;
+        return std::nullopt;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!is_redirect(status)) {
+        *error = reply->error() != QNetworkReply::NoError
+                     ? reply->errorString()
+                     : u"%1 did not name the newest release (HTTP %2)"_s.arg(url.toDisplayString())
+                           .arg(status);
+        return std::nullopt;
+    }
+    target = url.resolved(QUrl(QString::fromUtf8(reply->rawHeader("Location"))));
+    if (*error = refusal(*target); !error->isEmpty())
+        return std::nullopt;
+    return target;
+}
+
+bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256,
+                              const std::function<void(qint64, qint64)> &progress, QString *error)
+{
+    QNetworkAccessManager network;
+    QUrl url = start;
+    for (int redirects = 0;; ++redirects) {
+        if (*error = refusal(url); !error->isEmpty())
+            return false;
+        if (redirects > most_redirects) {
+            *error = u"too many redirects from %1"_s.arg(start.toDisplayString());
+            return false;
+        }
+        std::unique_ptr<QNetworkReply> reply(network.get(request_for(url)));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QString write_error;
+        qint64 written = 0;
+        bool body = false; // this reply is the file, not a redirect
+        QEventLoop loop;
+        QTimer stall;
+        stall.setSingleShot(true);
+        QObject::connect(&stall, &QTimer::timeout, &loop, [&] {
+            write_error =
+                u"no data from %1 for %2 seconds"_s.arg(url.host()).arg(stall_limit_ms / 1000);
+            reply->abort();
+        });
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            body = status == 200;
+        });
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+            stall.start(stall_limit_ms);
+            const QByteArray chunk = reply->readAll();
+            if (!body || !write_error.isEmpty())
+                return;
+            if (file.write(chunk) != chunk.size()) {
+                write_error = file.errorString();
+                reply->abort();
+                return;
+            }
+            hash.addData(chunk);
+            written += chunk.size();
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            progress(written, length.isValid() ? length.toLongLong() : -1);
+            if (job_.ending())
+                reply->abort();
+        });
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer cancel_look;
+        QObject::connect(&cancel_look, &QTimer::timeout, &loop, [&] {
+            if (job_.ending())
+                reply->abort();
+        });
+        cancel_look.start(cancel_look_ms);
+        stall.start(stall_limit_ms);
+        loop.exec();
+
+        if (job_.ending()) {
+            *error = u"cancelled"_s;
+            return false;
+        }
+        if (!write_error.isEmpty()) {
+            *error = write_error;
+            return false;
+        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError && !is_redirect(status)) {
+            *error = u"%1: %2"_s.arg(url.toDisplayString(), reply->errorString());
+            return false;
+        }
+        if (is_redirect(status)) {
+            url = url.resolved(QUrl(QString::fromUtf8(reply->rawHeader("Location"))));
+            continue;
+        }
+        if (status != 200) {
+            *error = u"%1: HTTP %2"_s.arg(url.toDisplayString()).arg(status);
+            return false;
+        }
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() != written) {
+            *error = u"%1: cut off after %2 of %3 bytes"_s.arg(url.toDisplayString())
+                         .arg(written)
+                         .arg(length.toLongLong());
+            return false;
+        }
+        if (!file.flush()) {
+            *error = file.errorString();
+            return false;
+        }
+        *sha256 = hash.result().toHex();
+        return true;
+    }
+}

@@ -1,0 +1,283 @@
+#include "tool/tool_getter.h"
+
+#include "process/process_groups.h"
+#include "process/tool_process.h"
+#include "text/utf8_check.h"
+#include "tool/release_fetch.h"
+#include "tool/signature_check.h"
+#include "tool/tool_output.h"
+#include "tool/tool_paths.h"
+#include "tool/zip_entry.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int version_time_limit_ms = 60'000;
+
+struct Failed {
+    QString why;
+};
+
+struct Cancelled {};
+
+// What the program answers to --version, its first line; empty when it gave none.
+QString version_answer(ProcessGroups &groups, const QString &program)
+{
+    ToolProcess tool(groups, ToolProcess::Channels::separate);
+    tool.start(program, {u"--version"_s});
+    if (!tool.wait_for_end(version_time_limit_ms))
+        tool.end();
+    if (tool.outcome() != ToolOutcome::succeeded)
+        return {};
+    const QByteArray output = tool.read_output();
+    return first_invalid_utf8(output) ? QString()
+                                      : decode_checked_utf8(output).section(u'\n', 0, 0).trimmed();
+}
+
+QByteArray sha256_of(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
+// The hash the sums give for a file name ("HASH  NAME", or "HASH *NAME" for binary mode).
+QByteArray sum_for(const QByteArray &sums, const QString &name)
+{
+    for (const QByteArray &line : sums.split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space != 64)
+            continue;
+        QByteArray file = line.mid(space + 1).trimmed();
+        if (file.startsWith('*'))
+            file.remove(0, 1);
+        if (QString::fromUtf8(file) == name)
+            return line.left(space).toLower();
+    }
+    return {};
+}
+
+class Getter {
+public:
+    Getter(RunHost &host, ProcessGroups &groups, const ToolRequest &request)
+        : host_(host), groups_(groups), request_(request), fetch_(request.sources, groups),
+          folder_(request.folder)
+    {}
+
+    JobOutcome run()
+    {
+        try {
+            if (!QDir().mkpath(request_.folder))
+                throw Failed{u"cannot create %1"_s.arg(native(request_.folder))};
+            get_yt_dlp();
+            get_deno();
+            return JobOutcome::done;
+        } catch (const Cancelled &) {
+            return host_.log(u"Getting the current tools was cancelled."_s)
+                       ? JobOutcome::cancelled
+                       : JobOutcome::window_gone;
+        } catch (const Failed &failed) {
+            const QString line =
+                u"Could not get the current tools: %1. The tools in use stay."_s.arg(failed.why);
+            if (!host_.log(line) || !host_.show_box(BoxKind::error, u"Error"_s, line))
+                return JobOutcome::window_gone;
+            return JobOutcome::failed;
+        }
+    }
+
+private:
+    static QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+    void say(const QString &line)
+    {
+        if (!host_.log(line))
+            throw Cancelled{};
+    }
+
+    void check_cancel()
+    {
+        if (groups_.ending())
+            throw Cancelled{};
+    }
+
+    // Fetches into a file, throwing what went wrong.
+    QByteArray fetch(const QUrl &url, QFile &into)
+    {
+        QString error;
+        QByteArray sha256;
+        const bool fetched = fetch_.fetch_into(
+            url, into, &sha256,
+            [this](qint64 done, qint64 whole) {
+                if (whole > 0)
+                    host_.set_progress(100.0 * double(done) / double(whole));
+            },
+            &error);
+        check_cancel();
+        if (!fetched)
+            throw Failed{error};
+        return sha256;
+    }
+
+    QByteArray fetch_small(const QUrl &url, const QString &into)
+    {
+        QFile file(into);
+        if (!file.open(QIODevice::WriteOnly))
+            throw Failed{file.errorString()};
+        fetch(url, file);
+        file.close();
+        if (!file.open(QIODevice::ReadOnly))
+            throw Failed{file.errorString()};
+        return file.readAll();
+    }
+
+    // A file in the tools folder, named after the tool, not yet anything the program runs.
+    std::unique_ptr<QTemporaryFile> new_file(const QString &name)
+    {
+        auto file =
+            std::make_unique<QTemporaryFile>(folder_.filePath(u".%1-XXXXXX.new"_s.arg(name)));
+        if (!file->open())
+            throw Failed{
+                u"cannot write in %1: %2"_s.arg(native(request_.folder), file->errorString())};
+        return file;
+    }
+
+    // Puts the checked file in place of the tool, the old one kept until the new one answers.
+    void install(QTemporaryFile &file, const QString &name,
+                 const std::function<bool(const QString &)> &answers_right)
+    {
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser |
+                            QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        const QString target = folder_.filePath(name);
+        const QString previous = target + u".previous"_s;
+        QFile::remove(previous);
+        const bool had_one = QFileInfo::exists(target);
+        if (had_one && !QFile::rename(target, previous))
+            throw Failed{u"cannot move the old %1 aside"_s.arg(name)};
+        if (!file.rename(target)) {
+            if (had_one)
+                QFile::rename(previous, target);
+            throw Failed{u"cannot put the new %1 in place: %2"_s.arg(name, file.errorString())};
+        }
+        // Qt would still remove it, under its new name, once the object goes.
+        file.setAutoRemove(false);
+        const QString answer = version_answer(groups_, target);
+        check_cancel();
+        if (!answers_right(answer)) {
+            QFile::remove(target);
+            if (had_one)
+                QFile::rename(previous, target);
+            throw Failed{
+                u"the new %1 did not answer with its version (\"%2\"); the old one is back"_s.arg(
+                    name, answer)};
+        }
+        QFile::remove(previous);
+    }
+
+    void get_yt_dlp()
+    {
+        const ToolSources &sources = request_.sources;
+        const QUrl latest = QUrl(sources.yt_dlp_releases.toString() + u"/latest"_s);
+        say(u"Asking for the newest yt-dlp release: %1"_s.arg(latest.toDisplayString()));
+        QString error;
+        const std::optional<QUrl> tag_url = fetch_.redirect_of(latest, &error);
+        check_cancel();
+        if (!tag_url)
+            throw Failed{error};
+        const QString tag = tag_url->path().section(u'/', -1);
+        const std::optional<QDate> released = yt_dlp_release_date(tag);
+        if (!tag_url->path().contains(u"/tag/") || !released)
+            throw Failed{u"%1 names no release"_s.arg(tag_url->toDisplayString())};
+        const std::optional<QDate> current = yt_dlp_release_date(request_.current_version);
+        const QString name = QString::fromUtf16(yt_dlp_file_name);
+        if (current && *current >= *released && QFileInfo::exists(folder_.filePath(name))) {
+            say(u"yt-dlp %1 is the newest"_s.arg(request_.current_version));
+            return;
+        }
+        const QString base = sources.yt_dlp_releases.toString() + u"/download/"_s + tag + u'/';
+        const QTemporaryDir checks;
+        if (!checks.isValid())
+            throw Failed{u"cannot make a temporary folder: %1"_s.arg(checks.errorString())};
+        const QString sums_file = checks.filePath(u"SHA2-256SUMS"_s);
+        const QByteArray sums = fetch_small(QUrl(base + u"SHA2-256SUMS"_s), sums_file);
+        const QString signature = checks.filePath(u"SHA2-256SUMS.sig"_s);
+        fetch_small(QUrl(base + u"SHA2-256SUMS.sig"_s), signature);
+        if (const QString bad =
+                check_signature(groups_, request_.gpgv, sources.release_key,
+                                sources.release_key_fingerprint, signature, sums_file);
+            !bad.isEmpty()) {
+            check_cancel();
+            throw Failed{u"the release's sums are %1"_s.arg(bad)};
+        }
+        const QString fingerprint = sources.release_key_fingerprint;
+        say(u"Verified: signed by the yt-dlp release key %1…%2"_s.arg(fingerprint.left(4),
+                                                                      fingerprint.right(4)));
+        const QByteArray expected = sum_for(sums, sources.yt_dlp_asset);
+        if (expected.isEmpty())
+            throw Failed{u"the release's sums name no %1"_s.arg(sources.yt_dlp_asset)};
+
+        say(u"Downloading %1 %2"_s.arg(sources.yt_dlp_asset, tag));
+        const std::unique_ptr<QTemporaryFile> file = new_file(name);
+        if (fetch(QUrl(base + sources.yt_dlp_asset), *file) != expected)
+            throw Failed{
+                u"%1 does not match the release's signed sums"_s.arg(sources.yt_dlp_asset)};
+        install(*file, name, [&tag](const QString &answer) { return answer == tag; });
+        say(u"yt-dlp %1 is ready: %2"_s.arg(tag, native(folder_.filePath(name))));
+    }
+
+    void get_deno()
+    {
+        const ToolSources &sources = request_.sources;
+        const QString name = sources.deno_entry;
+        if (sha256_of(folder_.filePath(name)) == sources.deno_entry_sha256) {
+            say(u"deno %1 is already there"_s.arg(sources.deno_version));
+            return;
+        }
+        say(u"Downloading deno %1"_s.arg(sources.deno_version));
+        const QTemporaryDir zips;
+        QFile zip(zips.filePath(u"deno.zip"_s));
+        if (!zips.isValid() || !zip.open(QIODevice::WriteOnly))
+            throw Failed{u"cannot make a temporary file: %1"_s.arg(zip.errorString())};
+        if (fetch(sources.deno_zip, zip) != sources.deno_zip_sha256)
+            throw Failed{u"the deno archive does not match its pinned SHA-256"_s};
+        zip.close();
+        const std::unique_ptr<QTemporaryFile> file = new_file(name);
+        QByteArray sha256;
+        if (const QString error =
+                extract_only_entry(zip.fileName(), name, file->fileName(), &sha256);
+            !error.isEmpty())
+            throw Failed{u"the deno archive: %1"_s.arg(error)};
+        if (sha256 != sources.deno_entry_sha256)
+            throw Failed{u"%1 does not match its pinned SHA-256"_s.arg(name)};
+        say(u"Verified: deno %1 matches its pinned SHA-256"_s.arg(sources.deno_version));
+        const QString version = sources.deno_version;
+        install(*file, name, [&version](const QString &answer) {
+            return answer.startsWith(u"deno "_s + version + u' ') || answer == u"deno "_s + version;
+        });
+        say(u"deno %1 is ready: %2"_s.arg(version, native(folder_.filePath(name))));
+    }
+
+    RunHost &host_;
+    ProcessGroups &groups_;
+    const ToolRequest &request_;
+    ReleaseFetch fetch_;
+    QDir folder_;
+};
+
+} // namespace
+
+JobOutcome core::_get_current_tools(RunHost &host, ProcessGroups &groups,
+                                    const ToolRequest &request)
+{
+    return Getter(host, groups, request).run();
+}
