@@ -445,9 +445,10 @@ void YouTubeDownloaderGUI::set_download_caption()
 void YouTubeDownloaderGUI::setup_yt_dlp()
 {
     app_dir = QCoreApplication::applicationDirPath();
-    const ToolPaths paths = locate_tools(app_dir);
+    const ToolPaths paths = locate_tools(app_dir, tools_dir);
     yt_dlp_path = paths.yt_dlp_path;
     ffmpeg_path = paths.ffmpeg_path;
+    deno_path = paths.deno_path;
     if (!paths.warning.isEmpty())
         log_message(paths.warning);
     if (!paths.instead.isEmpty())
@@ -456,12 +457,17 @@ void YouTubeDownloaderGUI::setup_yt_dlp()
 
 void YouTubeDownloaderGUI::check_yt_dlp_version()
 {
+    // Written by the job's thread before it ends, read here once it has.
+    auto answered = std::make_shared<QString>();
     jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window()),
-        [program = yt_dlp_path, today = QDate::currentDate()](RunHost &host, ProcessGroups &tools) {
-            return core::_check_tool_version(host, tools, program, today);
+        [program = yt_dlp_path, today = QDate::currentDate(), answered](RunHost &host,
+                                                                        ProcessGroups &tools) {
+            return core::_check_tool_version(host, tools, program, today,
+                                             version_check_time_limit_ms, answered.get());
         },
-        [this](JobOutcome outcome) {
+        [this, answered](JobOutcome outcome) {
+            yt_dlp_version = *answered;
             if (outcome == JobOutcome::done)
                 yt_dlp_known_current = true;
         });
@@ -665,7 +671,9 @@ void YouTubeDownloaderGUI::start_download()
                         .folder = folder,
                         .yt_dlp_path = yt_dlp_path,
                         .ffmpeg_path = ffmpeg_path,
-                        .tool_known_current = yt_dlp_known_current};
+                        .tool_known_current = yt_dlp_known_current,
+                        .deno_path = deno_path,
+                        .tool_version = yt_dlp_version};
     download_job_ = jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window(), rows),
         [batch = std::move(batch)](RunHost &host, ProcessGroups &tools) {

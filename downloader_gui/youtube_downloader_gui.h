@@ -8,6 +8,7 @@
 
 #include "tool/format_listing.h"
 #include "tool/run_host.h"
+#include "tool/tool_paths.h"
 
 #include <QObject>
 #include <QPointer>
@@ -85,7 +86,12 @@ public:
     QString app_dir;
     QString yt_dlp_path;
     QString ffmpeg_path;
+    QString deno_path;      // the program's own JavaScript runtime for yt-dlp; empty: none
+    QString yt_dlp_version; // what it answered the version check; empty: not yet
     bool yt_dlp_known_current = false; // the version check found it current
+    // The program's own tools folder (where the tools it gets go when its own folder is not
+    // writable); tests point it elsewhere.
+    QString tools_dir = default_tools_dir();
     // How long a format listing may take; tests shorten it.
     int listing_time_limit_ms = format_listing_time_limit_ms;
 

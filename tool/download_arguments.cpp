@@ -35,6 +35,8 @@ QStringList download_arguments(const DownloadRequest &request)
                           u"--no-overwrites"_s};
     if (QFileInfo(request.ffmpeg_path).isFile())
         arguments << u"--ffmpeg-location"_s << request.ffmpeg_path;
+    if (!request.deno_path.isEmpty())
+        arguments << u"--js-runtimes"_s << u"deno:"_s + request.deno_path;
     const bool audio = request.run_type == DownloadType::audio;
     if (audio)
         arguments << u"-x"_s << u"--audio-format"_s << u"mp3"_s << u"--audio-quality"_s

@@ -30,6 +30,7 @@ struct DownloadRequest {
     QString ffmpeg_path{};     // handed on only when a file lies there
     QString url{};
     QString record_file{}; // where the tool writes its record of each video (ResultRecord)
+    QString deno_path{};   // the JavaScript runtime to hand a yt-dlp that takes one; empty: none
 };
 
 // The arguments after the program, in the order the tool gets them; the URL comes last,
@@ -43,4 +44,5 @@ struct DownloadRequest {
 // "--abort-on-unavailable-fragments": a fragment the server no longer has fails the video
 // instead of leaving a cut one under its final name. "--print-to-file": the tool's own
 // record of each video, JSON-escaped (ResultRecord), which no title can forge.
+// "--js-runtimes": the video service needs one, and yt-dlp would look for it on the PATH.
 QStringList download_arguments(const DownloadRequest &request);

@@ -12,6 +12,7 @@
 #include "tool/result_record.h"
 #include "tool/run_host.h"
 #include "tool/tool_output.h"
+#include "tool/tool_version.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -274,6 +275,14 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
 
     qsizetype ended_entries = 0;
     bool started_stopped = false; // the entry under way when the stop came was counted
+    // A yt-dlp that takes a JavaScript runtime is handed the program's own; the run asks for
+    // the version itself when it started before the version check had answered.
+    QString deno_path;
+    if (!batch.deno_path.isEmpty() &&
+        takes_js_runtimes(batch.tool_version.isEmpty()
+                              ? core::_ask_tool_version(groups, batch.yt_dlp_path)
+                              : batch.tool_version))
+        deno_path = batch.deno_path;
     // The tool's records of the run's entries, in a folder of the run's own.
     const QTemporaryDir records(QDir::tempPath() + u"/velsamo-downloader-XXXXXX"_s);
     try {
@@ -303,7 +312,8 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
                                     .audio_quality = format->audio_quality,
                                     .ffmpeg_path = batch.ffmpeg_path,
                                     .url = url,
-                                    .record_file = record_file});
+                                    .record_file = record_file,
+                                    .deno_path = deno_path});
             // Before the tool can write anything.
             EntryFiles files(batch.folder, result_extension(run_type));
             EntryDownload entry(host, groups, hints, i, total);

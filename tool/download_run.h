@@ -14,6 +14,8 @@ struct DownloadBatch {
     QString yt_dlp_path{};
     QString ffmpeg_path{};
     bool tool_known_current = false; // the version check found the tool current
+    QString deno_path{};             // the program's own JavaScript runtime; empty: none
+    QString tool_version{};          // what the tool answered the version check; empty: not yet
 };
 
 namespace core {

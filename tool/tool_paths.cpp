@@ -6,15 +6,33 @@
 
 using namespace Qt::StringLiterals;
 
-ToolPaths locate_tools(const QString &app_dir, const QStringList &search_path)
+namespace {
+
+// The file in the first of the folders that has it; empty when none has.
+QString first_in(const QStringList &folders, const char16_t *name)
+{
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = QDir(folder).filePath(QString::fromUtf16(name));
+        if (QFileInfo(path).isFile())
+            return QDir::toNativeSeparators(path);
+    }
+    return {};
+}
+
+} // namespace
+
+ToolPaths locate_tools(const QString &app_dir, const QString &tools_dir,
+                       const QStringList &search_path)
 {
     const QDir dir(app_dir);
     ToolPaths paths;
-    paths.yt_dlp_path =
-        QDir::toNativeSeparators(dir.filePath(QString::fromUtf16(yt_dlp_file_name)));
     paths.ffmpeg_path =
         QDir::toNativeSeparators(dir.filePath(QString::fromUtf16(ffmpeg_file_name)));
-    if (!QFileInfo(paths.yt_dlp_path).isFile()) {
+    paths.deno_path = first_in({app_dir, tools_dir}, deno_file_name);
+    paths.yt_dlp_path = first_in({app_dir, tools_dir}, yt_dlp_file_name);
+    if (paths.yt_dlp_path.isEmpty()) {
         paths.warning = u"Warning: %1 not found in application directory"_s.arg(
             QString::fromUtf16(yt_dlp_file_name));
         paths.yt_dlp_path = QString::fromUtf16(yt_dlp_bare_name);
@@ -27,4 +45,14 @@ ToolPaths locate_tools(const QString &app_dir, const QStringList &search_path)
                       QDir::toNativeSeparators(found));
     }
     return paths;
+}
+
+QString tools_destination(const QString &app_dir, const QString &tools_dir)
+{
+    return QFileInfo(app_dir).isWritable() ? app_dir : tools_dir;
+}
+
+QString default_tools_dir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u"/tools"_s;
 }

@@ -45,7 +45,8 @@ QString version_warning(const QString &answer, QDate today)
 }
 
 JobOutcome core::_check_tool_version(RunHost &host, ProcessGroups &groups,
-                                     const QString &yt_dlp_path, QDate today, int time_limit_ms)
+                                     const QString &yt_dlp_path, QDate today, int time_limit_ms,
+                                     QString *version)
 {
     ToolProcess tool(groups, ToolProcess::Channels::separate);
     tool.start(yt_dlp_path, {u"--ignore-config"_s, u"--version"_s});
@@ -62,7 +63,10 @@ JobOutcome core::_check_tool_version(RunHost &host, ProcessGroups &groups,
         problem = u"it gave no answer within %1 seconds"_s.arg(time_limit_ms / 1000.0);
         break;
     case ToolOutcome::succeeded: {
-        const QString warning = version_warning(text_of(tool.read_output()), today);
+        const QString answer = text_of(tool.read_output());
+        if (version)
+            *version = answer;
+        const QString warning = version_warning(answer, today);
         if (warning.isEmpty())
             return JobOutcome::done;
         return host.log(warning) ? JobOutcome::failed : JobOutcome::window_gone;
@@ -76,4 +80,21 @@ JobOutcome core::_check_tool_version(RunHost &host, ProcessGroups &groups,
         u"Warning: yt-dlp could not be run for its version (%1), so downloads will fail. %2"_s.arg(
             problem, what_to_do()));
     return logged ? JobOutcome::failed : JobOutcome::window_gone;
+}
+
+bool takes_js_runtimes(const QString &version)
+{
+    const std::optional<QDate> released = yt_dlp_release_date(version);
+    return released &&
+           *released >= QDate(js_runtimes_since[0], js_runtimes_since[1], js_runtimes_since[2]);
+}
+
+QString core::_ask_tool_version(ProcessGroups &groups, const QString &yt_dlp_path,
+                                int time_limit_ms)
+{
+    ToolProcess tool(groups, ToolProcess::Channels::separate);
+    tool.start(yt_dlp_path, {u"--ignore-config"_s, u"--version"_s});
+    if (!tool.wait_for_end(time_limit_ms))
+        tool.end();
+    return tool.outcome() == ToolOutcome::succeeded ? text_of(tool.read_output()) : QString();
 }

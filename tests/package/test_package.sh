@@ -44,10 +44,10 @@ runs_the_standin() {
     local pid=$!
     for _ in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || { cat "$log"; fail "$1 ended by itself"; }
-        grep -qx -- --version "$work/called" 2>/dev/null && break
+        grep -qx -- "--ignore-config --version" "$work/called" 2>/dev/null && break
         sleep 0.1
     done
-    grep -qx -- --version "$work/called" || fail "$1 did not run the yt-dlp first on the PATH"
+    grep -qx -- "--ignore-config --version" "$work/called" || fail "$1 did not run the yt-dlp first on the PATH"
     kill -TERM "$pid"
     wait "$pid" || fail "$1 did not end cleanly on SIGTERM"
 }
@@ -74,4 +74,13 @@ grep -q '^## Getting a current yt-dlp' "$work/root/usr/share/doc/velsamo-downloa
 
 echo "== the packaged program runs the yt-dlp first on the PATH"
 runs_the_standin "$work/root/usr/bin/velsamo-downloader"
+
+echo "== once the program got its own yt-dlp, it runs that one, before the PATH's"
+own="$work/data/velsamo-downloader/tools"
+mkdir -p "$own"
+mv "$standin/yt-dlp" "$own/yt-dlp"
+printf '#!/bin/sh\necho "the PATH'"'"'s yt-dlp ran" >>"%s/called"\n' "$work" >"$standin/yt-dlp"
+chmod +x "$standin/yt-dlp"
+XDG_DATA_HOME="$work/data" runs_the_standin "$work/root/usr/bin/velsamo-downloader"
+! grep -q "the PATH's yt-dlp ran" "$work/called" || fail "the PATH's yt-dlp ran"
 echo "1 passed, 0 failed"

@@ -74,6 +74,13 @@ void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
     const qsizetype at = arguments.indexOf(u"--ffmpeg-location"_s);
     QCOMPARE(at, 14);
     QCOMPARE(arguments[at + 1], ffmpeg);
+
+    // The JavaScript runtime, by its path, after it.
+    DownloadRequest with_deno = request;
+    with_deno.deno_path = u"/opt/tools/deno"_s;
+    const QStringList runtime = download_arguments(with_deno);
+    QCOMPARE(runtime.mid(at, 4), (QStringList{u"--ffmpeg-location"_s, ffmpeg, u"--js-runtimes"_s,
+                                              u"deno:/opt/tools/deno"_s}));
     QCOMPARE(arguments[at + 2], u"--recode-video"_s);
 }
 

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void cut_off_conversion_leaves_no_file_data();
     void cut_off_conversion_leaves_no_file();
     void a_stopped_playlist_counts_all_its_videos();
+    void a_runtime_goes_to_a_tool_that_takes_one_data();
+    void a_runtime_goes_to_a_tool_that_takes_one();
 };
 
 void TestDownloadRun::one_entry_data()
@@ -506,6 +508,41 @@ void TestDownloadRun::a_stopped_playlist_counts_all_its_videos()
     QCOMPARE(host.lines.mid(host.lines.size() - 6), summary);
     QCOMPARE(host.statuses.last(), u"Stopped: 1 downloads successful"_s);
     QTRY_VERIFY_WITH_TIMEOUT(pids.all_gone(), 5000);
+}
+
+void TestDownloadRun::a_runtime_goes_to_a_tool_that_takes_one_data()
+{
+    QTest::addColumn<QString>("checked");   // what the version check had heard; empty: nothing yet
+    QTest::addColumn<QByteArray>("answer"); // what the tool answers when the run asks
+    QTest::addColumn<bool>("handed");
+
+    QTest::newRow("a current tool") << u"2026.08.19"_s << QByteArray() << true;
+    QTest::newRow("the first release that takes one") << u"2025.11.12"_s << QByteArray() << true;
+    QTest::newRow("Debian's, which would fail on the option")
+        << u"2023.03.04"_s << QByteArray() << false;
+    QTest::newRow("before the check has answered: the run asks")
+        << QString() << QByteArray("2026.08.19") << true;
+    QTest::newRow("before the check, an old tool")
+        << QString() << QByteArray("2023.03.04") << false;
+}
+
+void TestDownloadRun::a_runtime_goes_to_a_tool_that_takes_one()
+{
+    QFETCH(QString, checked);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, handed);
+    qputenv("STANDIN_VERSION", answer);
+    RecordingHost host;
+    ProcessGroups groups;
+    DownloadBatch job = job_for({u"args"_s});
+    job.deno_path = u"/opt/deno"_s;
+    job.tool_version = checked;
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
+    qunsetenv("STANDIN_VERSION");
+    const qsizetype at = host.lines.indexOf(u"arg: --js-runtimes"_s);
+    QCOMPARE(at >= 0, handed);
+    if (handed)
+        QCOMPARE(host.lines[at + 1], u"arg: deno:/opt/deno"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadRun)

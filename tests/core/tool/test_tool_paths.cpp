@@ -17,8 +17,9 @@ private Q_SLOTS:
 void TestToolPaths::locating_the_tools()
 {
     QTemporaryDir dir;
+    QTemporaryDir tools;
     QTemporaryDir path_folder;
-    const ToolPaths missing = locate_tools(dir.path(), {path_folder.path()});
+    const ToolPaths missing = locate_tools(dir.path(), tools.path(), {path_folder.path()});
     QCOMPARE(missing.yt_dlp_path, u"yt-dlp"_s);
     QCOMPARE(missing.warning, u"Warning: yt-dlp not found in application directory"_s);
     QCOMPARE(missing.instead,
@@ -29,14 +30,29 @@ void TestToolPaths::locating_the_tools()
     const QString on_path = path_folder.filePath(u"yt-dlp"_s);
     QVERIFY(write_file(on_path, "#!/bin/sh\n"));
     QVERIFY(QFile::setPermissions(on_path, QFile::ReadOwner | QFile::ExeOwner));
-    QCOMPARE(locate_tools(dir.path(), {path_folder.path()}).instead,
+    QCOMPARE(locate_tools(dir.path(), tools.path(), {path_folder.path()}).instead,
              u"Running yt-dlp from the PATH instead: "_s + on_path);
+    QCOMPARE(missing.deno_path, QString());
 
+    // The program's own tools folder comes before the PATH, with its deno.
+    QVERIFY(write_file(tools.filePath(u"yt-dlp"_s), {}));
+    QVERIFY(write_file(tools.filePath(u"deno"_s), {}));
+    const ToolPaths managed = locate_tools(dir.path(), tools.path(), {path_folder.path()});
+    QCOMPARE(managed.yt_dlp_path, tools.filePath(u"yt-dlp"_s));
+    QCOMPARE(managed.deno_path, tools.filePath(u"deno"_s));
+    QCOMPARE(managed.warning, QString());
+
+    // And the program's own folder before both.
     QVERIFY(write_file(dir.filePath(u"yt-dlp"_s), {}));
-    const ToolPaths found = locate_tools(dir.path());
+    const ToolPaths found = locate_tools(dir.path(), tools.path());
     QCOMPARE(found.yt_dlp_path, dir.filePath(u"yt-dlp"_s));
+    QCOMPARE(found.deno_path, tools.filePath(u"deno"_s));
     QCOMPARE(found.warning, QString());
     QCOMPARE(found.instead, QString());
+
+    // The tools go beside the program where it may write there.
+    QCOMPARE(tools_destination(dir.path(), tools.path()), dir.path());
+    QCOMPARE(tools_destination(u"/nonexistent/folder"_s, tools.path()), tools.path());
 }
 
 QTEST_GUILESS_MAIN(TestToolPaths)
