@@ -4,17 +4,23 @@
 
 #include <QString>
 
+// Where a job's status and progress show: the form's own (a run's), or the notice that
+// offers the current tools (getting them).
+enum class JobPlace { run, tools };
+
 // What a background job may do to the window, and all it may: the window's side of a
 // RunHost. UI thread only; the host carries each call there through the bridge.
 class JobWindow {
 public:
     virtual void job_log(const QString &line) = 0;
-    virtual void job_progress(double percent) = 0;
-    virtual void job_status(const QString &text) = 0;
+    virtual void job_progress(JobPlace place, double percent) = 0;
+    virtual void job_status(JobPlace place, const QString &text) = 0;
     virtual QString job_choice(Choice which) const = 0;
     // A job's box is its last word, once its tools have ended: Stop goes first. Returns once
     // the user has closed it.
     virtual void job_box(BoxKind kind, const QString &title, const QString &text) = 0;
+    // OK and Cancel; true for OK.
+    virtual bool job_ask(const QString &title, const QString &text) = 0;
     // rows: the handle of the list rows a run's entries are (EntryRows::start_run).
     virtual void job_entry_state(int rows, qsizetype entry, EntryState state,
                                  const QString &detail) = 0;

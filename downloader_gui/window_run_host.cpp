@@ -9,12 +9,12 @@ bool WindowRunHost::log(const QString &message)
 
 bool WindowRunHost::log_progress(const QString &line, double percent, double entry_percent)
 {
-    return bridge_.call(
-        [window = window_, line, percent, entry_percent, rows = rows_, entry = entry_] {
-            window->job_log(line);
-            window->job_progress(percent);
-            window->job_entry_progress(rows, entry, entry_percent);
-        });
+    return bridge_.call([window = window_, line, percent, entry_percent, rows = rows_,
+                         entry = entry_, place = place_] {
+        window->job_log(line);
+        window->job_progress(place, percent);
+        window->job_entry_progress(rows, entry, entry_percent);
+    });
 }
 
 bool WindowRunHost::set_entry_state(qsizetype entry, EntryState state, const QString &detail)
@@ -27,12 +27,14 @@ bool WindowRunHost::set_entry_state(qsizetype entry, EntryState state, const QSt
 
 bool WindowRunHost::set_status(const QString &text)
 {
-    return bridge_.call([window = window_, text] { window->job_status(text); });
+    return bridge_.call(
+        [window = window_, text, place = place_] { window->job_status(place, text); });
 }
 
 bool WindowRunHost::set_progress(double percent)
 {
-    return bridge_.call([window = window_, percent] { window->job_progress(percent); });
+    return bridge_.call(
+        [window = window_, percent, place = place_] { window->job_progress(place, percent); });
 }
 
 std::optional<QString> WindowRunHost::read(Choice which)
@@ -47,4 +49,12 @@ bool WindowRunHost::show_box(BoxKind kind, const QString &title, const QString &
 {
     return bridge_.call(
         [window = window_, kind, title, text] { window->job_box(kind, title, text); });
+}
+
+std::optional<bool> WindowRunHost::ask(const QString &title, const QString &text)
+{
+    auto answer = std::make_shared<bool>(false);
+    const bool asked = bridge_.call(
+        [window = window_, title, text, answer] { *answer = window->job_ask(title, text); });
+    return asked ? std::optional(*answer) : std::nullopt;
 }

@@ -10,8 +10,8 @@
 class WindowRunHost final : public RunHost {
 public:
     // rows: the handle of the list rows the job's entries are (EntryRows), or -1 for none.
-    WindowRunHost(Bridge bridge, JobWindow *window, int rows = -1)
-        : bridge_(std::move(bridge)), window_(window), rows_(rows)
+    WindowRunHost(Bridge bridge, JobWindow *window, int rows = -1, JobPlace place = JobPlace::run)
+        : bridge_(std::move(bridge)), window_(window), rows_(rows), place_(place)
     {}
 
     bool log(const QString &message) override;
@@ -20,11 +20,13 @@ public:
     bool set_progress(double percent) override;
     std::optional<QString> read(Choice which) override;
     bool show_box(BoxKind kind, const QString &title, const QString &text) override;
+    std::optional<bool> ask(const QString &title, const QString &text) override;
     bool set_entry_state(qsizetype entry, EntryState state, const QString &detail) override;
 
 private:
     Bridge bridge_;
     JobWindow *window_;
     int rows_;
+    JobPlace place_;
     qsizetype entry_ = -1; // the entry under way; the job's own thread only
 };

@@ -8,6 +8,7 @@
 #include "tool/download_run.h"
 #include "tool/download_type.h"
 #include "tool/format_listing.h"
+#include "tool/tool_getter.h"
 #include "tool/tool_paths.h"
 #include "tool/tool_version.h"
 #include "urls/links_file.h"
@@ -52,6 +53,7 @@ constexpr int bar_steps_per_percent = 100;
 namespace row {
 enum : int {
     title,
+    tools,
     download_type,
     download_mode,
     single_url,
@@ -168,6 +170,7 @@ void YouTubeDownloaderGUI::setup_ui()
     form_grid_->setColumnStretch(1, 1);
 
     build_header_rows(form_grid_);
+    build_tools_rows(form_grid_);
     build_input_rows(form_grid_);
     build_quality_rows(form_grid_);
     build_action_rows(form_grid_);
@@ -233,6 +236,106 @@ void YouTubeDownloaderGUI::build_header_rows(QGridLayout *grid)
         if (on)
             batch_mode.set(true);
     });
+}
+
+void YouTubeDownloaderGUI::build_tools_rows(QGridLayout *grid)
+{
+    tools_frame = new QFrame;
+    tools_frame->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QHBoxLayout(tools_frame);
+    tools_label = new QLabel;
+    tools_label->setWordWrap(true);
+    tools_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    tools_bar = new QProgressBar;
+    tools_bar->setRange(0, 100);
+    tools_bar->setAccessibleName(u"Getting the current tools"_s);
+    tools_bar->hide();
+    get_tools_btn = new QPushButton(u"&Get the current yt-dlp"_s);
+    get_tools_btn->setAccessibleDescription(
+        u"Downloads the newest yt-dlp and deno, each checked before it runs"_s);
+    cancel_tools_btn = new QPushButton(u"Ca&ncel"_s);
+    cancel_tools_btn->setAccessibleName(u"Cancel getting the current tools"_s);
+    cancel_tools_btn->hide();
+    layout->addWidget(tools_label, 1);
+    layout->addWidget(tools_bar);
+    layout->addWidget(get_tools_btn);
+    layout->addWidget(cancel_tools_btn);
+    connect(get_tools_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::get_current_tools);
+    connect(cancel_tools_btn, &QPushButton::clicked, this,
+            &YouTubeDownloaderGUI::cancel_getting_tools);
+    tools_frame->hide();
+    grid->addWidget(tools_frame, row::tools, 0, 1, 3);
+}
+
+void YouTubeDownloaderGUI::offer_current_tools(const QString &why)
+{
+    if (getting_tools)
+        return;
+    tools_label->setText(why);
+    tools_frame->show();
+    form_scroll->form_changed();
+}
+
+void YouTubeDownloaderGUI::get_current_tools()
+{
+    if (is_downloading) {
+        show_box(BoxKind::warning, u"Warning"_s,
+                 u"Please wait for current operation to complete"_s);
+        return;
+    }
+    if (getting_tools)
+        return;
+    getting_tools = true;
+    get_tools_btn->hide();
+    cancel_tools_btn->show();
+    tools_bar->setValue(0);
+    tools_bar->show();
+    cancel_tools_btn->setFocus();
+    tools_label->setText(u"Asking for the newest yt-dlp release..."_s);
+    const ToolRequest request{.sources = tool_sources,
+                              .folder = tools_folder,
+                              .gpgv = gpgv_path,
+                              .current_version = yt_dlp_version};
+    tools_job_ = jobs_.start(
+        std::make_unique<WindowRunHost>(bridge_, job_window(), -1, JobPlace::tools),
+        [request](RunHost &host, ProcessGroups &tools) {
+            return core::_get_current_tools(host, tools, request);
+        },
+        [this](JobOutcome outcome) { tools_got(outcome); });
+}
+
+void YouTubeDownloaderGUI::cancel_getting_tools()
+{
+    if (getting_tools)
+        jobs_.cancel(tools_job_);
+}
+
+void YouTubeDownloaderGUI::tools_got(JobOutcome outcome)
+{
+    getting_tools = false;
+    tools_bar->hide();
+    const bool had_focus = cancel_tools_btn->hasFocus();
+    cancel_tools_btn->hide();
+    get_tools_btn->show();
+    if (had_focus)
+        get_tools_btn->setFocus();
+    if (outcome != JobOutcome::done) {
+        tools_label->setText(outcome == JobOutcome::cancelled
+                                 ? u"Getting the current tools was cancelled."_s
+                                 : u"The current tools could not be got: the log says why."_s);
+        return;
+    }
+    // The next run and the check take the tools just got.
+    const ToolPaths paths = locate_tools(app_dir, tools_dir);
+    yt_dlp_path = paths.yt_dlp_path;
+    deno_path = paths.deno_path;
+    yt_dlp_version.clear();
+    yt_dlp_known_current = false;
+    if (had_focus || get_tools_btn->hasFocus())
+        download_btn->setFocus();
+    tools_frame->hide();
+    form_scroll->form_changed();
+    check_yt_dlp_version();
 }
 
 void YouTubeDownloaderGUI::build_input_rows(QGridLayout *grid)
@@ -449,6 +552,7 @@ void YouTubeDownloaderGUI::setup_yt_dlp()
     yt_dlp_path = paths.yt_dlp_path;
     ffmpeg_path = paths.ffmpeg_path;
     deno_path = paths.deno_path;
+    tools_folder = tools_destination(app_dir, tools_dir);
     if (!paths.warning.isEmpty())
         log_message(paths.warning);
     if (!paths.instead.isEmpty())
@@ -470,6 +574,10 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
             yt_dlp_version = *answered;
             if (outcome == JobOutcome::done)
                 yt_dlp_known_current = true;
+            if (outcome == JobOutcome::failed)
+                offer_current_tools(
+                    u"The yt-dlp in use is out of date or does not run (the log says which): "
+                    u"downloads from the video service may fail."_s);
         });
 }
 
@@ -623,6 +731,12 @@ void YouTubeDownloaderGUI::start_download()
         show_box(BoxKind::warning, u"Warning"_s, u"Download already in progress"_s);
         return;
     }
+    // A run takes the tool in place when it starts: not one being replaced.
+    if (getting_tools) {
+        show_box(BoxKind::warning, u"Warning"_s,
+                 u"Please wait until the current tools are in place"_s);
+        return;
+    }
     QStringList urls;
     if (batch_mode.get()) {
         if (loaded_urls.isEmpty()) {
@@ -667,6 +781,8 @@ void YouTubeDownloaderGUI::start_download()
         u"Starting %1 download..."_s.arg(type_text(download_type_from(download_type.get()))));
     stop_btn->show();
     const int rows = batch_mode.get() ? entry_rows.start_run() : -1;
+    // Written by the run's thread before it ends, read here once it has.
+    auto blamed = std::make_shared<bool>(false);
     DownloadBatch batch{.urls = urls,
                         .folder = folder,
                         .yt_dlp_path = yt_dlp_path,
@@ -676,13 +792,16 @@ void YouTubeDownloaderGUI::start_download()
                         .tool_version = yt_dlp_version};
     download_job_ = jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window(), rows),
-        [batch = std::move(batch)](RunHost &host, ProcessGroups &tools) {
-            return core::_download_videos(host, tools, batch);
+        [batch = std::move(batch), blamed](RunHost &host, ProcessGroups &tools) {
+            return core::_download_videos(host, tools, batch, blamed.get());
         },
-        [this, rows](JobOutcome outcome) {
+        [this, rows, blamed](JobOutcome outcome) {
             if (outcome == JobOutcome::cancelled)
                 entry_rows.mark_waiting_not_downloaded(rows);
             finish_run();
+            if (*blamed)
+                offer_current_tools(u"The failures look like those of an out-of-date yt-dlp, "
+                                    u"or of one without its JavaScript runtime."_s);
         });
 }
 
@@ -727,14 +846,29 @@ void YouTubeDownloaderGUI::job_log(const QString &line)
     log_text->append_line(line);
 }
 
-void YouTubeDownloaderGUI::job_progress(double percent)
+void YouTubeDownloaderGUI::job_progress(JobPlace place, double percent)
 {
-    progress_var.set(percent);
+    if (place == JobPlace::tools)
+        tools_bar->setValue(int(percent));
+    else
+        progress_var.set(percent);
 }
 
-void YouTubeDownloaderGUI::job_status(const QString &text)
+void YouTubeDownloaderGUI::job_status(JobPlace place, const QString &text)
 {
-    status_var.set(text);
+    if (place == JobPlace::tools)
+        tools_label->setText(text);
+    else
+        status_var.set(text);
+}
+
+bool YouTubeDownloaderGUI::job_ask(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    root);
+    box.setDefaultButton(QMessageBox::Ok);
+    open_box_ = &box;
+    return box.exec() == QMessageBox::Ok;
 }
 
 QString YouTubeDownloaderGUI::job_choice(Choice which) const

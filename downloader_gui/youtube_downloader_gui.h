@@ -9,6 +9,7 @@
 #include "tool/format_listing.h"
 #include "tool/run_host.h"
 #include "tool/tool_paths.h"
+#include "tool/tool_sources.h"
 
 #include <QObject>
 #include <QPointer>
@@ -65,6 +66,11 @@ public:
     // Cancels the run under way: its tool now, and every entry after it. UI thread.
     void stop_download();
     void show_formats();
+    // The notice's button: asks for the newest yt-dlp release, says what will be fetched,
+    // and gets it with deno, each verified, into tools_folder. UI thread.
+    void get_current_tools();
+    // The notice's Cancel while they are fetched.
+    void cancel_getting_tools();
 
     // Modal box with one button; returns once it has been closed. UI thread.
     void show_box(BoxKind kind, const QString &title, const QString &text);
@@ -92,6 +98,12 @@ public:
     // The program's own tools folder (where the tools it gets go when its own folder is not
     // writable); tests point it elsewhere.
     QString tools_dir = default_tools_dir();
+    // Where the tools the program gets go (tools_destination); tests point it elsewhere.
+    QString tools_folder;
+    // Where they come from and what they must match; tests serve their own.
+    ToolSources tool_sources = ToolSources::official();
+    QString gpgv_path = QStringLiteral("gpgv");
+    bool getting_tools = false; // UI thread only
     // How long a format listing may take; tests shorten it.
     int listing_time_limit_ms = format_listing_time_limit_ms;
 
@@ -124,6 +136,12 @@ public:
     QPushButton *formats_btn = nullptr;
     QProgressBar *progress_bar = nullptr;
     QLabel *status_label = nullptr;
+    // The offer of the current tools, shown when the tool in use is old, missing or blamed.
+    QFrame *tools_frame = nullptr;
+    QLabel *tools_label = nullptr;
+    QProgressBar *tools_bar = nullptr;
+    QPushButton *get_tools_btn = nullptr;
+    QPushButton *cancel_tools_btn = nullptr;
     LogView *log_text = nullptr;
     EntryRows entry_rows;
 
@@ -132,6 +150,9 @@ protected:
 
 private:
     void build_header_rows(QGridLayout *grid);
+    void build_tools_rows(QGridLayout *grid);
+    void offer_current_tools(const QString &why);
+    void tools_got(JobOutcome outcome);
     void build_input_rows(QGridLayout *grid);
     void build_quality_rows(QGridLayout *grid);
     void build_action_rows(QGridLayout *grid);
@@ -146,10 +167,11 @@ private:
     // Jobs see the window as this side of it only.
     JobWindow *job_window() { return this; }
     void job_log(const QString &line) override;
-    void job_progress(double percent) override;
-    void job_status(const QString &text) override;
+    void job_progress(JobPlace place, double percent) override;
+    void job_status(JobPlace place, const QString &text) override;
     QString job_choice(Choice which) const override;
     void job_box(BoxKind kind, const QString &title, const QString &text) override;
+    bool job_ask(const QString &title, const QString &text) override;
     void job_entry_state(int rows, qsizetype entry, EntryState state,
                          const QString &detail) override;
     void job_entry_progress(int rows, qsizetype entry, double percent) override;
@@ -158,6 +180,7 @@ private:
     Bridge bridge_;
     WindowJobs jobs_{bridge_};
     WindowJobs::Id download_job_ = 0; // the run under way, or the last one
+    WindowJobs::Id tools_job_ = 0;    // getting the tools, under way or last
     QPointer<QMessageBox> open_box_;
     bool download_btn_had_focus_ = false;
     bool check_version_once_painted_ = false;

@@ -41,3 +41,8 @@ bool ProcessGroups::ending() const
     std::lock_guard lock(mutex_);
     return ending_;
 }
+
+bool ProcessGroups::closed() const
+{
+    return ending() || (parent_ && parent_->closed());
+}

@@ -25,6 +25,9 @@ public:
     void end_all();
     // end_all() was called on this set itself.
     bool ending() const;
+    // On this set or a wider one: the job is cancelled, or the program is closing. What a
+    // job waits on that is no child program (a download) ends then too.
+    bool closed() const;
 
 private:
     ProcessGroups *parent_ = nullptr;

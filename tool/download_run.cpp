@@ -15,6 +15,7 @@
 #include "tool/tool_version.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <exception>
@@ -262,7 +263,8 @@ QString outcome_text(const Count &count, const QString &type)
         .arg(count.failed);
 }
 
-JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch)
+JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
+                        bool *tool_blamed)
 {
     const qsizetype total = batch.urls.size();
     Count count;
@@ -272,6 +274,11 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
     const DownloadType run_type = download_type_from(*type_value);
     const QString type_name = type_text(run_type);
     FailureHints hints(batch.tool_known_current, batch.folder);
+    // Told however the run ends.
+    const auto tell_blame = qScopeGuard([&] {
+        if (tool_blamed)
+            *tool_blamed = hints.blamed_the_tool();
+    });
 
     qsizetype ended_entries = 0;
     bool started_stopped = false; // the entry under way when the stop came was counted
@@ -391,10 +398,11 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
 
 } // namespace
 
-JobOutcome core::_download_videos(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch)
+JobOutcome core::_download_videos(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
+                                  bool *tool_blamed)
 {
     try {
-        return download_all(host, groups, batch);
+        return download_all(host, groups, batch, tool_blamed);
     } catch (const WindowGone &) {
         // Nothing is left to report to; the tool has been ended on the way out.
         return JobOutcome::window_gone;

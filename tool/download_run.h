@@ -25,5 +25,7 @@ namespace core {
 // is absolute. Ending the set cancels the run: its tool now, and every entry after it.
 // Returns early, ending the running tool, as soon as the host says the window is gone.
 // done: something is in the folder; failed: nothing is.
-JobOutcome _download_videos(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch);
+// tool_blamed: set when a hint blamed the tool (its age, a missing JavaScript runtime).
+JobOutcome _download_videos(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
+                            bool *tool_blamed = nullptr);
 } // namespace core

@@ -82,6 +82,8 @@ QStringList FailureHints::take_for_failed_entry()
             given_.append(hint);
             hints.append(hint);
         }
+        blamed_the_tool_ =
+            blamed_the_tool_ || (sign.hint == update && !current_hint) || sign.hint == javascript;
     }
     seen_.clear();
     return hints;

@@ -22,10 +22,13 @@ public:
     QStringList take_for_failed_entry();
     // The entry succeeded: its signs are forgotten.
     void forget_entry();
+    // A hint given in this run blamed the tool: its age, or a missing JavaScript runtime.
+    bool blamed_the_tool() const { return blamed_the_tool_; }
 
 private:
     bool tool_known_current_;
     QString folder_;
     QList<FailureSign> seen_; // in this entry
     QStringList given_;       // hints already logged in this run
+    bool blamed_the_tool_ = false;
 };

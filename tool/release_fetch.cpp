@@ -58,16 +58,8 @@ std::optional<QUrl> ReleaseFetch::redirect_of(const QUrl &url, QString *error)
     if (*error = refusal(url); !error->isEmpty())
         return std::nullopt;
     std::unique_ptr<QNetworkReply> reply(network.get(request));
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer cancel_look;
-    QObject::connect(&cancel_look, &QTimer::timeout, &loop, [&] {
-        if (job_.ending())
-            reply->abort();
-    });
-    cancel_look.start(cancel_look_ms);
-    loop.exec();
-    if (job_.ending()) {
+    wait(*reply);
+    if (job_.closed()) {
         *error = u"cancelled"_s;
         return std::nullopt;
     }
@@ -83,6 +75,51 @@ std::optional<QUrl> ReleaseFetch::redirect_of(const QUrl &url, QString *error)
     if (*error = refusal(*target); !error->isEmpty())
         return std::nullopt;
     return target;
+}
+
+void ReleaseFetch::wait(QNetworkReply &reply) const
+{
+    QEventLoop loop;
+    QObject::connect(&reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer cancel_look;
+    QObject::connect(&cancel_look, &QTimer::timeout, &loop, [&] {
+        if (job_.closed())
+            reply.abort();
+    });
+    cancel_look.start(cancel_look_ms);
+    if (!reply.isFinished())
+        loop.exec();
+}
+
+std::optional<qint64> ReleaseFetch::size_of(const QUrl &start, QString *error)
+{
+    QNetworkAccessManager network;
+    QUrl url = start;
+    for (int redirects = 0; redirects <= most_redirects; ++redirects) {
+        if (*error = refusal(url); !error->isEmpty())
+            return std::nullopt;
+        std::unique_ptr<QNetworkReply> reply(network.head(request_for(url)));
+        wait(*reply);
+        if (job_.closed()) {
+            *error = u"cancelled"_s;
+            return std::nullopt;
+        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (is_redirect(status)) {
+            url = url.resolved(QUrl(QString::fromUtf8(reply->rawHeader("Location"))));
+            continue;
+        }
+        if (reply->error() != QNetworkReply::NoError || status != 200) {
+            *error = u"%1: %2"_s.arg(url.toDisplayString(), reply->error() != QNetworkReply::NoError
+                                                                ? reply->errorString()
+                                                                : u"HTTP %1"_s.arg(status));
+            return std::nullopt;
+        }
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        return length.isValid() ? length.toLongLong() : qint64(-1);
+    }
+    *error = u"too many redirects from %1"_s.arg(start.toDisplayString());
+    return std::nullopt;
 }
 
 bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256,
@@ -128,20 +165,20 @@ bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256
             written += chunk.size();
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             progress(written, length.isValid() ? length.toLongLong() : -1);
-            if (job_.ending())
+            if (job_.closed())
                 reply->abort();
         });
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QTimer cancel_look;
         QObject::connect(&cancel_look, &QTimer::timeout, &loop, [&] {
-            if (job_.ending())
+            if (job_.closed())
                 reply->abort();
         });
         cancel_look.start(cancel_look_ms);
         stall.start(stall_limit_ms);
         loop.exec();
 
-        if (job_.ending()) {
+        if (job_.closed()) {
             *error = u"cancelled"_s;
             return false;
         }

@@ -11,12 +11,13 @@
 
 class ProcessGroups;
 class QFile;
+class QNetworkReply;
 class QNetworkRequest;
 
 // Fetches release files over HTTPS, on the calling (background) thread, which waits. Every
 // address, and every redirect's, must be https on one of the sources' allowed hosts, or the
-// fetch is refused. Ending the job's set cancels a fetch under way (looked at every tenth
-// of a second and as data arrives).
+// fetch is refused. Ending the job's set, or the program's, cancels a fetch under way
+// (looked at every tenth of a second and as data arrives).
 class ReleaseFetch {
 public:
     ReleaseFetch(const ToolSources &sources, ProcessGroups &job) : sources_(sources), job_(job) {}
@@ -24,6 +25,10 @@ public:
     // Where the address redirects to, without following it: "releases/latest" names the
     // newest tag so, with no API call.
     std::optional<QUrl> redirect_of(const QUrl &url, QString *error);
+
+    // How many bytes the address serves, following allowed redirects, without fetching it;
+    // -1 when the server doesn't say.
+    std::optional<qint64> size_of(const QUrl &url, QString *error);
 
     // Writes what the address serves into file, following allowed redirects; progress gets
     // the bytes so far and the whole (-1: unknown). sha256: of the bytes written.
@@ -33,6 +38,8 @@ public:
 private:
     QNetworkRequest request_for(const QUrl &url) const;
     QString refusal(const QUrl &url) const;
+    // Runs the reply to its end, aborting it should the job be cancelled.
+    void wait(QNetworkReply &reply) const;
 
     const ToolSources &sources_;
     ProcessGroups &job_;

@@ -29,6 +29,8 @@ public:
     virtual std::optional<QString> read(Choice which) = 0;
     // Returns once the user has closed the box.
     virtual bool show_box(BoxKind kind, const QString &title, const QString &text) = 0;
+    // A question with OK and Cancel: true for OK, once the user has answered.
+    virtual std::optional<bool> ask(const QString &title, const QString &text) = 0;
     // Entries are counted from 0 in the run's own list; detail is a failed entry's last
     // error line from the tool.
     virtual bool set_entry_state(qsizetype entry, EntryState state, const QString &detail) = 0;

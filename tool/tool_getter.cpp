@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -79,8 +80,22 @@ public:
         try {
             if (!QDir().mkpath(request_.folder))
                 throw Failed{u"cannot create %1"_s.arg(native(request_.folder))};
-            get_yt_dlp();
-            get_deno();
+            find_newest();
+            const bool deno_there = sha256_of(folder_.filePath(request_.sources.deno_entry)) ==
+                                    request_.sources.deno_entry_sha256;
+            if (tag_.isEmpty() && deno_there) {
+                say(u"deno %1 is already there"_s.arg(request_.sources.deno_version));
+                return JobOutcome::done;
+            }
+            const std::optional<bool> go = host_.ask(u"Get the Current Tools"_s, plan(deno_there));
+            if (!go)
+                return JobOutcome::window_gone;
+            if (!*go)
+                throw Cancelled{};
+            if (!tag_.isEmpty())
+                get_yt_dlp();
+            if (!deno_there)
+                get_deno();
             return JobOutcome::done;
         } catch (const Cancelled &) {
             return host_.log(u"Getting the current tools was cancelled."_s)
@@ -106,20 +121,30 @@ private:
 
     void check_cancel()
     {
-        if (groups_.ending())
+        if (groups_.closed())
             throw Cancelled{};
     }
 
-    // Fetches into a file, throwing what went wrong.
-    QByteArray fetch(const QUrl &url, QFile &into)
+    // Fetches into a file, throwing what went wrong; what has arrived shows as it grows,
+    // once a whole percent more has.
+    QByteArray fetch(const QUrl &url, QFile &into, const QString &what)
     {
         QString error;
         QByteArray sha256;
+        int shown = -1;
         const bool fetched = fetch_.fetch_into(
             url, into, &sha256,
-            [this](qint64 done, qint64 whole) {
-                if (whole > 0)
-                    host_.set_progress(100.0 * double(done) / double(whole));
+            [&](qint64 done, qint64 whole) {
+                const int percent = whole > 0 ? int(100 * done / whole) : 0;
+                if (percent == shown)
+                    return;
+                shown = percent;
+                const QLocale locale;
+                host_.set_progress(percent);
+                host_.set_status(whole > 0
+                                     ? u"%1: %2 of %3"_s.arg(what, locale.formattedDataSize(done),
+                                                             locale.formattedDataSize(whole))
+                                     : u"%1: %2"_s.arg(what, locale.formattedDataSize(done)));
             },
             &error);
         check_cancel();
@@ -133,7 +158,7 @@ private:
         QFile file(into);
         if (!file.open(QIODevice::WriteOnly))
             throw Failed{file.errorString()};
-        fetch(url, file);
+        fetch(url, file, QFileInfo(into).fileName());
         file.close();
         if (!file.open(QIODevice::ReadOnly))
             throw Failed{file.errorString()};
@@ -184,7 +209,8 @@ private:
         QFile::remove(previous);
     }
 
-    void get_yt_dlp()
+    // The newest release, into tag_; left empty when the tool in use is that one already.
+    void find_newest()
     {
         const ToolSources &sources = request_.sources;
         const QUrl latest = QUrl(sources.yt_dlp_releases.toString() + u"/latest"_s);
@@ -204,7 +230,43 @@ private:
             say(u"yt-dlp %1 is the newest"_s.arg(request_.current_version));
             return;
         }
-        const QString base = sources.yt_dlp_releases.toString() + u"/download/"_s + tag + u'/';
+        tag_ = tag;
+        base_ = sources.yt_dlp_releases.toString() + u"/download/"_s + tag + u'/';
+    }
+
+    // What the user is asked to let happen: each tool, its size, where from and where to.
+    QString plan(bool deno_there)
+    {
+        const ToolSources &sources = request_.sources;
+        const auto size = [this](const QUrl &url) {
+            QString error;
+            const std::optional<qint64> bytes = fetch_.size_of(url, &error);
+            check_cancel();
+            if (!bytes)
+                throw Failed{error};
+            return *bytes < 0 ? u"size unknown"_s : QLocale().formattedDataSize(*bytes);
+        };
+        QStringList lines{u"These are downloaded, checked before they run, and put in %1:"_s.arg(
+            native(request_.folder))};
+        const QString fingerprint = sources.release_key_fingerprint;
+        if (!tag_.isEmpty())
+            lines << u"• yt-dlp %1 (%2) from %3, checked against its release's checksums, "
+                     u"signed by the yt-dlp release key %4…%5"_s.arg(
+                         tag_, size(QUrl(base_ + sources.yt_dlp_asset)),
+                         sources.yt_dlp_releases.host(), fingerprint.left(4), fingerprint.right(4));
+        if (!deno_there)
+            lines << u"• deno %1 (%2), the JavaScript runtime yt-dlp needs for the video "
+                     u"service, from %3, checked against its SHA-256 pinned in this program"_s.arg(
+                         sources.deno_version, size(sources.deno_zip), sources.deno_zip.host());
+        return lines.join(u'\n');
+    }
+
+    void get_yt_dlp()
+    {
+        const ToolSources &sources = request_.sources;
+        const QString tag = tag_;
+        const QString name = QString::fromUtf16(yt_dlp_file_name);
+        const QString base = base_;
         const QTemporaryDir checks;
         if (!checks.isValid())
             throw Failed{u"cannot make a temporary folder: %1"_s.arg(checks.errorString())};
@@ -228,7 +290,7 @@ private:
 
         say(u"Downloading %1 %2"_s.arg(sources.yt_dlp_asset, tag));
         const std::unique_ptr<QTemporaryFile> file = new_file(name);
-        if (fetch(QUrl(base + sources.yt_dlp_asset), *file) != expected)
+        if (fetch(QUrl(base + sources.yt_dlp_asset), *file, u"yt-dlp "_s + tag) != expected)
             throw Failed{
                 u"%1 does not match the release's signed sums"_s.arg(sources.yt_dlp_asset)};
         install(*file, name, [&tag](const QString &answer) { return answer == tag; });
@@ -239,16 +301,13 @@ private:
     {
         const ToolSources &sources = request_.sources;
         const QString name = sources.deno_entry;
-        if (sha256_of(folder_.filePath(name)) == sources.deno_entry_sha256) {
-            say(u"deno %1 is already there"_s.arg(sources.deno_version));
-            return;
-        }
         say(u"Downloading deno %1"_s.arg(sources.deno_version));
         const QTemporaryDir zips;
         QFile zip(zips.filePath(u"deno.zip"_s));
         if (!zips.isValid() || !zip.open(QIODevice::WriteOnly))
             throw Failed{u"cannot make a temporary file: %1"_s.arg(zip.errorString())};
-        if (fetch(sources.deno_zip, zip) != sources.deno_zip_sha256)
+        if (fetch(sources.deno_zip, zip, u"deno "_s + sources.deno_version) !=
+            sources.deno_zip_sha256)
             throw Failed{u"the deno archive does not match its pinned SHA-256"_s};
         zip.close();
         const std::unique_ptr<QTemporaryFile> file = new_file(name);
@@ -272,6 +331,8 @@ private:
     const ToolRequest &request_;
     ReleaseFetch fetch_;
     QDir folder_;
+    QString tag_;  // the release to get; empty: none
+    QString base_; // where its files lie
 };
 
 } // namespace

@@ -102,11 +102,13 @@ inline QList<qint64> running_children()
     return children;
 }
 
-// Kills each running child with its process group; says what they were.
-inline QStringList kill_running_children()
+// Kills each running child with its process group, but those spared; says what they were.
+inline QStringList kill_running_children(const QList<qint64> &spared = {})
 {
     QStringList killed;
     for (const qint64 pid : running_children()) {
+        if (spared.contains(pid))
+            continue;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
         killed.append(
             command_line_of(cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray()));

@@ -88,5 +88,15 @@ public:
         boxes.append({kind, title, text});
         return true;
     }
+    // Answered with `answer`, and kept.
+    bool answer = true;
+    QList<Box> questions;
+    std::optional<bool> ask(const QString &title, const QString &text) override
+    {
+        if (window_gone)
+            return std::nullopt;
+        questions.append({BoxKind::information, title, text});
+        return answer;
+    }
     QList<Choice> reads;
 };

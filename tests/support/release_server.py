@@ -19,6 +19,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        self.serve(head=False)
+
+    def do_HEAD(self):
+        self.serve(head=True)
+
+    def serve(self, head):
         path = os.path.normpath(os.path.join(root, self.path.lstrip("/").split("?")[0]))
         if not path.startswith(root):
             return self.send_error(403)
@@ -38,6 +44,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(200)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
+        if head:
+            return
         if os.path.exists(path + ".truncate"):
             self.wfile.write(body[: len(body) // 2])
             self.wfile.flush()

@@ -55,10 +55,15 @@ public:
         if (!gui)
             return;
         root.close();
+        const auto windows_children = [this] {
+            QList<qint64> children = running_children();
+            children.removeIf([this](qint64 pid) { return before_.contains(pid); });
+            return children;
+        };
         for (QDeadlineTimer deadline(close_limit_ms);
-             !running_children().isEmpty() && !deadline.hasExpired();)
+             !windows_children().isEmpty() && !deadline.hasExpired();)
             QTest::qWait(10);
-        const QStringList left = kill_running_children();
+        const QStringList left = kill_running_children(before_);
         if (!left.isEmpty())
             QTest::qFail(qPrintable(QStringLiteral("still running %1 s after the window closed: %2")
                                         .arg(close_limit_ms / 1000)
@@ -120,6 +125,8 @@ public:
 
 private:
     static constexpr int close_limit_ms = 5'000;
+    // The test's own children (a server), there before the window: not the window's.
+    const QList<qint64> before_ = running_children();
     static constexpr int box_limit_ms = 5'000;
 
     void close_a_forgotten_box()

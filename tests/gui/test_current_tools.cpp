@@ -1,0 +1,144 @@
+#include "tests/support/fixture_file.h"
+#include "tests/support/modal_boxes.h"
+#include "tests/support/release_server.h"
+#include "tests/support/window_fixture.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A release of today's: the version check finds it current.
+const QString tag = QDate::currentDate().toString(u"yyyy.MM.dd"_s);
+
+QByteArray standin_bytes()
+{
+    QFile file(QStringLiteral(STANDIN_TOOL));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The window's offer of the current tools: shown for an old tool, followed to a release
+// server on 127.0.0.1, and what the next run and check then take.
+class TestCurrentTools : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void an_old_tool_is_offered_the_current_one();
+    void a_declined_offer_changes_nothing();
+    void closing_the_window_while_asked_leaves_nothing();
+
+private:
+    // The window, its tool answering `version`, its tools folder its own, its sources the
+    // release server's, with an old tool's warning and the offer shown.
+    void offered(WindowFixture &window, const QString &tree);
+
+    ReleaseServer server_;
+};
+
+void TestCurrentTools::initTestCase()
+{
+    const QString error = server_.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestCurrentTools::offered(WindowFixture &window, const QString &tree)
+{
+    YouTubeDownloaderGUI &gui = *window.gui;
+    QVERIFY(gui.tools_frame->isHidden());
+    // The stand-in itself, as the release's file: it answers STANDIN_VERSION.
+    gui.tool_sources =
+        server_.add_tree(tree, tag, standin_bytes(), "#!/bin/sh\necho 'deno 2.9.1'\n");
+    gui.tools_dir = window.dir.filePath(u"tools"_s);
+    gui.tools_folder = gui.tools_dir;
+    qputenv("STANDIN_VERSION", "2023.03.04");
+    gui.check_yt_dlp_version();
+    QTRY_VERIFY(gui.tools_frame->isVisible());
+    QVERIFY(window.log().last().startsWith(u"Warning: yt-dlp 2023.03.04 is "_s));
+    QVERIFY(gui.get_tools_btn->isVisible());
+    qputenv("STANDIN_VERSION", tag.toUtf8());
+}
+
+void TestCurrentTools::an_old_tool_is_offered_the_current_one()
+{
+    WindowFixture window;
+    YouTubeDownloaderGUI &gui = *window.gui;
+    offered(window, u"offered"_s);
+    ModalBoxes modals; // says OK to the question
+    QTest::keyClick(&window.root, Qt::Key_G, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(gui.tools_frame->isHidden(), 10000);
+    QCOMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen.first().icon, QMessageBox::Question);
+    QVERIFY2(modals.seen.first().text.contains(u"yt-dlp %1"_s.arg(tag)) &&
+                 modals.seen.first().text.contains(u"deno 2.9.1"_s) &&
+                 modals.seen.first().text.contains(QDir::toNativeSeparators(gui.tools_folder)),
+             qPrintable(modals.seen.first().text));
+    const QString got = QDir(gui.tools_folder).filePath(u"yt-dlp"_s);
+    QVERIFY(
+        window.log().contains(u"yt-dlp %1 is ready: %2"_s.arg(tag, QDir::toNativeSeparators(got))));
+    QCOMPARE(gui.yt_dlp_path, QDir::toNativeSeparators(got));
+    QCOMPARE(gui.deno_path, QDir::toNativeSeparators(QDir(gui.tools_folder).filePath(u"deno"_s)));
+    // The check runs again, and finds it current.
+    QTRY_VERIFY(gui.yt_dlp_known_current);
+
+    // The next run takes the new tool, and hands it the runtime.
+    gui.url_var.set(standin_url(u"args"_s));
+    gui.start_download();
+    QTRY_COMPARE(modals.seen.size(), 2);
+    const QStringList log = window.log();
+    const qsizetype at = log.indexOf(u"arg: --js-runtimes"_s);
+    QVERIFY2(at >= 0, qPrintable(log.join(u'\n')));
+    QCOMPARE(log[at + 1], u"arg: deno:"_s + gui.deno_path);
+    qunsetenv("STANDIN_VERSION");
+}
+
+void TestCurrentTools::a_declined_offer_changes_nothing()
+{
+    WindowFixture window;
+    YouTubeDownloaderGUI &gui = *window.gui;
+    offered(window, u"declined"_s);
+    const QString tool = gui.yt_dlp_path;
+    ModalBoxes modals;
+    modals.before_closing = [](QMessageBox *box) {
+        if (!box->button(QMessageBox::Cancel))
+            return true;
+        box->button(QMessageBox::Cancel)->click();
+        return false;
+    };
+    gui.get_tools_btn->click();
+    QTRY_COMPARE(modals.seen.size(), 1);
+    QTRY_VERIFY(gui.get_tools_btn->isVisible());
+    QVERIFY(gui.tools_frame->isVisible());
+    QCOMPARE(gui.tools_label->text(), u"Getting the current tools was cancelled."_s);
+    QCOMPARE(gui.yt_dlp_path, tool);
+    QCOMPARE(QDir(gui.tools_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    qunsetenv("STANDIN_VERSION");
+}
+
+void TestCurrentTools::closing_the_window_while_asked_leaves_nothing()
+{
+    WindowFixture window;
+    offered(window, u"closed"_s);
+    ModalBoxes modals;
+    modals.before_closing = [&](QMessageBox *) {
+        window.root.close();
+        return false;
+    };
+    window.gui->get_tools_btn->click();
+    QTRY_COMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen.first().icon, QMessageBox::Question);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    const QString folder = window.gui->tools_folder;
+    window.close_and_join();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    qunsetenv("STANDIN_VERSION");
+}
+
+QTEST_MAIN(TestCurrentTools)
+#include "test_current_tools.moc"
