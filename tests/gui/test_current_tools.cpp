@@ -33,6 +33,7 @@ private Q_SLOTS:
     void an_old_tool_is_offered_the_current_one();
     void a_declined_offer_changes_nothing();
     void closing_the_window_while_asked_leaves_nothing();
+    void a_run_that_blames_the_tool_offers_the_current_one();
 
 private:
     // The window, its tool answering `version`, its tools folder its own, its sources the
@@ -138,6 +139,21 @@ void TestCurrentTools::closing_the_window_while_asked_leaves_nothing()
     window.close_and_join();
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     qunsetenv("STANDIN_VERSION");
+}
+
+void TestCurrentTools::a_run_that_blames_the_tool_offers_the_current_one()
+{
+    WindowFixture window;
+    ModalBoxes modals;
+    // Any failure is no reason to blame the tool; an old tool's sign is.
+    window.gui->url_var.set(standin_url(u"fail"_s));
+    window.gui->start_download();
+    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QVERIFY(window.gui->tools_frame->isHidden());
+    window.gui->url_var.set(standin_url(u"hint403"_s));
+    window.gui->start_download();
+    QTRY_VERIFY(window.gui->tools_frame->isVisible());
+    QVERIFY(window.gui->get_tools_btn->isVisible());
 }
 
 QTEST_MAIN(TestCurrentTools)
