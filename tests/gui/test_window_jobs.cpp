@@ -38,7 +38,7 @@ WindowJobs::Ended recorder(Ending &ending)
     return [&ending](JobOutcome outcome) {
         ++ending.calls;
         ending.outcome = outcome;
-        ending.on_ui_thread = QThread::currentThread() == qApp->thread();
+        ending.on_ui_thread = QThread::currentThread() == QCoreApplication::instance()->thread();
     };
 }
 
