@@ -34,6 +34,10 @@ const char16_t sign_in[] =
     u"you are not "
     u"a bot), which this program can't give. Try again later or from another network.";
 
+const char16_t challenge[] =
+    u"Hint: yt-dlp could not solve the video service's challenges: it needs a current release "
+    u"and its JavaScript runtime (deno).";
+
 const char16_t no_such_quality[] =
     u"Hint: the video has no stream at the chosen quality. Choose another quality or "
     u"\"Best Quality\".";
@@ -48,6 +52,7 @@ const Hint hints[] = {
     {FailureSign::signature_failed, update, nullptr, Fill::readme},
     {FailureSign::no_javascript_runtime, javascript, nullptr},
     {FailureSign::sign_in, sign_in, nullptr},
+    {FailureSign::challenge_failed, challenge, nullptr},
     {FailureSign::disk_full, disk_full, nullptr, Fill::folder},
 };
 
@@ -82,8 +87,8 @@ QStringList FailureHints::take_for_failed_entry()
             given_.append(hint);
             hints.append(hint);
         }
-        blamed_the_tool_ =
-            blamed_the_tool_ || (sign.hint == update && !current_hint) || sign.hint == javascript;
+        blamed_the_tool_ = blamed_the_tool_ || (sign.hint == update && !current_hint) ||
+                           sign.hint == javascript || sign.hint == challenge;
     }
     seen_.clear();
     return hints;

@@ -19,6 +19,8 @@ const SignText sign_texts[] = {
     {u"nsig extraction failed", FailureSign::signature_failed},
     {u"No supported JavaScript runtime could be found", FailureSign::no_javascript_runtime},
     {u"Sign in to confirm you", FailureSign::sign_in},
+    {u"n challenge solving failed", FailureSign::challenge_failed},
+    {u"Signature solving failed", FailureSign::challenge_failed},
     {u"No space left on device", FailureSign::disk_full},
 };
 

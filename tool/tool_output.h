@@ -21,6 +21,7 @@ enum class FailureSign {
     signature_failed,      // "nsig extraction failed": the tool can't read the player
     no_javascript_runtime, // "No supported JavaScript runtime could be found"
     sign_in,               // "Sign in to confirm you're not a bot" / "... your age"
+    challenge_failed,      // "n challenge solving failed", "Signature solving failed"
     disk_full,             // "No space left on device", as Python and ffmpeg say it
 };
 

@@ -41,6 +41,10 @@ void TestFailureHints::hints_data()
         << QStringList{failed,
                        u"Hint: the disk is full: free some space in "_s + scratch_folder() + u'.'};
     QTest::newRow("unknown output") << QStringList{u"fail"_s} << false << QStringList{failed};
+    QTest::newRow("a challenge not solved")
+        << QStringList{u"hintchallenge"_s} << true
+        << QStringList{failed, u"Hint: yt-dlp could not solve the video service's challenges"_s,
+                       quality};
     QTest::newRow("a sign in an entry that succeeds")
         << QStringList{u"hintnsig"_s, u"fail"_s} << false
         << QStringList{u"✓ Successfully downloaded: "_s, failed};
