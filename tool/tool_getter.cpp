@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -22,6 +23,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int version_time_limit_ms = 60'000;
+constexpr int progress_interval_ms = 200;
 
 struct Failed {
     QString why;
@@ -125,22 +127,22 @@ private:
             throw Cancelled{};
     }
 
-    // Fetches into a file, throwing what went wrong; what has arrived shows as it grows,
-    // once a whole percent more has.
+    // Fetches into a file, throwing what went wrong; what has arrived shows as it grows, a
+    // few times a second: each showing waits for the UI thread.
     QByteArray fetch(const QUrl &url, QFile &into, const QString &what)
     {
         QString error;
         QByteArray sha256;
-        int shown = -1;
+        QElapsedTimer since_shown;
         const bool fetched = fetch_.fetch_into(
             url, into, &sha256,
             [&](qint64 done, qint64 whole) {
-                const int percent = whole > 0 ? int(100 * done / whole) : 0;
-                if (percent == shown)
+                if (since_shown.isValid() && since_shown.elapsed() < progress_interval_ms &&
+                    done != whole)
                     return;
-                shown = percent;
+                since_shown.start();
                 const QLocale locale;
-                host_.set_progress(percent);
+                host_.set_progress(whole > 0 ? int(100 * done / whole) : 0);
                 host_.set_status(whole > 0
                                      ? u"%1: %2 of %3"_s.arg(what, locale.formattedDataSize(done),
                                                              locale.formattedDataSize(whole))

@@ -157,6 +157,9 @@ public:
         return sources;
     }
 
+    // The certificate authority's certificate, for another client.
+    QString ca_file() const { return dir_.filePath(QStringLiteral("ca.pem")); }
+
     // The file of a tree as the server serves it, to plant a fault beside.
     QString path(const QString &file) const { return root() + u'/' + file; }
     QUrl url(const QString &file) const

@@ -1,0 +1,138 @@
+// Getting the current yt-dlp in the real window from a release server on 127.0.0.1, a
+// 40 MB release file: from its download's first line to the tool in place, against curl of
+// the same file over the same HTTPS; the program's memory after each against before the
+// first, and the window's longest stall meanwhile.
+#include "bench/median.h"
+#include "bench/process_stats.h"
+#include "downloader_gui/log_view.h"
+#include "downloader_gui/youtube_downloader_gui.h"
+#include "tests/support/release_server.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int pairs = 5;
+constexpr qsizetype asset_bytes = 40 * 1024 * 1024;
+
+struct Got {
+    double seconds = -1;
+    double stall_ms = 0;
+};
+
+// The program's time, from "Downloading yt-dlp_linux" to "yt-dlp ... is ready".
+Got program_fetch(const ToolSources &sources)
+{
+    QTemporaryDir tools;
+    QWidget root;
+    YouTubeDownloaderGUI gui(&root);
+    root.show();
+    gui.tool_sources = sources;
+    gui.tools_folder = tools.path();
+    gui.yt_dlp_version = QStringLiteral("2023.03.04");
+    QElapsedTimer clock;
+    Got got;
+    int seen = 0;
+    QObject::connect(gui.log_text, &QPlainTextEdit::textChanged, [&] {
+        const QTextDocument *text = gui.log_text->document();
+        for (; seen < text->blockCount(); ++seen) {
+            const QString line = text->findBlockByNumber(seen).text();
+            if (line.startsWith(QStringLiteral("Downloading yt-dlp_linux")))
+                clock.start();
+            else if (line.startsWith(QStringLiteral("yt-dlp ")) &&
+                     line.contains(QStringLiteral(" is ready: ")))
+                got.seconds = clock.nsecsElapsed() / 1e9;
+        }
+    });
+    // Says OK to the question, as the user would.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(5);
+    QElapsedTimer since_tick;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (since_tick.isValid())
+            got.stall_ms = std::max(got.stall_ms, since_tick.nsecsElapsed() / 1e6);
+        since_tick.start();
+    });
+    tick.start(1);
+    gui.get_current_tools();
+    while (gui.getting_tools)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return got;
+}
+
+double curl_fetch(const QUrl &url, const QString &ca)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess curl;
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("-sSf"), QStringLiteral("--cacert"), ca, QStringLiteral("-o"),
+                QStringLiteral("/dev/null"), url.toString()});
+    if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
+        return -1;
+    return clock.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ReleaseServer server;
+    if (const QString error = server.start(); !error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const QString tag = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
+    // A tool that answers its version, padded to the size of a release's file.
+    QByteArray asset = "#!/bin/sh\necho " + tag.toUtf8() + "\nexit 0\n";
+    asset += QByteArray(asset_bytes - asset.size() - 1, '#') + '\n';
+    const ToolSources sources =
+        server.add_tree(QStringLiteral("bench"), tag, asset, "#!/bin/sh\necho 'deno 2.9.1'\n");
+    const QUrl url = server.url(QStringLiteral("bench/releases/download/") + tag +
+                                QStringLiteral("/yt-dlp_linux"));
+    const double memory_before = resident_mib();
+    std::vector<double> program, curl, ratios;
+    double stall = 0;
+    double memory_after = 0;
+    for (int i = 0; i < pairs; ++i) {
+        const Got got = program_fetch(sources);
+        const double baseline = curl_fetch(url, server.ca_file());
+        if (got.seconds < 0 || baseline < 0) {
+            std::fprintf(stderr, "a fetch failed\n");
+            return 1;
+        }
+        program.push_back(got.seconds);
+        curl.push_back(baseline);
+        ratios.push_back(baseline / got.seconds);
+        stall = std::max(stall, got.stall_ms);
+        memory_after = std::max(memory_after, resident_mib());
+    }
+    std::printf(
+        "getting the current yt-dlp, a 40 MiB release file over HTTPS on 127.0.0.1, %d pairs\n",
+        pairs);
+    std::printf("  program (fetch, check, in place): %.3f s (median)\n", median(program));
+    std::printf("  curl of the same file:            %.3f s (median)   rate ratio %.2f (median of "
+                "pairs; goal >= 0.8)\n",
+                median(curl), median(ratios));
+    std::printf("  memory: %.1f MiB before, %.1f MiB at most after   (flat: not the file's 40)\n",
+                memory_before, memory_after);
+    std::printf("  longest UI stall: %.0f ms (goal <= 50)\n", stall);
+    return 0;
+}
