@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int most_redirects = 8;
+constexpr qint64 read_buffer_bytes = 1 << 20;
 constexpr int cancel_look_ms = 100;
 constexpr int stall_limit_ms = 60'000; // no byte for this long: the fetch has failed
 
@@ -135,6 +136,8 @@ bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256
             return false;
         }
         std::unique_ptr<QNetworkReply> reply(network.get(request_for(url)));
+        // Read as it comes: unbounded, Qt keeps the whole file in memory first.
+        reply->setReadBufferSize(read_buffer_bytes);
         QCryptographicHash hash(QCryptographicHash::Sha256);
         QString write_error;
         qint64 written = 0;
