@@ -5,9 +5,15 @@
 
 using namespace Qt::StringLiterals;
 
-QString readme_reference(const QString &app_dir)
+QString installed_readme(const QString &app_dir)
 {
     const QString installed =
         QDir::cleanPath(app_dir + u"/../../share/doc/velsamo-downloader/README.md"_s);
-    return QFileInfo(installed).isFile() ? QDir::toNativeSeparators(installed) : u"the README"_s;
+    return QFileInfo(installed).isFile() ? installed : QString();
+}
+
+QString readme_reference(const QString &app_dir)
+{
+    const QString installed = installed_readme(app_dir);
+    return installed.isEmpty() ? u"the README"_s : QDir::toNativeSeparators(installed);
 }

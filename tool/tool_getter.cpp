@@ -2,11 +2,11 @@
 
 #include "process/process_groups.h"
 #include "process/tool_process.h"
-#include "text/utf8_check.h"
 #include "tool/release_fetch.h"
 #include "tool/signature_check.h"
 #include "tool/tool_output.h"
 #include "tool/tool_paths.h"
+#include "tool/tool_version.h"
 #include "tool/zip_entry.h"
 
 #include <QCryptographicHash>
@@ -22,7 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int version_time_limit_ms = 60'000;
 constexpr int progress_interval_ms = 200;
 
 struct Failed {
@@ -30,20 +29,6 @@ struct Failed {
 };
 
 struct Cancelled {};
-
-// What the program answers to --version, its first line; empty when it gave none.
-QString version_answer(ProcessGroups &groups, const QString &program)
-{
-    ToolProcess tool(groups, ToolProcess::Channels::separate);
-    tool.start(program, {u"--version"_s});
-    if (!tool.wait_for_end(version_time_limit_ms))
-        tool.end();
-    if (tool.outcome() != ToolOutcome::succeeded)
-        return {};
-    const QByteArray output = tool.read_output();
-    return first_invalid_utf8(output) ? QString()
-                                      : decode_checked_utf8(output).section(u'\n', 0, 0).trimmed();
-}
 
 QByteArray sha256_of(const QString &path)
 {
@@ -178,7 +163,8 @@ private:
         return file;
     }
 
-    // Puts the checked file in place of the tool, the old one kept until the new one answers.
+    // Puts the checked file in place of the tool, the old one kept under a name of this run's
+    // own until the new one answers, and put back when it doesn't (or the wait was cancelled).
     void install(QTemporaryFile &file, const QString &name,
                  const std::function<bool(const QString &)> &answers_right)
     {
@@ -186,29 +172,38 @@ private:
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser |
                             QFileDevice::ExeGroup | QFileDevice::ExeOther);
         const QString target = folder_.filePath(name);
-        const QString previous = target + u".previous"_s;
-        QFile::remove(previous);
-        const bool had_one = QFileInfo::exists(target);
-        if (had_one && !QFile::rename(target, previous))
-            throw Failed{u"cannot move the old %1 aside"_s.arg(name)};
-        if (!file.rename(target)) {
+        const QFileInfo old(target);
+        const bool had_one = old.exists() || old.isSymLink();
+        QString previous;
+        if (had_one) {
+            // A name this run made, free again once its object goes: rename() takes only a
+            // free one.
+            previous = new_file(name + u".previous"_s)->fileName();
+            if (!QFile::rename(target, previous))
+                throw Failed{u"cannot move the old %1 aside"_s.arg(name)};
+        }
+        const auto put_back = [&] {
             if (had_one)
                 QFile::rename(previous, target);
+        };
+        if (!file.rename(target)) {
+            put_back();
             throw Failed{u"cannot put the new %1 in place: %2"_s.arg(name, file.errorString())};
         }
         // Qt would still remove it, under its new name, once the object goes.
         file.setAutoRemove(false);
-        const QString answer = version_answer(groups_, target);
-        check_cancel();
+        const QString answer = core::_version_answer(groups_, target, {u"--version"_s});
         if (!answers_right(answer)) {
-            QFile::remove(target);
-            if (had_one)
-                QFile::rename(previous, target);
+            QFile::remove(target); // the file this run wrote
+            put_back();
+            check_cancel();
             throw Failed{
                 u"the new %1 did not answer with its version (\"%2\"); the old one is back"_s.arg(
                     name, answer)};
         }
-        QFile::remove(previous);
+        if (had_one)
+            QFile::remove(previous);
+        check_cancel();
     }
 
     // The newest release, into tag_; left empty when the tool in use is that one already.

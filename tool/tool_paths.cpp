@@ -1,5 +1,7 @@
 #include "tool/tool_paths.h"
 
+#include "tool/readme_location.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -49,7 +51,8 @@ ToolPaths locate_tools(const QString &app_dir, const QString &tools_dir,
 
 QString tools_destination(const QString &app_dir, const QString &tools_dir)
 {
-    return QFileInfo(app_dir).isWritable() ? app_dir : tools_dir;
+    return QFileInfo(app_dir).isWritable() && installed_readme(app_dir).isEmpty() ? app_dir
+                                                                                  : tools_dir;
 }
 
 QString default_tools_dir()

@@ -32,7 +32,8 @@ ToolPaths locate_tools(const QString &app_dir, const QString &tools_dir,
                        const QStringList &search_path = {});
 
 // Where the program puts the tools it gets: beside itself where it may write there (a
-// portable bundle, a build), else its own tools folder.
+// portable bundle, a build), else its own tools folder. Never into an installed layout,
+// whose files are the package's even where the user may write (root).
 QString tools_destination(const QString &app_dir, const QString &tools_dir);
 
 // The program's own tools folder, in the user's data folder.

@@ -89,12 +89,21 @@ bool takes_js_runtimes(const QString &version)
            *released >= QDate(js_runtimes_since[0], js_runtimes_since[1], js_runtimes_since[2]);
 }
 
+QString core::_version_answer(ProcessGroups &groups, const QString &program,
+                              const QStringList &arguments, int time_limit_ms)
+{
+    ToolProcess tool(groups, ToolProcess::Channels::separate);
+    tool.start(program, arguments);
+    if (!tool.wait_for_end(time_limit_ms))
+        tool.end();
+    if (tool.outcome() != ToolOutcome::succeeded)
+        return {};
+    return text_of(tool.read_output()).section(u'\n', 0, 0).trimmed();
+}
+
 QString core::_ask_tool_version(ProcessGroups &groups, const QString &yt_dlp_path,
                                 int time_limit_ms)
 {
-    ToolProcess tool(groups, ToolProcess::Channels::separate);
-    tool.start(yt_dlp_path, {u"--ignore-config"_s, u"--version"_s});
-    if (!tool.wait_for_end(time_limit_ms))
-        tool.end();
-    return tool.outcome() == ToolOutcome::succeeded ? text_of(tool.read_output()) : QString();
+    return _version_answer(groups, yt_dlp_path, {u"--ignore-config"_s, u"--version"_s},
+                           time_limit_ms);
 }

@@ -30,6 +30,11 @@ JobOutcome _check_tool_version(RunHost &host, ProcessGroups &groups, const QStri
                                QDate today, int time_limit_ms = version_check_time_limit_ms,
                                QString *version = nullptr);
 
+// The first line a program answers to these arguments, or nothing (it failed, or its answer
+// is not UTF-8); quietly, at most time_limit_ms.
+QString _version_answer(ProcessGroups &groups, const QString &program, const QStringList &arguments,
+                        int time_limit_ms = version_check_time_limit_ms);
+
 // What the tool answers to "--version", or nothing; quietly, at most time_limit_ms.
 QString _ask_tool_version(ProcessGroups &groups, const QString &yt_dlp_path,
                           int time_limit_ms = version_check_time_limit_ms);

@@ -54,6 +54,8 @@ void TestToolGetter::gets_both_verified()
 {
     QTemporaryDir folder;
     QVERIFY(ReleaseServer::write(folder.filePath(u"yt-dlp"_s), old_tool));
+    // A file that is not the getter's, under the name an old tool might be kept as.
+    QVERIFY(ReleaseServer::write(folder.filePath(u"yt-dlp.previous"_s), "not the getter's"));
     const ToolRequest request{.sources = server_.add_tree(u"good"_s, tag, answering(tag),
                                                           answering(u"deno 2.9.1 (stable)"_s)),
                               .folder = folder.path(),
@@ -74,7 +76,8 @@ void TestToolGetter::gets_both_verified()
     QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp"_s)), answering(tag));
     QVERIFY(QFileInfo(folder.filePath(u"yt-dlp"_s)).isExecutable());
     QVERIFY(QFileInfo(folder.filePath(u"deno"_s)).isExecutable());
-    QCOMPARE(names_in(folder.path()), (QStringList{u"deno"_s, u"yt-dlp"_s}));
+    QCOMPARE(names_in(folder.path()), (QStringList{u"deno"_s, u"yt-dlp"_s, u"yt-dlp.previous"_s}));
+    QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp.previous"_s)), "not the getter's");
     QVERIFY(host.boxes.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/fixture_file.h"
 #include "tool/tool_paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,14 @@ void TestToolPaths::locating_the_tools()
     // The tools go beside the program where it may write there.
     QCOMPARE(tools_destination(dir.path(), tools.path()), dir.path());
     QCOMPARE(tools_destination(u"/nonexistent/folder"_s, tools.path()), tools.path());
+    // Not into an installed layout, even where it may write there (root): its files are the
+    // package's, the yt-dlp beside the program among them.
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(u"lib/velsamo-downloader"_s));
+    QVERIFY(QDir(prefix.path()).mkpath(u"share/doc/velsamo-downloader"_s));
+    QVERIFY(write_file(prefix.filePath(u"share/doc/velsamo-downloader/README.md"_s), "#"));
+    QCOMPARE(tools_destination(prefix.filePath(u"lib/velsamo-downloader"_s), tools.path()),
+             tools.path());
 }
 
 QTEST_GUILESS_MAIN(TestToolPaths)
