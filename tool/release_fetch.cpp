@@ -1,8 +1,8 @@
 #include "tool/release_fetch.h"
 
 #include "process/process_groups.h"
+#include "tool/sha256.h"
 
-#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -138,7 +138,7 @@ bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256
         std::unique_ptr<QNetworkReply> reply(network.get(request_for(url)));
         // Read as it comes: unbounded, Qt keeps the whole file in memory first.
         reply->setReadBufferSize(read_buffer_bytes);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Sha256 hash;
         QString write_error;
         qint64 written = 0;
         bool body = false; // this reply is the file, not a redirect
@@ -164,7 +164,7 @@ bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256
                 reply->abort();
                 return;
             }
-            hash.addData(chunk);
+            hash.add(chunk);
             written += chunk.size();
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             progress(written, length.isValid() ? length.toLongLong() : -1);
@@ -213,7 +213,7 @@ bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256
             *error = file.errorString();
             return false;
         }
-        *sha256 = hash.result().toHex();
+        *sha256 = hash.hex();
         return true;
     }
 }

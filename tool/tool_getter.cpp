@@ -3,13 +3,13 @@
 #include "process/process_groups.h"
 #include "process/tool_process.h"
 #include "tool/release_fetch.h"
+#include "tool/sha256.h"
 #include "tool/signature_check.h"
 #include "tool/tool_output.h"
 #include "tool/tool_paths.h"
 #include "tool/tool_version.h"
 #include "tool/zip_entry.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,15 +29,6 @@ struct Failed {
 };
 
 struct Cancelled {};
-
-QByteArray sha256_of(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return {};
-    return hash.result().toHex();
-}
 
 // The hash the sums give for a file name ("HASH  NAME", or "HASH *NAME" for binary mode).
 QByteArray sum_for(const QByteArray &sums, const QString &name)
@@ -68,8 +59,9 @@ public:
             if (!QDir().mkpath(request_.folder))
                 throw Failed{u"cannot create %1"_s.arg(native(request_.folder))};
             find_newest();
-            const bool deno_there = sha256_of(folder_.filePath(request_.sources.deno_entry)) ==
-                                    request_.sources.deno_entry_sha256;
+            const bool deno_there =
+                Sha256::hex_of_file(folder_.filePath(request_.sources.deno_entry)) ==
+                request_.sources.deno_entry_sha256;
             if (tag_.isEmpty() && deno_there) {
                 say(u"deno %1 is already there"_s.arg(request_.sources.deno_version));
                 return JobOutcome::done;

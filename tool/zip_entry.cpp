@@ -1,6 +1,7 @@
 #include "tool/zip_entry.h"
 
-#include <QCryptographicHash>
+#include "tool/sha256.h"
+
 #include <QFile>
 
 #include <archive.h>
@@ -33,7 +34,7 @@ QString extract_only_entry(const QString &zip_path, const QString &entry_name,
                                    64 * 1024) != ARCHIVE_OK)
         return archive_error(reader.get());
     QFile out(out_path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     bool found = false;
     archive_entry *entry = nullptr;
     for (int status; (status = archive_read_next_header(reader.get(), &entry)) != ARCHIVE_EOF;) {
@@ -54,7 +55,7 @@ QString extract_only_entry(const QString &zip_path, const QString &entry_name,
                 out.remove();
                 return archive_error(reader.get());
             }
-            hash.addData(QByteArrayView(buffer, read));
+            hash.add(QByteArrayView(buffer, read));
             if (out.write(buffer, read) != read) {
                 const QString error = out.errorString();
                 out.remove();
@@ -69,6 +70,6 @@ QString extract_only_entry(const QString &zip_path, const QString &entry_name,
     }
     if (!found)
         return u"the archive holds no \"%1\""_s.arg(entry_name);
-    *sha256 = hash.result().toHex();
+    *sha256 = hash.hex();
     return {};
 }

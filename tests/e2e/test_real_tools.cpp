@@ -204,10 +204,16 @@ void TestRealTools::the_current_tool_is_got_and_runs()
     ReleaseServer releases;
     const QString error = releases.start();
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    // The real runtime where scripts/fetch-deno got it, else one that only tells its version.
+    const QString real_deno = QStringLiteral(REAL_DENO);
+    QByteArray deno = ReleaseServer::read(real_deno);
+    if (!deno.isEmpty())
+        QCOMPARE(ReleaseServer::sha256(deno), ToolSources::official().deno_entry_sha256);
+    else
+        deno = "#!/bin/sh\necho 'deno 2.9.1 (stable, release, x86_64)'\n";
     QTemporaryDir tools;
-    const ToolRequest request{.sources = releases.add_tree(
-                                  u"yt-dlp"_s, u"2026.08.19"_s, ReleaseServer::read(release_file),
-                                  "#!/bin/sh\necho 'deno 2.9.1 (stable, release, x86_64)'\n"),
+    const ToolRequest request{.sources = releases.add_tree(u"yt-dlp"_s, u"2026.08.19"_s,
+                                                           ReleaseServer::read(release_file), deno),
                               .folder = tools.path(),
                               .gpgv = u"gpgv"_s,
                               .current_version = u"2023.03.04"_s};
@@ -218,12 +224,12 @@ void TestRealTools::the_current_tool_is_got_and_runs()
 
     QTemporaryDir out;
     Run run;
-    const QString deno = tools.filePath(u"deno"_s);
+    const QString got_deno = tools.filePath(u"deno"_s);
     run.host.outcome = core::_download_videos(run.host, groups,
                                               {.urls = {clip()},
                                                .folder = out.path(),
                                                .yt_dlp_path = tools.filePath(u"yt-dlp"_s),
-                                               .deno_path = deno});
+                                               .deno_path = got_deno});
     QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
     QVERIFY(run.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()));
     // The new tool's own words: Debian's has no such warning of its age.
@@ -232,10 +238,13 @@ void TestRealTools::the_current_tool_is_got_and_runs()
              qPrintable(run.log()));
     QProcess verbose;
     verbose.start(tools.filePath(u"yt-dlp"_s), {u"-v"_s, u"--ignore-config"_s, u"--js-runtimes"_s,
-                                                u"deno:"_s + deno, u"--simulate"_s, clip()});
+                                                u"deno:"_s + got_deno, u"--simulate"_s, clip()});
     QVERIFY(verbose.waitForFinished(120000));
-    QVERIFY2(verbose.readAllStandardError().contains("[debug] JS runtimes: deno-2.9.1"),
-             "the runtime is the one handed over");
+    const QByteArray said = verbose.readAllStandardError();
+    QVERIFY2(said.contains("[debug] JS runtimes: deno-2.9.1\n"), said.constData());
+    if (deno.size() < 1000)
+        QSKIP(qPrintable(u"ran with a deno that only tells its version: the real one is not at %1 "
+                         "(scripts/fetch-deno gets it)"_s.arg(real_deno)));
 }
 
 // What each release prints, and records, for the program's own argument lists: written

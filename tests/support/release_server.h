@@ -1,8 +1,8 @@
 #pragma once
 
+#include "tool/sha256.h"
 #include "tool/tool_sources.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -135,10 +135,13 @@ public:
         write(deno_folder + QStringLiteral("/deno"), deno);
         QProcess zip;
         zip.setWorkingDirectory(deno_folder);
+        // The fastest deflate: the real deno is 106 MB.
         zip.start(QStringLiteral("python3"),
-                  {QStringLiteral("-m"), QStringLiteral("zipfile"), QStringLiteral("-c"),
-                   QStringLiteral("deno.zip"), QStringLiteral("deno")});
-        zip.waitForFinished(30000);
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import zipfile\n"
+                                  "with zipfile.ZipFile('deno.zip', 'w', zipfile.ZIP_DEFLATED,"
+                                  " compresslevel=1) as z: z.write('deno')")});
+        zip.waitForFinished(60000);
         QFile::remove(deno_folder + QStringLiteral("/deno"));
 
         ToolSources sources;
@@ -169,7 +172,9 @@ public:
 
     static QByteArray sha256(const QByteArray &bytes)
     {
-        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        Sha256 hash;
+        hash.add(bytes);
+        return hash.hex();
     }
     static bool write(const QString &path, const QByteArray &bytes)
     {
