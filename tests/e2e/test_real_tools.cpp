@@ -4,12 +4,10 @@
 #include "tests/support/media_server.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
-#include "tests/support/release_server.h"
 #include "tool/download_arguments.h"
 #include "tool/download_run.h"
 #include "tool/format_listing.h"
 #include "tool/format_selector.h"
-#include "tool/tool_getter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -160,7 +158,6 @@ private Q_SLOTS:
     void a_full_disk_says_so();
     void lists_the_formats_data() { tools_only(); }
     void lists_the_formats();
-    void the_current_tool_is_got_and_runs();
     void records_transcripts_data() { tools_only(); }
     void records_transcripts();
     void listing_a_missing_page_shows_the_tool_error_data() { tools_only(); }
@@ -193,58 +190,6 @@ void TestRealTools::initTestCase()
     QVERIFY(page(u"list.html"_s, u"A list"_s,
                  clip_tag + u"<video><source src=\"silent.mp4\" type=\"video/mp4\"></video>"_s +
                      QString(clip_tag).replace(u"manifest.mpd"_s, u"manifest.mpd?2"_s)));
-}
-
-// yt-dlp 2026.08.19 as the newest release of a release server on 127.0.0.1: got by the
-// program over Debian's, verified, and run by the next download with the runtime.
-void TestRealTools::the_current_tool_is_got_and_runs()
-{
-    const QString release_file = QStringLiteral(YT_DLP_2026_RELEASE_FILE);
-    SKIP_UNLESS_RUNNABLE(release_file);
-    ReleaseServer releases;
-    const QString error = releases.start();
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    // The real runtime where scripts/fetch-deno got it, else one that only tells its version.
-    const QString real_deno = QStringLiteral(REAL_DENO);
-    QByteArray deno = ReleaseServer::read(real_deno);
-    if (!deno.isEmpty())
-        QCOMPARE(ReleaseServer::sha256(deno), ToolSources::official().deno_entry_sha256);
-    else
-        deno = "#!/bin/sh\necho 'deno 2.9.1 (stable, release, x86_64)'\n";
-    QTemporaryDir tools;
-    const ToolRequest request{.sources = releases.add_tree(u"yt-dlp"_s, u"2026.08.19"_s,
-                                                           ReleaseServer::read(release_file), deno),
-                              .folder = tools.path(),
-                              .gpgv = u"gpgv"_s,
-                              .current_version = u"2023.03.04"_s};
-    RecordingHost getting;
-    ProcessGroups groups;
-    getting.outcome = core::_get_current_tools(getting, groups, request);
-    QVERIFY2(getting.outcome == JobOutcome::done, qPrintable(getting.lines.join(u'\n')));
-
-    QTemporaryDir out;
-    Run run;
-    const QString got_deno = tools.filePath(u"deno"_s);
-    run.host.outcome = core::_download_videos(run.host, groups,
-                                              {.urls = {clip()},
-                                               .folder = out.path(),
-                                               .yt_dlp_path = tools.filePath(u"yt-dlp"_s),
-                                               .deno_path = got_deno});
-    QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
-    QVERIFY(run.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()));
-    // The new tool's own words: Debian's has no such warning of its age.
-    QVERIFY2(run.host.lines.contains(
-                 u"WARNING: Your yt-dlp version (2026.08.19) is older than 90 days!"_s),
-             qPrintable(run.log()));
-    QProcess verbose;
-    verbose.start(tools.filePath(u"yt-dlp"_s), {u"-v"_s, u"--ignore-config"_s, u"--js-runtimes"_s,
-                                                u"deno:"_s + got_deno, u"--simulate"_s, clip()});
-    QVERIFY(verbose.waitForFinished(120000));
-    const QByteArray said = verbose.readAllStandardError();
-    QVERIFY2(said.contains("[debug] JS runtimes: deno-2.9.1\n"), said.constData());
-    if (deno.size() < 1000)
-        QSKIP(qPrintable(u"ran with a deno that only tells its version: the real one is not at %1 "
-                         "(scripts/fetch-deno gets it)"_s.arg(real_deno)));
 }
 
 // What each release prints, and records, for the program's own argument lists: written

@@ -58,7 +58,7 @@ echo "== the .deb"
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in ffmpeg libqt6widgets6; do
+for needed in ffmpeg gpgv libqt6widgets6 libarchive13 libssl3; do
     grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
 ! grep -q yt-dlp <<<"$depends" || fail "Debian's yt-dlp is a dependency: $depends"
