@@ -58,10 +58,14 @@ double program_seconds(const QString &url, const QString &folder)
     // The links-file reader has already checked these; the local URL would not pass.
     gui.loaded_urls = {url};
     gui.batch_mode.set(true);
-    // A user presses the button in a window that is already up and painted.
+    // A user presses the button in a window that is already up and painted, and whose
+    // version check has answered (a run started before it asks the tool itself first).
+    gui.check_yt_dlp_version();
     QEventLoop settle;
     QTimer::singleShot(300, &settle, &QEventLoop::quit);
     settle.exec();
+    while (gui.yt_dlp_version.isEmpty())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     BoxWatcher watcher;
     QApplication::instance()->installEventFilter(&watcher);
     watcher.clock.start();

@@ -2,6 +2,7 @@
 
 #include "process/process_groups.h"
 #include "tool/sha256.h"
+#include "tool/write_all.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -159,7 +160,7 @@ bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256
             const QByteArray chunk = reply->readAll();
             if (!body || !write_error.isEmpty())
                 return;
-            if (file.write(chunk) != chunk.size()) {
+            if (!write_all(file, chunk)) {
                 write_error = file.errorString();
                 reply->abort();
                 return;

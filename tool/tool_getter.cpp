@@ -23,6 +23,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int progress_interval_ms = 200;
+// A buffered write that the disk refuses fails only at the flush, where Qt gives no
+// reason ("Unknown error"); the fetch writes large pieces anyway.
+constexpr QIODevice::OpenMode unbuffered_write = QIODevice::WriteOnly | QIODevice::Unbuffered;
 
 struct Failed {
     QString why;
@@ -135,7 +138,7 @@ private:
     QByteArray fetch_small(const QUrl &url, const QString &into)
     {
         QFile file(into);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(unbuffered_write))
             throw Failed{file.errorString()};
         fetch(url, file, QFileInfo(into).fileName());
         file.close();
@@ -149,7 +152,8 @@ private:
     {
         auto file =
             std::make_unique<QTemporaryFile>(folder_.filePath(u".%1-XXXXXX.new"_s.arg(name)));
-        if (!file->open())
+        // QTemporaryFile's own open(mode) is protected; QFile's reaches it.
+        if (!static_cast<QFile &>(*file).open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             throw Failed{
                 u"cannot write in %1: %2"_s.arg(native(request_.folder), file->errorString())};
         return file;
@@ -293,7 +297,7 @@ private:
         say(u"Downloading deno %1"_s.arg(sources.deno_version));
         const QTemporaryDir zips;
         QFile zip(zips.filePath(u"deno.zip"_s));
-        if (!zips.isValid() || !zip.open(QIODevice::WriteOnly))
+        if (!zips.isValid() || !zip.open(unbuffered_write))
             throw Failed{u"cannot make a temporary file: %1"_s.arg(zip.errorString())};
         if (fetch(sources.deno_zip, zip, u"deno "_s + sources.deno_version) !=
             sources.deno_zip_sha256)

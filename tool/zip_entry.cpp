@@ -1,6 +1,7 @@
 #include "tool/zip_entry.h"
 
 #include "tool/sha256.h"
+#include "tool/write_all.h"
 
 #include <QFile>
 
@@ -46,7 +47,8 @@ QString extract_only_entry(const QString &zip_path, const QString &entry_name,
             return u"the archive holds \"%1\", not only \"%2\""_s.arg(name, entry_name);
         }
         found = true;
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Unbuffered: a refused write says why at once, not as Qt's "Unknown error" at flush.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             return out.errorString();
         char buffer[64 * 1024];
         for (la_ssize_t read;
@@ -56,7 +58,7 @@ QString extract_only_entry(const QString &zip_path, const QString &entry_name,
                 return archive_error(reader.get());
             }
             hash.add(QByteArrayView(buffer, read));
-            if (out.write(buffer, read) != read) {
+            if (!write_all(out, QByteArrayView(buffer, read))) {
                 const QString error = out.errorString();
                 out.remove();
                 return error;

@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -114,6 +119,7 @@ void TestToolGetter::failures_leave_the_old_tools_data()
     QTest::newRow("cut off") << u"truncated"_s << u"yt-dlp_linux"_s;
     QTest::newRow("not the signed file")
         << u"wrong hash"_s << u"does not match the release's signed sums"_s;
+    QTest::newRow("no signature") << u"no signature"_s << u"SHA2-256SUMS.sig"_s;
     QTest::newRow("damaged signature")
         << u"bad signature"_s << u"not signed by the yt-dlp release key"_s;
     QTest::newRow("signed by another key")
@@ -127,6 +133,9 @@ void TestToolGetter::failures_leave_the_old_tools_data()
     QTest::newRow("deno's zip with another path")
         << u"deno paths"_s << u"holds \"../deno\", not only \"deno\""_s;
     QTest::newRow("no folder can be made") << u"no folder"_s << u"cannot create"_s;
+    QTest::newRow("a read-only folder") << u"read-only"_s << u"cannot write in"_s;
+    // A write refused mid-file, as a full disk refuses it.
+    QTest::newRow("the disk full") << u"disk full"_s << u"File too large"_s;
     QTest::newRow("cancelled") << u"cancel"_s << u"cancelled"_s;
     QTest::newRow("window closed") << u"window closed"_s << QString();
 }
@@ -169,6 +178,8 @@ void TestToolGetter::failures_leave_the_old_tools()
         ReleaseServer::write(asset + u".truncate"_s, "");
     else if (fault == u"wrong hash")
         ReleaseServer::write(asset, answering(tag) + "# not what was signed\n");
+    else if (fault == u"no signature")
+        ReleaseServer::write(sums + u".sig.status"_s, "404");
     else if (fault == u"bad signature")
         ReleaseServer::write(sums + u".sig"_s, "not a signature");
     else if (fault == u"no sum") {
@@ -187,7 +198,16 @@ void TestToolGetter::failures_leave_the_old_tools()
     } else if (fault == u"no folder") {
         QVERIFY(ReleaseServer::write(folder.filePath(u"a file"_s), "the user's"));
         request.folder = folder.filePath(u"a file/tools"_s);
+    } else if (fault == u"read-only") {
+        if (geteuid() == 0)
+            QSKIP("as root every folder is writable");
+        QVERIFY(
+            QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
+    // Writes beyond the limit fail instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved_limit{};
+    getrlimit(RLIMIT_FSIZE, &saved_limit);
     RecordingHost host;
     ProcessGroups groups;
     host.on_log = [&](RecordingHost &h, const QString &line) {
@@ -195,6 +215,10 @@ void TestToolGetter::failures_leave_the_old_tools()
             return;
         if (fault == u"cancel")
             groups.end_all();
+        if (fault == u"disk full") {
+            const rlimit full{.rlim_cur = 16, .rlim_max = saved_limit.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &full);
+        }
         if (fault == u"window closed") {
             h.window_gone = true;
             groups.end_all();
@@ -202,6 +226,9 @@ void TestToolGetter::failures_leave_the_old_tools()
     };
     VERIFY_ENDS_WITHIN(run_limit_ms,
                        host.outcome = core::_get_current_tools(host, groups, request));
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    QFile::setPermissions(folder.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     const bool deno_fault = fault.startsWith(u"deno"_s);
     const JobOutcome expected = fault == u"cancel"          ? JobOutcome::cancelled
