@@ -830,8 +830,10 @@ void YouTubeDownloaderGUI::show_formats()
     status_var.set(u"Fetching formats..."_s);
     jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window()),
-        [url, program = yt_dlp_path, limit = listing_time_limit_ms](RunHost &host,
-                                                                    ProcessGroups &tools) {
+        [url, limit = listing_time_limit_ms,
+         program = ListingTool{.yt_dlp_path = yt_dlp_path,
+                               .deno_path = deno_path,
+                               .version = yt_dlp_version}](RunHost &host, ProcessGroups &tools) {
             return core::_fetch_formats(host, tools, program, url, limit);
         },
         [this](JobOutcome) {

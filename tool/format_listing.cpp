@@ -3,6 +3,7 @@
 #include "process/tool_process.h"
 #include "text/utf8_check.h"
 #include "tool/run_host.h"
+#include "tool/tool_version.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,11 +28,18 @@ struct Answer {
     std::optional<QString> listing; // logged after the message, on success only
 };
 
-Answer fetch(ProcessGroups &groups, const QString &yt_dlp_path, const QString &url,
+Answer fetch(ProcessGroups &groups, const ListingTool &program, const QString &url,
              int time_limit_ms)
 {
+    QStringList arguments{u"--ignore-config"_s};
+    if (!program.deno_path.isEmpty() &&
+        takes_js_runtimes(program.version.isEmpty()
+                              ? core::_ask_tool_version(groups, program.yt_dlp_path)
+                              : program.version))
+        arguments << u"--js-runtimes"_s << u"deno:"_s + program.deno_path;
+    arguments << u"-F"_s << u"--"_s << url;
     ToolProcess tool(groups, ToolProcess::Channels::separate);
-    tool.start(yt_dlp_path, {u"--ignore-config"_s, u"-F"_s, u"--"_s, url});
+    tool.start(program.yt_dlp_path, arguments);
     if (!tool.wait_for_end(time_limit_ms))
         tool.end();
     switch (tool.outcome()) {
@@ -56,10 +64,10 @@ Answer fetch(ProcessGroups &groups, const QString &yt_dlp_path, const QString &u
 
 } // namespace
 
-JobOutcome core::_fetch_formats(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
+JobOutcome core::_fetch_formats(RunHost &host, ProcessGroups &groups, const ListingTool &tool,
                                 const QString &url, int time_limit_ms)
 {
-    const Answer answer = fetch(groups, yt_dlp_path, url, time_limit_ms);
+    const Answer answer = fetch(groups, tool, url, time_limit_ms);
     if (answer.message.isEmpty())
         return JobOutcome::cancelled;
     if (!host.log(answer.message) || (answer.listing && !host.log(*answer.listing)))

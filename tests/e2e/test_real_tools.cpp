@@ -685,7 +685,7 @@ void TestRealTools::lists_the_formats()
     SKIP_UNLESS_RUNNABLE(tool);
     RecordingHost host;
     ProcessGroups groups;
-    host.outcome = core::_fetch_formats(host, groups, tool, clip());
+    host.outcome = core::_fetch_formats(host, groups, {.yt_dlp_path = tool}, clip());
     QCOMPARE(host.lines.size(), 2);
     QCOMPARE(host.lines.first(), u"Available formats:"_s);
     const QString table = host.lines.last();
@@ -701,7 +701,8 @@ void TestRealTools::listing_a_missing_page_shows_the_tool_error()
     SKIP_UNLESS_RUNNABLE(tool);
     RecordingHost host;
     ProcessGroups groups;
-    host.outcome = core::_fetch_formats(host, groups, tool, server_.url(u"missing.mpd"_s));
+    host.outcome =
+        core::_fetch_formats(host, groups, {.yt_dlp_path = tool}, server_.url(u"missing.mpd"_s));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Error fetching formats: "_s) &&
                  host.lines.first().contains(u"404"_s),

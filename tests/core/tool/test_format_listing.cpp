@@ -19,6 +19,8 @@ private Q_SLOTS:
     void answers();
     void hanging_tool_is_killed_after_the_limit();
     void missing_tool();
+    void a_runtime_goes_to_a_tool_that_takes_one_data();
+    void a_runtime_goes_to_a_tool_that_takes_one();
 };
 
 void TestFormatListing::answers_data()
@@ -51,9 +53,10 @@ void TestFormatListing::answers()
     QFETCH(QStringList, lines);
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       host.outcome = core::_fetch_formats(
-                           host, groups, QStringLiteral(STANDIN_TOOL), standin_url(mode)));
+    VERIFY_ENDS_WITHIN(
+        run_limit_ms,
+        host.outcome = core::_fetch_formats(
+            host, groups, {.yt_dlp_path = QStringLiteral(STANDIN_TOOL)}, standin_url(mode)));
     QCOMPARE(host.lines, lines);
     QCOMPARE(host.outcome,
              lines.first() == u"Available formats:" ? JobOutcome::done : JobOutcome::failed);
@@ -66,9 +69,10 @@ void TestFormatListing::hanging_tool_is_killed_after_the_limit()
     StandinPids pids;
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(
-        run_limit_ms, host.outcome = core::_fetch_formats(
-                          host, groups, QStringLiteral(STANDIN_TOOL), standin_url(u"hang"_s), 300));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_fetch_formats(
+                           host, groups, {.yt_dlp_path = QStringLiteral(STANDIN_TOOL)},
+                           standin_url(u"hang"_s), 300));
     QCOMPARE(host.lines, QStringList{u"Timeout: Failed to fetch formats"_s});
     QCOMPARE(host.outcome, JobOutcome::failed);
     QCOMPARE(pids.pids().size(), 2);
@@ -79,13 +83,50 @@ void TestFormatListing::missing_tool()
 {
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       host.outcome = core::_fetch_formats(host, groups, u"/nonexistent/yt-dlp"_s,
-                                                           standin_url(u"ok"_s)));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_fetch_formats(
+                                         host, groups, {.yt_dlp_path = u"/nonexistent/yt-dlp"_s},
+                                         standin_url(u"ok"_s)));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Error: "_s) && host.lines.first().size() > 12,
              qPrintable(host.lines.first()));
     QCOMPARE(host.outcome, JobOutcome::failed);
+}
+
+// The service's formats need the runtime as much as a download does.
+void TestFormatListing::a_runtime_goes_to_a_tool_that_takes_one_data()
+{
+    QTest::addColumn<QString>("checked");   // what the version check had heard; empty: nothing yet
+    QTest::addColumn<QByteArray>("answer"); // what the tool answers when the listing asks
+    QTest::addColumn<QStringList>("arguments");
+
+    const QString url = standin_url(u"args"_s);
+    const QStringList with{
+        u"--ignore-config"_s, u"--js-runtimes"_s, u"deno:/opt/deno"_s, u"-F"_s, u"--"_s, url};
+    const QStringList without{u"--ignore-config"_s, u"-F"_s, u"--"_s, url};
+    QTest::newRow("a current tool") << u"2026.08.19"_s << QByteArray() << with;
+    QTest::newRow("Debian's, which would fail on the option")
+        << u"2023.03.04"_s << QByteArray() << without;
+    QTest::newRow("before the check has answered: the listing asks")
+        << QString() << QByteArray("2026.08.19") << with;
+}
+
+void TestFormatListing::a_runtime_goes_to_a_tool_that_takes_one()
+{
+    QFETCH(QString, checked);
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, arguments);
+    qputenv("STANDIN_VERSION", answer);
+    RecordingHost host;
+    ProcessGroups groups;
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_fetch_formats(
+                                         host, groups,
+                                         {.yt_dlp_path = QStringLiteral(STANDIN_TOOL),
+                                          .deno_path = u"/opt/deno"_s,
+                                          .version = checked},
+                                         standin_url(u"args"_s)));
+    qunsetenv("STANDIN_VERSION");
+    QCOMPARE(host.outcome, JobOutcome::done);
+    QCOMPARE(host.lines.last(), u"arg: "_s + arguments.join(u"\narg: "_s) + u'\n');
 }
 
 QTEST_GUILESS_MAIN(TestFormatListing)
