@@ -7,7 +7,12 @@
 
 #include <bcrypt.h>
 #else
+#include <QCryptographicHash>
+#include <QLibrary>
+
 #include <openssl/evp.h>
+
+#include <type_traits>
 #endif
 
 #include <algorithm>
@@ -52,32 +57,85 @@ QByteArray Sha256::hex()
     return digest.toHex();
 }
 #else
+namespace {
+
+// libcrypto is loaded at the first hash, not when the program starts: only getting the tools
+// hashes. Without it (it comes with Qt's TLS, so that is unlikely) Qt's own hash serves.
+struct Libcrypto {
+    decltype(&EVP_MD_CTX_new) context_new = nullptr;
+    decltype(&EVP_MD_CTX_free) context_free = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+    decltype(&EVP_DigestInit_ex) init = nullptr;
+    decltype(&EVP_DigestUpdate) update = nullptr;
+    decltype(&EVP_DigestFinal_ex) final = nullptr;
+
+    // Null: not loaded.
+    static const Libcrypto *get()
+    {
+        static const Libcrypto loaded = load();
+        return loaded.final ? &loaded : nullptr;
+    }
+
+private:
+    static Libcrypto load()
+    {
+        Libcrypto functions;
+        // libcrypto.so.3; never unloaded, so that the functions stay valid.
+        static QLibrary library(QStringLiteral("crypto"), 3);
+        const auto resolve = [](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                library.resolve(name));
+            return function != nullptr;
+        };
+        if (!(resolve(functions.context_new, "EVP_MD_CTX_new") &&
+              resolve(functions.context_free, "EVP_MD_CTX_free") &&
+              resolve(functions.sha256, "EVP_sha256") &&
+              resolve(functions.init, "EVP_DigestInit_ex") &&
+              resolve(functions.update, "EVP_DigestUpdate") &&
+              resolve(functions.final, "EVP_DigestFinal_ex")))
+            functions.final = nullptr;
+        return functions;
+    }
+};
+
+} // namespace
+
 struct Sha256::State {
-    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    const Libcrypto *crypto = Libcrypto::get();
+    EVP_MD_CTX *context = nullptr;
+    QCryptographicHash fallback{QCryptographicHash::Sha256};
 };
 
 // A fault here means the system cannot hash at all: nothing the getter could check.
 Sha256::Sha256() : state_(std::make_unique<State>())
 {
-    if (!state_->context || EVP_DigestInit_ex(state_->context, EVP_sha256(), nullptr) != 1)
+    const Libcrypto *crypto = state_->crypto;
+    if (crypto && (!(state_->context = crypto->context_new()) ||
+                   crypto->init(state_->context, crypto->sha256(), nullptr) != 1))
         std::abort();
 }
 
 Sha256::~Sha256()
 {
-    EVP_MD_CTX_free(state_->context);
+    if (state_->context)
+        state_->crypto->context_free(state_->context);
 }
 
 void Sha256::add(QByteArrayView bytes)
 {
-    EVP_DigestUpdate(state_->context, bytes.data(), size_t(bytes.size()));
+    if (!state_->crypto)
+        state_->fallback.addData(bytes);
+    else
+        state_->crypto->update(state_->context, bytes.data(), size_t(bytes.size()));
 }
 
 QByteArray Sha256::hex()
 {
+    if (!state_->crypto)
+        return state_->fallback.result().toHex();
     QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int size = 0;
-    EVP_DigestFinal_ex(state_->context, reinterpret_cast<unsigned char *>(digest.data()), &size);
+    state_->crypto->final(state_->context, reinterpret_cast<unsigned char *>(digest.data()), &size);
     digest.truncate(size);
     return digest.toHex();
 }

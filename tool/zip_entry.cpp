@@ -4,23 +4,73 @@
 #include "tool/write_all.h"
 
 #include <QFile>
+#include <QLibrary>
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <memory>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// libarchive is loaded when deno's zip is opened, not when the program starts: only getting
+// the tools reads an archive, and loading it with its own libraries took about 16 ms of
+// every start.
+struct Libarchive {
+    decltype(&archive_read_new) read_new = nullptr;
+    decltype(&archive_read_support_format_zip) support_format_zip = nullptr;
+    decltype(&archive_read_open_filename) open_filename = nullptr;
+    decltype(&archive_read_next_header) next_header = nullptr;
+    decltype(&archive_read_data) read_data = nullptr;
+    decltype(&archive_read_free) read_free = nullptr;
+    decltype(&archive_error_string) error_string = nullptr;
+    decltype(&archive_entry_pathname) entry_pathname = nullptr;
+    decltype(&archive_entry_filetype) entry_filetype = nullptr;
+    QString error; // why it could not be loaded; empty: loaded
+
+    static const Libarchive &get()
+    {
+        static const Libarchive loaded = load();
+        return loaded;
+    }
+
+private:
+    static Libarchive load()
+    {
+        Libarchive functions;
+        // libarchive.so.13 (its soname since 3.0); never unloaded, so that the functions
+        // stay valid for the program's life.
+        static QLibrary library(u"archive"_s, 13);
+        const auto resolve = [&](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                library.resolve(name));
+            if (!function && functions.error.isEmpty())
+                functions.error =
+                    u"libarchive could not be loaded: %1"_s.arg(library.errorString());
+        };
+        resolve(functions.read_new, "archive_read_new");
+        resolve(functions.support_format_zip, "archive_read_support_format_zip");
+        resolve(functions.open_filename, "archive_read_open_filename");
+        resolve(functions.next_header, "archive_read_next_header");
+        resolve(functions.read_data, "archive_read_data");
+        resolve(functions.read_free, "archive_read_free");
+        resolve(functions.error_string, "archive_error_string");
+        resolve(functions.entry_pathname, "archive_entry_pathname");
+        resolve(functions.entry_filetype, "archive_entry_filetype");
+        return functions;
+    }
+};
+
 struct ArchiveClose {
-    void operator()(archive *reader) const { archive_read_free(reader); }
+    void operator()(archive *reader) const { Libarchive::get().read_free(reader); }
 };
 
 QString archive_error(archive *reader)
 {
-    const char *text = archive_error_string(reader);
+    const char *text = Libarchive::get().error_string(reader);
     return text ? QString::fromLocal8Bit(text) : u"unreadable archive"_s;
 }
 
@@ -29,20 +79,23 @@ QString archive_error(archive *reader)
 QString extract_only_entry(const QString &zip_path, const QString &entry_name,
                            const QString &out_path, QByteArray *sha256)
 {
-    const std::unique_ptr<archive, ArchiveClose> reader(archive_read_new());
-    archive_read_support_format_zip(reader.get());
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(zip_path).constData(),
-                                   64 * 1024) != ARCHIVE_OK)
+    const Libarchive &la = Libarchive::get();
+    if (!la.error.isEmpty())
+        return la.error;
+    const std::unique_ptr<archive, ArchiveClose> reader(la.read_new());
+    la.support_format_zip(reader.get());
+    if (la.open_filename(reader.get(), QFile::encodeName(zip_path).constData(), 64 * 1024) !=
+        ARCHIVE_OK)
         return archive_error(reader.get());
     QFile out(out_path);
     Sha256 hash;
     bool found = false;
     archive_entry *entry = nullptr;
-    for (int status; (status = archive_read_next_header(reader.get(), &entry)) != ARCHIVE_EOF;) {
+    for (int status; (status = la.next_header(reader.get(), &entry)) != ARCHIVE_EOF;) {
         if (status != ARCHIVE_OK)
             return archive_error(reader.get());
-        const QString name = QString::fromUtf8(archive_entry_pathname(entry));
-        if (found || name != entry_name || archive_entry_filetype(entry) != AE_IFREG) {
+        const QString name = QString::fromUtf8(la.entry_pathname(entry));
+        if (found || name != entry_name || la.entry_filetype(entry) != AE_IFREG) {
             out.remove();
             return u"the archive holds \"%1\", not only \"%2\""_s.arg(name, entry_name);
         }
@@ -51,8 +104,7 @@ QString extract_only_entry(const QString &zip_path, const QString &entry_name,
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             return out.errorString();
         char buffer[64 * 1024];
-        for (la_ssize_t read;
-             (read = archive_read_data(reader.get(), buffer, sizeof buffer)) != 0;) {
+        for (la_ssize_t read; (read = la.read_data(reader.get(), buffer, sizeof buffer)) != 0;) {
             if (read < 0) {
                 out.remove();
                 return archive_error(reader.get());
