@@ -32,8 +32,9 @@ const RealTool real_tools[] = {{"yt-dlp 2023.03.04", "/usr/bin/yt-dlp"},
                                {"yt-dlp 2026.08.19", YT_DLP_2026}};
 
 // One row a tool for each case; the row's first column is the tool's path.
-// E2E_ONLY_RELEASE names the one release whose rows to make (scripts/sanitizers: the
-// other's rows test the same code of ours, and run in the plain build).
+// E2E_ONLY_RELEASE names the one release whose rows to make: ctest runs this test once a
+// release, side by side (the sanitizer build Debian's only: the other's rows test the same
+// code of ours).
 template <typename AddCase> void for_each_tool(AddCase add_case)
 {
     const QString only = qEnvironmentVariable("E2E_ONLY_RELEASE");
