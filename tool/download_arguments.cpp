@@ -8,6 +8,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// yt-dlp cuts the title to its share of the name's bytes first and then puts three-byte
+// look-alikes in place of the characters a file name can't hold ("/" becomes "⧸", "?"
+// becomes "？"), so a long title could outgrow the 255-byte name and fail. These rules make
+// the same replacements in the title beforehand: the cut then counts the name's own bytes,
+// and every name is what the tool would have made of it.
+QStringList look_alike_rules()
+{
+    QStringList rules;
+    const auto rule = [&rules](QChar character, QChar look_alike) {
+        rules << u"--replace-in-metadata"_s << u"title"_s << u"\\"_s + character
+              << QString(look_alike);
+    };
+    rule(u'/', QChar(0x29F8));
+    rule(u'\\', QChar(0x29F9));
+    for (const QChar character : u"\"*:<>?|"_s)
+        rule(character, QChar(character.unicode() + 0xFEE0));
+    return rules;
+}
+
 // The file's name is a template to the tool, which also expands "~" and variables in it.
 QString as_template(QString path)
 {
@@ -46,7 +65,8 @@ QStringList download_arguments(const DownloadRequest &request)
     const QString record = as_template(request.record_file);
     for (const QString &print : ResultRecord::print_templates())
         arguments << u"--print-to-file"_s << print << record;
-    arguments << u"-o"_s << name_template << u"-f"_s << request.format_selector;
+    arguments << look_alike_rules() << u"-o"_s << name_template << u"-f"_s
+              << request.format_selector;
     if (!audio)
         arguments << u"-S"_s << QString::fromUtf16(video_sort_order);
     arguments << u"--"_s << request.url;

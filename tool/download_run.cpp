@@ -200,6 +200,8 @@ private:
             if (line.isEmpty())
                 continue;
             const OutputLine said = read_output_line(line);
+            if (said.quiet)
+                continue;
             progress_.note(said.item);
             // The line that tells why, for the entry's row: the tool's last error, else its
             // last word.

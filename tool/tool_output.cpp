@@ -89,6 +89,7 @@ std::optional<double> progress_percent(QStringView line)
 OutputLine read_output_line(const QString &line)
 {
     OutputLine read;
+    read.quiet = line.startsWith(u"[MetadataParser] ");
     read.percent = progress_percent(line);
     read.item = playlist_item(line);
     if (const qsizetype at = line.indexOf(error_marker); at >= 0)

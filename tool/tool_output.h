@@ -40,6 +40,9 @@ struct OutputLine {
     // progress line that had no line end.
     QString error;
     QList<FailureSign> signs;
+    // "[MetadataParser] Did not find '\\/' in title", "Changed title to: …": what the
+    // program's own renaming rules print for every video, not shown.
+    bool quiet = false;
 };
 
 OutputLine read_output_line(const QString &line);

@@ -187,6 +187,9 @@ void TestRealTools::initTestCase()
     // The service allows 100 characters: in CJK that is 300 bytes, in emoji 400.
     QVERIFY(page(u"cjk.html"_s, QString(u"日本語のタイトル"_s).repeated(13).left(100), clip_tag));
     QVERIFY(page(u"emoji.html"_s, u"🎬"_s.repeated(100), clip_tag));
+    // Characters a file name can't hold, which the tool puts three-byte look-alikes for.
+    QVERIFY(
+        page(u"specials.html"_s, QString(u"日本語/タイトル?"_s).repeated(10).left(100), clip_tag));
     // A list of three: the second is a plain video file, with no audio stream to choose.
     QVERIFY(page(u"list.html"_s, u"A list"_s,
                  clip_tag + u"<video><source src=\"silent.mp4\" type=\"video/mp4\"></video>"_s +
@@ -441,6 +444,8 @@ void TestRealTools::long_titles_are_cut_to_fit_data()
     for_each_tool([](const char *name, const QString &tool) {
         QTest::addRow("%s: 100 CJK characters", name) << tool << u"cjk"_s << u"日本語のタイトル"_s;
         QTest::addRow("%s: 100 emoji", name) << tool << u"emoji"_s << u"🎬🎬🎬"_s;
+        QTest::addRow("%s: 100 CJK characters and slashes", name)
+            << tool << u"specials"_s << u"日本語⧸タイトル？日本語"_s;
     });
 }
 
@@ -463,6 +468,8 @@ void TestRealTools::long_titles_are_cut_to_fit()
     // Cut whole characters short of the title's share of a 255-byte name.
     const qsizetype title_bytes = name.chopped(ending.size()).toUtf8().size();
     QVERIFY2(title_bytes <= 212 && title_bytes > 212 - 4, qPrintable(name));
+    // What the renaming rules print stays out of the log.
+    QVERIFY2(!run.log().contains(u"[MetadataParser]"_s), qPrintable(run.log()));
 }
 
 void TestRealTools::a_playlist_counts_by_its_videos()

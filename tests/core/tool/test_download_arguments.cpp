@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 // The argument list of one download invocation.
@@ -42,10 +44,18 @@ void TestDownloadArguments::arguments_for_video_and_audio()
     for (const QString &print : ResultRecord::print_templates())
         record << u"--print-to-file"_s << print << u"/tmp/r%%1$$HOME/e"_s;
     QCOMPARE(record.size(), 12);
-    const QStringList video_end{u"-o"_s, u"%(title).212B [%(id)s].%(ext)s"_s,
-                                u"-f"_s, u"SEL"_s,
-                                u"-S"_s, u"res,fps,vcodec:h264"_s,
-                                u"--"_s, u"https://youtu.be/x"_s};
+    // The look-alikes yt-dlp puts in a file name, put into the title before it is cut.
+    const std::pair<QString, QString> look_alikes[] = {
+        {u"\\/"_s, u"⧸"_s},  {u"\\\\"_s, u"⧹"_s}, {u"\\\""_s, u"＂"_s},
+        {u"\\*"_s, u"＊"_s}, {u"\\:"_s, u"："_s}, {u"\\<"_s, u"＜"_s},
+        {u"\\>"_s, u"＞"_s}, {u"\\?"_s, u"？"_s}, {u"\\|"_s, u"｜"_s}};
+    QStringList rules;
+    for (const auto &[regex, look_alike] : look_alikes)
+        rules << u"--replace-in-metadata"_s << u"title"_s << regex << look_alike;
+    const QStringList video_end = rules + QStringList{u"-o"_s, u"%(title).212B [%(id)s].%(ext)s"_s,
+                                                      u"-f"_s, u"SEL"_s,
+                                                      u"-S"_s, u"res,fps,vcodec:h264"_s,
+                                                      u"--"_s, u"https://youtu.be/x"_s};
     QCOMPARE(download_arguments(video),
              (start + QStringList{u"--recode-video"_s, u"mp4"_s} + record + video_end));
     DownloadRequest audio = video;
@@ -53,9 +63,9 @@ void TestDownloadArguments::arguments_for_video_and_audio()
     audio.audio_quality = u"192K"_s;
     const QStringList audio_type{u"-x"_s, u"--audio-format"_s, u"mp3"_s, u"--audio-quality"_s,
                                  u"192K"_s};
-    const QStringList audio_end{u"-o"_s, u"%(title).212B [%(id)s].%(ext)s"_s,
-                                u"-f"_s, u"SEL"_s,
-                                u"--"_s, u"https://youtu.be/x"_s};
+    const QStringList audio_end = rules + QStringList{u"-o"_s, u"%(title).212B [%(id)s].%(ext)s"_s,
+                                                      u"-f"_s, u"SEL"_s,
+                                                      u"--"_s, u"https://youtu.be/x"_s};
     QCOMPARE(download_arguments(audio), start + audio_type + record + audio_end);
 }
 void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()

@@ -46,6 +46,7 @@ struct Read {
     QStringList errors; // up to the first colon after the extractor: "ERROR: [generic] missing"
     QSet<FailureSign> signs;
     QStringList misread; // progress lines not read as such, and the other way round
+    int quiet = 0;       // lines of the program's renaming rules, kept out of the log
 };
 
 Read read_all(const QStringList &lines)
@@ -55,6 +56,10 @@ Read read_all(const QStringList &lines)
     Read read;
     for (const QString &line : lines) {
         const OutputLine said = read_output_line(line);
+        if (said.quiet) {
+            ++read.quiet;
+            continue;
+        }
         if (said.percent.has_value() != progress.match(line).hasMatch())
             read.misread.append(line);
         if (said.percent) {
@@ -188,6 +193,8 @@ void TestToolOutput::reads_what_each_release_prints()
     const Read read = read_all(lines_of(output));
     QVERIFY2(read.misread.isEmpty(), qPrintable(read.misread.join(u'\n')));
     QCOMPARE(read.percents > 0, progress);
+    // Each video that got as far as its name printed what the renaming rules did.
+    QCOMPARE(read.quiet > 0, name != u"failure");
     QVERIFY(read.percents_in_range);
     QCOMPARE(read.items, items);
     QCOMPARE(read.errors.size(), errors.size());
