@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSize>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
@@ -565,9 +566,12 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
     auto answered = std::make_shared<QString>();
     jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window()),
-        [program = yt_dlp_path, today = QDate::currentDate(), answered](RunHost &host,
-                                                                        ProcessGroups &tools) {
-            return core::_check_tool_version(host, tools, program, today,
+        [program = yt_dlp_path, deno = deno_path, today = QDate::currentDate(),
+         answered](RunHost &host, ProcessGroups &tools) {
+            // yt-dlp finds a deno on the PATH by itself.
+            const bool runtime =
+                !deno.isEmpty() || !QStandardPaths::findExecutable(u"deno"_s).isEmpty();
+            return core::_check_tool_version(host, tools, program, today, runtime,
                                              version_check_time_limit_ms, answered.get());
         },
         [this, answered](JobOutcome outcome) {
@@ -576,8 +580,8 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
                 yt_dlp_known_current = true;
             if (outcome == JobOutcome::failed)
                 offer_current_tools(
-                    u"The yt-dlp in use is out of date or does not run (the log says which): "
-                    u"downloads from the video service may fail."_s);
+                    u"The yt-dlp in use is out of date, does not run, or has no JavaScript "
+                    u"runtime (the log says which): downloads from the video service may fail."_s);
         });
 }
 

@@ -26,7 +26,7 @@ QString text_of(const QByteArray &bytes)
 
 } // namespace
 
-QString version_warning(const QString &answer, QDate today)
+QString version_warning(const QString &answer, QDate today, bool runtime_at_hand)
 {
     const QString version = answer.trimmed();
     const std::optional<QDate> released = yt_dlp_release_date(version);
@@ -36,8 +36,12 @@ QString version_warning(const QString &answer, QDate today)
             shown, what_to_do());
     }
     const qint64 age = released->daysTo(today);
-    if (age <= yt_dlp_days_current)
-        return {};
+    if (age <= yt_dlp_days_current) {
+        if (runtime_at_hand || !takes_js_runtimes(version))
+            return {};
+        return u"Warning: yt-dlp %1 needs a JavaScript runtime for the video service, and no deno was found: formats may be missing, often all but images. Install deno (see \"Getting a current yt-dlp\" in %2) and put it on the PATH or beside the program."_s
+            .arg(version, readme_reference(QCoreApplication::applicationDirPath()));
+    }
     return u"Warning: yt-dlp %1 is %2 days old, and the video service changes often: downloads may fail. %3"_s
         .arg(version)
         .arg(age)
@@ -45,8 +49,8 @@ QString version_warning(const QString &answer, QDate today)
 }
 
 JobOutcome core::_check_tool_version(RunHost &host, ProcessGroups &groups,
-                                     const QString &yt_dlp_path, QDate today, int time_limit_ms,
-                                     QString *version)
+                                     const QString &yt_dlp_path, QDate today, bool runtime_at_hand,
+                                     int time_limit_ms, QString *version)
 {
     ToolProcess tool(groups, ToolProcess::Channels::separate);
     tool.start(yt_dlp_path, {u"--ignore-config"_s, u"--version"_s});
@@ -66,7 +70,7 @@ JobOutcome core::_check_tool_version(RunHost &host, ProcessGroups &groups,
         const QString answer = text_of(tool.read_output());
         if (version)
             *version = answer;
-        const QString warning = version_warning(answer, today);
+        const QString warning = version_warning(answer, today, runtime_at_hand);
         if (warning.isEmpty())
             return JobOutcome::done;
         return host.log(warning) ? JobOutcome::failed : JobOutcome::window_gone;

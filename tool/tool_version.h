@@ -18,16 +18,18 @@ inline constexpr int yt_dlp_days_current = 90;
 inline constexpr int version_check_time_limit_ms = 30'000;
 
 // The "Warning:" line for what "yt-dlp --version" answered, judged on the given day;
-// empty for a current tool.
-QString version_warning(const QString &answer, QDate today);
+// empty for a current tool that has what it needs. runtime_at_hand: a deno for it to run
+// (the program's own, or one on the PATH, where yt-dlp finds it itself).
+QString version_warning(const QString &answer, QDate today, bool runtime_at_hand);
 
 namespace core {
 // Runs the tool once with "--version" and logs the warning, if any, or why it could not
 // tell the version. Ends at the time limit, or at once when the program closes. done: the
-// tool is current; failed: it is not, or could not tell (the warning says which).
-// version: what the tool answered, when it did.
+// tool is current and has its runtime; failed: it is not, has none, or could not tell (the
+// warning says which). version: what the tool answered, when it did.
 JobOutcome _check_tool_version(RunHost &host, ProcessGroups &groups, const QString &yt_dlp_path,
-                               QDate today, int time_limit_ms = version_check_time_limit_ms,
+                               QDate today, bool runtime_at_hand,
+                               int time_limit_ms = version_check_time_limit_ms,
                                QString *version = nullptr);
 
 // The first line a program answers to these arguments, or nothing (it failed, or its answer

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void a_declined_offer_changes_nothing();
     void closing_the_window_while_asked_leaves_nothing();
     void a_run_that_blames_the_tool_offers_the_current_one();
+    void a_current_tool_without_its_runtime_is_offered_deno();
 
 private:
     // The window, its tool answering `version`, its tools folder its own, its sources the
@@ -154,6 +156,34 @@ void TestCurrentTools::a_run_that_blames_the_tool_offers_the_current_one()
     window.gui->start_download();
     QTRY_VERIFY(window.gui->tools_frame->isVisible());
     QVERIFY(window.gui->get_tools_btn->isVisible());
+}
+
+void TestCurrentTools::a_current_tool_without_its_runtime_is_offered_deno()
+{
+    if (!QStandardPaths::findExecutable(u"deno"_s).isEmpty())
+        QSKIP("a deno on the PATH is the tool's runtime here");
+    WindowFixture window;
+    YouTubeDownloaderGUI &gui = *window.gui;
+    gui.tool_sources =
+        server_.add_tree(u"no-runtime"_s, tag, standin_bytes(), "#!/bin/sh\necho 'deno 2.9.1'\n");
+    gui.tools_dir = window.dir.filePath(u"tools"_s);
+    gui.tools_folder = gui.tools_dir;
+    qputenv("STANDIN_VERSION", tag.toUtf8());
+    gui.check_yt_dlp_version();
+    QTRY_VERIFY(gui.tools_frame->isVisible());
+    QVERIFY2(window.log().last().startsWith(
+                 u"Warning: yt-dlp %1 needs a JavaScript runtime for the video service"_s.arg(tag)),
+             qPrintable(window.log().last()));
+    QVERIFY(!gui.yt_dlp_known_current);
+
+    ModalBoxes modals;
+    gui.get_tools_btn->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!gui.deno_path.isEmpty() && !gui.getting_tools, 10000);
+    QVERIFY2(modals.seen.first().text.contains(u"deno 2.9.1"_s), qPrintable(modals.last_text()));
+    // The check runs again, and finds the tool current with its runtime.
+    QTRY_VERIFY(gui.yt_dlp_known_current);
+    QVERIFY(gui.tools_frame->isHidden());
+    qunsetenv("STANDIN_VERSION");
 }
 
 QTEST_MAIN(TestCurrentTools)

@@ -350,6 +350,7 @@ void TestDownloadWindow::the_version_check_logs_and_never_holds_the_window()
 void TestDownloadWindow::a_current_tool_is_not_blamed_for_a_missing_quality()
 {
     WindowFixture window;
+    window.gui->deno_path = u"/opt/deno"_s; // a current tool has its runtime
     qputenv("STANDIN_VERSION", QDate::currentDate().toString(u"yyyy.MM.dd"_s).toLatin1());
     window.gui->check_yt_dlp_version();
     QTRY_VERIFY(window.gui->yt_dlp_known_current);

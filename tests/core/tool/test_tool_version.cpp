@@ -29,29 +29,39 @@ const QDate today(2026, 12, 16);
 void TestToolVersion::the_rule_data()
 {
     QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("runtime");    // a deno at hand
     QTest::addColumn<QString>("warning"); // empty: none; else a part of it
 
-    QTest::newRow("today") << u"2026.12.16\n"_s << QString();
-    QTest::newRow("89 days old") << today.addDays(-89).toString(u"yyyy.MM.dd"_s) << QString();
-    QTest::newRow("90 days old") << today.addDays(-90).toString(u"yyyy.MM.dd"_s) << QString();
-    QTest::newRow("91 days old") << today.addDays(-91).toString(u"yyyy.MM.dd"_s)
+    QTest::newRow("today") << u"2026.12.16\n"_s << true << QString();
+    QTest::newRow("89 days old") << today.addDays(-89).toString(u"yyyy.MM.dd"_s) << true
+                                 << QString();
+    QTest::newRow("90 days old") << today.addDays(-90).toString(u"yyyy.MM.dd"_s) << true
+                                 << QString();
+    QTest::newRow("91 days old") << today.addDays(-91).toString(u"yyyy.MM.dd"_s) << true
                                  << u"Warning: yt-dlp 2026.09.16 is 91 days old"_s;
-    QTest::newRow("Debian 12's") << u"2023.03.04"_s
+    QTest::newRow("Debian 12's") << u"2023.03.04"_s << true
                                  << u"Warning: yt-dlp 2023.03.04 is 1383 days old"_s;
-    QTest::newRow("current nightly") << u"2026.12.01.232541"_s << QString();
-    QTest::newRow("old nightly") << u"2026.08.19.232541"_s
+    QTest::newRow("current nightly") << u"2026.12.01.232541"_s << true << QString();
+    QTest::newRow("old nightly") << u"2026.08.19.232541"_s << true
                                  << u"Warning: yt-dlp 2026.08.19.232541 is 119 days old"_s;
-    QTest::newRow("garbage") << u"Usage: foo [OPTIONS]"_s
+    QTest::newRow("garbage") << u"Usage: foo [OPTIONS]"_s << true
                              << u"Warning: yt-dlp answered no version (\"Usage: foo [OPTIONS]\")"_s;
-    QTest::newRow("empty") << QString() << u"Warning: yt-dlp answered no version (\"\")"_s;
-    QTest::newRow("no such day") << u"2023.02.30"_s << u"answered no version"_s;
+    QTest::newRow("empty") << QString() << true << u"Warning: yt-dlp answered no version (\"\")"_s;
+    QTest::newRow("no such day") << u"2023.02.30"_s << true << u"answered no version"_s;
+    // Since 2025.11.12 yt-dlp needs deno for the video service: a current one without it is
+    // warned of; an old one's age says more.
+    QTest::newRow("current, no runtime")
+        << u"2026.12.16"_s << false << u"Warning: yt-dlp 2026.12.16 needs a JavaScript runtime"_s;
+    QTest::newRow("Debian 12's, no runtime")
+        << u"2023.03.04"_s << false << u"Warning: yt-dlp 2023.03.04 is 1383 days old"_s;
 }
 
 void TestToolVersion::the_rule()
 {
     QFETCH(QString, answer);
+    QFETCH(bool, runtime);
     QFETCH(QString, warning);
-    const QString said = version_warning(answer, today);
+    const QString said = version_warning(answer, today, runtime);
     if (warning.isEmpty()) {
         QCOMPARE(said, QString());
     } else {
@@ -88,8 +98,8 @@ void TestToolVersion::asking_the_tool()
     qputenv("STANDIN_VERSION", version);
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       host.outcome = core::_check_tool_version(host, groups, tool, today, 300));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_check_tool_version(host, groups, tool,
+                                                                              today, true, 300));
     qunsetenv("STANDIN_VERSION");
     QCOMPARE(host.outcome, logged.isEmpty() ? JobOutcome::done : JobOutcome::failed);
     if (logged.isEmpty()) {
@@ -113,7 +123,7 @@ void TestToolVersion::the_real_tool()
     if (!QFileInfo(debian).isExecutable())
         QSKIP("Debian's yt-dlp is not installed at /usr/bin/yt-dlp");
     VERIFY_ENDS_WITHIN(run_limit_ms,
-                       host.outcome = core::_check_tool_version(host, groups, debian, today));
+                       host.outcome = core::_check_tool_version(host, groups, debian, today, true));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp 2023."_s),
              qPrintable(host.lines.first()));
