@@ -326,9 +326,11 @@ void YouTubeDownloaderGUI::tools_got(JobOutcome outcome)
                                  : u"The current tools could not be got: the log says why."_s);
         return;
     }
-    // The next run and the check take the tools just got.
+    // The next run and the check take the tools just got. A yt-dlp in use elsewhere that
+    // was the newest stays in use: then only its runtime was got.
     const ToolPaths paths = locate_tools(app_dir, tools_dir);
-    yt_dlp_path = paths.yt_dlp_path;
+    if (paths.warning.isEmpty()) // found in the program's folder or in its tools folder
+        yt_dlp_path = paths.yt_dlp_path;
     deno_path = paths.deno_path;
     yt_dlp_version.clear();
     yt_dlp_known_current = false;

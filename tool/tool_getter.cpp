@@ -218,8 +218,9 @@ private:
         if (!tag_url->path().contains(u"/tag/") || !released)
             throw Failed{u"%1 names no release"_s.arg(tag_url->toDisplayString())};
         const std::optional<QDate> current = yt_dlp_release_date(request_.current_version);
-        const QString name = QString::fromUtf16(yt_dlp_file_name);
-        if (current && *current >= *released && QFileInfo::exists(folder_.filePath(name))) {
+        // The tool in use may lie elsewhere (a current one on the PATH): it is not fetched
+        // again, and the runtime alone is got for it.
+        if (current && *current >= *released) {
             say(u"yt-dlp %1 is the newest"_s.arg(request_.current_version));
             return;
         }

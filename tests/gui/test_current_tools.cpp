@@ -179,7 +179,12 @@ void TestCurrentTools::a_current_tool_without_its_runtime_is_offered_deno()
     ModalBoxes modals;
     gui.get_tools_btn->click();
     QTRY_VERIFY_WITH_TIMEOUT(!gui.deno_path.isEmpty() && !gui.getting_tools, 10000);
-    QVERIFY2(modals.seen.first().text.contains(u"deno 2.9.1"_s), qPrintable(modals.last_text()));
+    // The tool is the newest: only its runtime is got.
+    QVERIFY2(modals.seen.first().text.contains(u"deno 2.9.1"_s) &&
+                 !modals.seen.first().text.contains(u"yt-dlp %1 ("_s.arg(tag)),
+             qPrintable(modals.seen.first().text));
+    QVERIFY(window.log().contains(u"yt-dlp %1 is the newest"_s.arg(tag)));
+    QCOMPARE(gui.yt_dlp_path, QStringLiteral(STANDIN_TOOL));
     // The check runs again, and finds the tool current with its runtime.
     QTRY_VERIFY(gui.yt_dlp_known_current);
     QVERIFY(gui.tools_frame->isHidden());

@@ -88,8 +88,8 @@ void TestToolGetter::gets_both_verified()
 
 void TestToolGetter::the_newest_is_not_fetched_again()
 {
+    // The tool in use is the newest, and lies elsewhere (on the PATH).
     QTemporaryDir folder;
-    QVERIFY(ReleaseServer::write(folder.filePath(u"yt-dlp"_s), answering(tag)));
     const ToolRequest request{
         .sources = server_.add_tree(u"same"_s, tag, answering(tag), answering(u"deno 2.9.1"_s)),
         .folder = folder.path(),
@@ -102,7 +102,7 @@ void TestToolGetter::the_newest_is_not_fetched_again()
     QCOMPARE(host.outcome, JobOutcome::done);
     QVERIFY(host.lines.contains(u"yt-dlp %1 is the newest"_s.arg(tag)));
     // deno, not there yet, is got all the same.
-    QCOMPARE(names_in(folder.path()), (QStringList{u"deno"_s, u"yt-dlp"_s}));
+    QCOMPARE(names_in(folder.path()), QStringList{u"deno"_s});
 }
 
 void TestToolGetter::failures_leave_the_old_tools_data()
