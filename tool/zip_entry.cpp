@@ -1,5 +1,15 @@
 #include "tool/zip_entry.h"
 
+using namespace Qt::StringLiterals;
+
+#ifdef Q_OS_WIN
+// Debian has no libarchive for Windows to build against: this build reads no archive, and
+// says so where the getter would take deno out of its zip.
+QString extract_only_entry(const QString &, const QString &, const QString &, QByteArray *)
+{
+    return u"this Windows build reads no zip archive"_s;
+}
+#else
 #include "tool/sha256.h"
 #include "tool/write_all.h"
 
@@ -11,8 +21,6 @@
 
 #include <memory>
 #include <type_traits>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -127,3 +135,4 @@ QString extract_only_entry(const QString &zip_path, const QString &entry_name,
     *sha256 = hash.hex();
     return {};
 }
+#endif
