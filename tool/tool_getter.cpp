@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -159,9 +160,54 @@ private:
         return file;
     }
 
-    // Puts the checked file in place of the tool, the old one kept under a name of this run's
-    // own until the new one answers, and put back when it doesn't (or the wait was cancelled).
-    void install(QTemporaryFile &file, const QString &name,
+    // The tools this program put in the folder, each with the SHA-256 it had: "HASH NAME"
+    // lines. Only a file that still matches its line is removed when a newer one takes its
+    // place; anything else under the tool's name (a yt-dlp put there by hand, a link) is
+    // the user's, and is kept.
+    QString record_path() const { return folder_.filePath(u".velsamo-got-tools"_s); }
+
+    QByteArray recorded_sha256(const QString &name) const
+    {
+        QFile record(record_path());
+        if (!record.open(QIODevice::ReadOnly))
+            return {};
+        for (const QByteArray &line : record.read(64 * 1024).split('\n'))
+            if (line.size() > 65 && line[64] == ' ' && QString::fromUtf8(line.mid(65)) == name)
+                return line.left(64);
+        return {};
+    }
+
+    // Not being able to write it only means that the next newer tool keeps this one.
+    void record(const QString &name, const QByteArray &sha256) const
+    {
+        QByteArray lines;
+        QFile old(record_path());
+        if (old.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : old.read(64 * 1024).split('\n'))
+                if (line.size() > 65 && QString::fromUtf8(line.mid(65)) != name)
+                    lines += line + '\n';
+        QSaveFile record(record_path());
+        if (record.open(QIODevice::WriteOnly) &&
+            record.write(lines + sha256 + ' ' + name.toUtf8() + '\n') >= 0)
+            record.commit();
+    }
+
+    // A name this run made in the folder, free again once its object goes: rename() takes
+    // only a free one.
+    QString free_name(const QString &pattern)
+    {
+        QTemporaryFile file(folder_.filePath(pattern));
+        if (!file.open())
+            throw Failed{
+                u"cannot write in %1: %2"_s.arg(native(request_.folder), file.errorString())};
+        return file.fileName();
+    }
+
+    // Puts the checked file (of this SHA-256) in place of the tool, the old one moved aside
+    // under a name of this run's own until the new one answers, and put back when it doesn't
+    // (or the wait was cancelled). Then the old one goes if this program had put it there,
+    // and is kept, under a name that says so, if not.
+    void install(QTemporaryFile &file, const QString &name, const QByteArray &sha256,
                  const std::function<bool(const QString &)> &answers_right)
     {
         file.close();
@@ -170,11 +216,14 @@ private:
         const QString target = folder_.filePath(name);
         const QFileInfo old(target);
         const bool had_one = old.exists() || old.isSymLink();
+        const QByteArray recorded = recorded_sha256(name);
+        const bool ours = had_one && !old.isSymLink() && !recorded.isEmpty() &&
+                          Sha256::hex_of_file(target) == recorded;
+        const QString suffix = old.suffix().isEmpty() ? QString() : u'.' + old.suffix();
         QString previous;
         if (had_one) {
-            // A name this run made, free again once its object goes: rename() takes only a
-            // free one.
-            previous = new_file(name + u".previous"_s)->fileName();
+            previous = ours ? free_name(u".%1-XXXXXX.previous"_s.arg(name))
+                            : free_name(old.completeBaseName() + u"-kept-XXXXXX"_s + suffix);
             if (!QFile::rename(target, previous))
                 throw Failed{u"cannot move the old %1 aside"_s.arg(name)};
         }
@@ -197,9 +246,13 @@ private:
                 u"the new %1 did not answer with its version (\"%2\"); the old one is back"_s.arg(
                     name, answer)};
         }
-        if (had_one)
-            QFile::remove(previous);
+        record(name, sha256);
+        if (ours)
+            QFile::remove(previous); // the file this program put there, as it put it
         check_cancel();
+        if (had_one && !ours)
+            say(u"The %1 that was in %2 is kept as %3: this program had not put it there"_s.arg(
+                name, native(request_.folder), QFileInfo(previous).fileName()));
     }
 
     // The newest release, into tag_; left empty when the tool in use is that one already.
@@ -287,7 +340,7 @@ private:
         if (fetch(QUrl(base + sources.yt_dlp_asset), *file, u"yt-dlp "_s + tag) != expected)
             throw Failed{
                 u"%1 does not match the release's signed sums"_s.arg(sources.yt_dlp_asset)};
-        install(*file, name, [&tag](const QString &answer) { return answer == tag; });
+        install(*file, name, expected, [&tag](const QString &answer) { return answer == tag; });
         say(u"yt-dlp %1 is ready: %2"_s.arg(tag, native(folder_.filePath(name))));
     }
 
@@ -314,7 +367,7 @@ private:
             throw Failed{u"%1 does not match its pinned SHA-256"_s.arg(name)};
         say(u"Verified: deno %1 matches its pinned SHA-256"_s.arg(sources.deno_version));
         const QString version = sources.deno_version;
-        install(*file, name, [&version](const QString &answer) {
+        install(*file, name, sources.deno_entry_sha256, [&version](const QString &answer) {
             return answer.startsWith(u"deno "_s + version + u' ') || answer == u"deno "_s + version;
         });
         say(u"deno %1 is ready: %2"_s.arg(version, native(folder_.filePath(name))));

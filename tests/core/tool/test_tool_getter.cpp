@@ -31,6 +31,16 @@ QStringList names_in(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The getter's record of the tools it put in a folder.
+const QString record = u".velsamo-got-tools"_s;
+
+// The name an old yt-dlp the getter had not put there is kept under, if there is one.
+QString kept_in(const QString &folder)
+{
+    const QStringList kept = QDir(folder).entryList({u"yt-dlp-kept-*"_s}, QDir::Files);
+    return kept.size() == 1 ? kept.first() : QString();
+}
+
 } // namespace
 
 // Getting the current yt-dlp and deno from a release server on 127.0.0.1 over HTTPS: what
@@ -40,6 +50,7 @@ class TestToolGetter : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void gets_both_verified();
+    void a_tool_it_got_gives_way_unless_changed();
     void the_newest_is_not_fetched_again();
     void failures_leave_the_old_tools_data();
     void failures_leave_the_old_tools();
@@ -81,9 +92,48 @@ void TestToolGetter::gets_both_verified()
     QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp"_s)), answering(tag));
     QVERIFY(QFileInfo(folder.filePath(u"yt-dlp"_s)).isExecutable());
     QVERIFY(QFileInfo(folder.filePath(u"deno"_s)).isExecutable());
-    QCOMPARE(names_in(folder.path()), (QStringList{u"deno"_s, u"yt-dlp"_s, u"yt-dlp.previous"_s}));
+    // The old yt-dlp was not the getter's: it is kept, and the log says where.
+    const QString kept = kept_in(folder.path());
+    QCOMPARE(names_in(folder.path()),
+             (QStringList{record, u"deno"_s, u"yt-dlp"_s, kept, u"yt-dlp.previous"_s}));
+    QCOMPARE(ReleaseServer::read(folder.filePath(kept)), old_tool);
+    QVERIFY2(
+        host.lines.contains(
+            u"The yt-dlp that was in %1 is kept as %2: this program had not put it there"_s.arg(
+                QDir::toNativeSeparators(folder.path()), kept)),
+        qPrintable(host.lines.join(u'\n')));
     QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp.previous"_s)), "not the getter's");
     QVERIFY(host.boxes.isEmpty());
+}
+
+// A yt-dlp the getter put there gives way to a newer one; once changed by hand it is the
+// user's, and is kept.
+void TestToolGetter::a_tool_it_got_gives_way_unless_changed()
+{
+    QTemporaryDir folder;
+    // Each newer than the one before.
+    const QString releases[] = {u"2026.12.02"_s, u"2026.12.03"_s, u"2026.12.04"_s};
+    for (int i = 0; i < 3; ++i) {
+        if (i == 2)
+            QVERIFY(ReleaseServer::write(folder.filePath(u"yt-dlp"_s), "changed by hand"));
+        const ToolRequest request{.sources = server_.add_tree(u"gives-way-%1"_s.arg(i), releases[i],
+                                                              answering(releases[i]),
+                                                              answering(u"deno 2.9.1"_s)),
+                                  .folder = folder.path(),
+                                  .gpgv = u"gpgv"_s,
+                                  .current_version = i == 0 ? u"2023.03.04"_s : releases[i - 1]};
+        RecordingHost host;
+        ProcessGroups groups;
+        VERIFY_ENDS_WITHIN(run_limit_ms,
+                           host.outcome = core::_get_current_tools(host, groups, request));
+        QVERIFY2(host.outcome == JobOutcome::done, qPrintable(host.lines.join(u'\n')));
+        QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp"_s)), answering(releases[i]));
+        if (i == 1)
+            QCOMPARE(names_in(folder.path()), (QStringList{record, u"deno"_s, u"yt-dlp"_s}));
+    }
+    const QString kept = kept_in(folder.path());
+    QCOMPARE(names_in(folder.path()), (QStringList{record, u"deno"_s, u"yt-dlp"_s, kept}));
+    QCOMPARE(ReleaseServer::read(folder.filePath(kept)), "changed by hand");
 }
 
 void TestToolGetter::the_newest_is_not_fetched_again()
@@ -102,7 +152,7 @@ void TestToolGetter::the_newest_is_not_fetched_again()
     QCOMPARE(host.outcome, JobOutcome::done);
     QVERIFY(host.lines.contains(u"yt-dlp %1 is the newest"_s.arg(tag)));
     // deno, not there yet, is got all the same.
-    QCOMPARE(names_in(folder.path()), QStringList{u"deno"_s});
+    QCOMPARE(names_in(folder.path()), (QStringList{record, u"deno"_s}));
 }
 
 void TestToolGetter::failures_leave_the_old_tools_data()
@@ -244,9 +294,13 @@ void TestToolGetter::failures_leave_the_old_tools()
     // The tool in use as it was (a deno fault comes after the new yt-dlp is in place), and
     // nothing half-written beside it.
     QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp"_s)), deno_fault ? new_tool : old_tool);
-    const QStringList left =
-        fault == u"no folder" ? QStringList{u"a file"_s, u"yt-dlp"_s} : QStringList{u"yt-dlp"_s};
+    // After a deno fault the old yt-dlp, not the getter's, is kept beside the new one.
+    const QStringList left = fault == u"no folder" ? QStringList{u"a file"_s, u"yt-dlp"_s}
+                             : deno_fault ? QStringList{record, u"yt-dlp"_s, kept_in(folder.path())}
+                                          : QStringList{u"yt-dlp"_s};
     QCOMPARE(names_in(folder.path()), left);
+    if (deno_fault)
+        QCOMPARE(ReleaseServer::read(folder.filePath(kept_in(folder.path()))), old_tool);
 }
 
 QTEST_GUILESS_MAIN(TestToolGetter)
