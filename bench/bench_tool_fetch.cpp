@@ -3,6 +3,7 @@
 // the same file over the same HTTPS; the program's memory after each against before the
 // first, and the window's longest stall meanwhile.
 #include "bench/median.h"
+#include "bench/plain_reader.h"
 #include "bench/process_stats.h"
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/youtube_downloader_gui.h"
@@ -79,11 +80,10 @@ double curl_fetch(const QUrl &url, const QString &ca)
 {
     QElapsedTimer clock;
     clock.start();
-    QProcess curl;
-    curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-sSf"), QStringLiteral("--cacert"), ca, QStringLiteral("-o"),
-                QStringLiteral("/dev/null"), url.toString()});
-    if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
+    if (!run_and_discard_output(QStringLiteral("curl"),
+                                {QStringLiteral("-sSf"), QStringLiteral("--cacert"), ca,
+                                 QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                 url.toString()}))
         return -1;
     return clock.nsecsElapsed() / 1e9;
 }

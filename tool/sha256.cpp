@@ -7,12 +7,11 @@
 
 #include <bcrypt.h>
 #else
+#include "tool/library_function.h"
+
 #include <QCryptographicHash>
-#include <QLibrary>
 
 #include <openssl/evp.h>
-
-#include <type_traits>
 #endif
 
 #include <algorithm>
@@ -83,9 +82,7 @@ private:
         // libcrypto.so.3; never unloaded, so that the functions stay valid.
         static QLibrary library(QStringLiteral("crypto"), 3);
         const auto resolve = [](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                library.resolve(name));
-            return function != nullptr;
+            return resolve_function(library, function, name);
         };
         if (!(resolve(functions.context_new, "EVP_MD_CTX_new") &&
               resolve(functions.context_free, "EVP_MD_CTX_free") &&

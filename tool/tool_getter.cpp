@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMap>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -166,29 +167,28 @@ private:
     // the user's, and is kept.
     QString record_path() const { return folder_.filePath(u".velsamo-got-tools"_s); }
 
-    QByteArray recorded_sha256(const QString &name) const
+    // Name to SHA-256, as the record holds them.
+    QMap<QString, QByteArray> recorded() const
     {
+        QMap<QString, QByteArray> tools;
         QFile record(record_path());
-        if (!record.open(QIODevice::ReadOnly))
-            return {};
-        for (const QByteArray &line : record.read(64 * 1024).split('\n'))
-            if (line.size() > 65 && line[64] == ' ' && QString::fromUtf8(line.mid(65)) == name)
-                return line.left(64);
-        return {};
+        if (record.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : record.read(64 * 1024).split('\n'))
+                if (line.size() > 65 && line[64] == ' ')
+                    tools.insert(QString::fromUtf8(line.mid(65)), line.left(64));
+        return tools;
     }
 
     // Not being able to write it only means that the next newer tool keeps this one.
     void record(const QString &name, const QByteArray &sha256) const
     {
+        QMap<QString, QByteArray> tools = recorded();
+        tools.insert(name, sha256);
         QByteArray lines;
-        QFile old(record_path());
-        if (old.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : old.read(64 * 1024).split('\n'))
-                if (line.size() > 65 && QString::fromUtf8(line.mid(65)) != name)
-                    lines += line + '\n';
+        for (auto tool = tools.cbegin(); tool != tools.cend(); ++tool)
+            lines += tool.value() + ' ' + tool.key().toUtf8() + '\n';
         QSaveFile record(record_path());
-        if (record.open(QIODevice::WriteOnly) &&
-            record.write(lines + sha256 + ' ' + name.toUtf8() + '\n') >= 0)
+        if (record.open(QIODevice::WriteOnly) && record.write(lines) == lines.size())
             record.commit();
     }
 
@@ -216,9 +216,9 @@ private:
         const QString target = folder_.filePath(name);
         const QFileInfo old(target);
         const bool had_one = old.exists() || old.isSymLink();
-        const QByteArray recorded = recorded_sha256(name);
-        const bool ours = had_one && !old.isSymLink() && !recorded.isEmpty() &&
-                          Sha256::hex_of_file(target) == recorded;
+        const QByteArray put_there = recorded().value(name);
+        const bool ours = had_one && !old.isSymLink() && !put_there.isEmpty() &&
+                          Sha256::hex_of_file(target) == put_there;
         const QString suffix = old.suffix().isEmpty() ? QString() : u'.' + old.suffix();
         QString previous;
         if (had_one) {

@@ -10,17 +10,16 @@ QString extract_only_entry(const QString &, const QString &, const QString &, QB
     return u"this Windows build reads no zip archive"_s;
 }
 #else
+#include "tool/library_function.h"
 #include "tool/sha256.h"
 #include "tool/write_all.h"
 
 #include <QFile>
-#include <QLibrary>
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <memory>
-#include <type_traits>
 
 namespace {
 
@@ -53,9 +52,7 @@ private:
         // stay valid for the program's life.
         static QLibrary library(u"archive"_s, 13);
         const auto resolve = [&](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                library.resolve(name));
-            if (!function && functions.error.isEmpty())
+            if (!resolve_function(library, function, name) && functions.error.isEmpty())
                 functions.error =
                     u"libarchive could not be loaded: %1"_s.arg(library.errorString());
         };
