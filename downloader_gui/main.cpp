@@ -6,6 +6,7 @@
 
 int main(int argc, char *argv[])
 {
+    prepare_program_process();
     QApplication app(argc, argv);
     // Its data folder, where the tools it gets may go, is named after it whatever its file's
     // name (the installed yt-dlp beside it looks there).

@@ -11,6 +11,13 @@
 #include <QScreen>
 #include <QWidget>
 
+void prepare_program_process()
+{
+#ifdef Q_OS_WIN
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
+}
+
 std::unique_ptr<YouTubeDownloaderGUI> open_program_window(QWidget &root)
 {
     // Lets the desktop match the window to its launcher.

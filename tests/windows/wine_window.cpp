@@ -1,0 +1,219 @@
+// The real window of the Windows build, run under wine from the portable folder, with the
+// Windows stand-in as yt-dlp.exe and deno.exe beside it (check_wine_window.sh lays it out).
+// There is no Qt Test for Windows here, so this is a small driver of its own: each check
+// prints PASS or FAIL with what it saw, every wait has a limit, and the exit code counts the
+// failures. "beside" runs the window with the tools beside it; "alone" without them.
+#include "downloader_gui/log_view.h"
+#include "downloader_gui/program_window.h"
+#include "downloader_gui/youtube_downloader_gui.h"
+
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFrame>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int failures = 0;
+
+void check(bool passed, const char *what, const QString &seen = {})
+{
+    if (!passed)
+        ++failures;
+    // What was seen, only where it was not what was expected.
+    const bool tell = !passed && !seen.isEmpty();
+    std::printf("%s: %s%s%s\n", passed ? "PASS" : "FAIL", what, tell ? ": " : "",
+                tell ? seen.toUtf8().constData() : "");
+    std::fflush(stdout);
+}
+
+// Runs the event loop until the condition holds, for at most the limit.
+bool wait_until(const std::function<bool()> &condition, int limit_ms = 10'000)
+{
+    for (QDeadlineTimer deadline(limit_ms); !condition();) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// The processes wine runs under the tool's name, as its own process list shows them.
+int tools_running()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry))
+        count += _wcsicmp(entry.szExeFile, L"yt-dlp.exe") == 0 ? 1 : 0;
+    CloseHandle(snapshot);
+    return count;
+}
+
+// Message boxes as a user sees them: each recorded and closed with its OK button.
+class Boxes : public QObject {
+public:
+    struct Seen {
+        QString title;
+        QString text;
+    };
+    QList<Seen> seen;
+
+    Boxes()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            seen.append({box->windowTitle(), box->text()});
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start(10);
+    }
+
+private:
+    QTimer timer_;
+};
+
+struct Window {
+    QWidget root;
+    std::unique_ptr<YouTubeDownloaderGUI> gui = open_program_window(root);
+
+    QStringList log() const
+    {
+        gui->log_text->show_waiting_lines();
+        return gui->log_text->toPlainText().split(u'\n');
+    }
+    QString log_text() const { return log().join(u"\n  "_s); }
+    bool logged(const QString &line) const { return log().contains(line); }
+    bool idle() const { return gui->download_btn->isEnabled() && !gui->is_downloading; }
+};
+
+const QString url_start = u"https://www.youtube.com/watch?v="_s;
+
+void with_the_tools_beside_it()
+{
+    const QString beside = QCoreApplication::applicationDirPath();
+    Boxes boxes;
+    Window window;
+    check(QDir::toNativeSeparators(window.gui->yt_dlp_path) ==
+              QDir::toNativeSeparators(beside + u"/yt-dlp.exe"_s),
+          "yt-dlp.exe beside the program is the one it runs", window.gui->yt_dlp_path);
+    check(wait_until([&] { return !window.gui->yt_dlp_version.isEmpty(); }),
+          "the version check answers", window.log_text());
+    check(!window.log_text().contains(u"Warning"_s) && window.gui->tools_frame->isHidden(),
+          "no warning and no offer", window.log_text());
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"downloads"_s);
+    window.gui->download_folder.set(folder);
+    const QString url = url_start + u"ok"_s;
+    window.gui->url_var.set(url);
+    window.gui->download_btn->click();
+    check(wait_until([&] { return window.idle() && !boxes.seen.isEmpty(); }),
+          "a whole download ends, with its box", window.log_text());
+    check(boxes.seen.size() == 1 && boxes.seen.first().title == u"Success"_s &&
+              boxes.seen.first().text == u"All 1 videos downloaded successfully!"_s,
+          "the box says it succeeded", boxes.seen.isEmpty() ? QString() : boxes.seen.first().text);
+    for (const QString &line :
+         {u"[1/1] Starting video download: "_s + url,
+          u"[download] 50.0% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s,
+          u"converting in a child of the tool"_s, u"console window: none"_s,
+          u"PYTHONIOENCODING=utf-8"_s, u"✓ Successfully downloaded: "_s + url})
+        check(window.logged(line), qPrintable(u"the log holds \""_s + line + u'"'),
+              window.log_text());
+    check(window.gui->progress_bar->value() == window.gui->progress_bar->maximum(),
+          "the bar is full");
+    check(window.gui->status_var.get() == u"Completed: 1/1 downloads successful"_s, "the summary",
+          window.gui->status_var.get());
+    const QStringList files = QDir(folder).entryList({u"*.mp4"_s}, QDir::Files);
+    QFile file(files.size() == 1 ? QDir(folder).filePath(files.first()) : QString());
+    check(file.open(QIODevice::ReadOnly) && file.readAll() == "media\n",
+          "the file the tool wrote is in the folder", files.join(u", "_s));
+
+    boxes.seen.clear();
+    window.gui->url_var.set(url_start + u"fail"_s);
+    window.gui->download_btn->click();
+    check(wait_until([&] { return window.idle() && !boxes.seen.isEmpty(); }),
+          "a failed download ends, with its box", window.log_text());
+    check(!boxes.seen.isEmpty() && boxes.seen.first().title == u"Error"_s, "the box says it failed",
+          boxes.seen.isEmpty() ? QString() : boxes.seen.first().title);
+    check(window.logged(u"ERROR: [fake] abc: this video is unavailable"_s) &&
+              window.gui->progress_bar->value() == 0,
+          "the tool's error is in the log and the bar empty", window.log_text());
+
+    boxes.seen.clear();
+    window.gui->url_var.set(url_start + u"hang"_s);
+    window.gui->download_btn->click();
+    check(wait_until([&] { return tools_running() == 2; }), "the tool and its child run");
+    window.gui->stop_btn->click();
+    check(wait_until([&] { return window.idle(); }), "Stop ends the run",
+          window.gui->status_var.get());
+    check(window.gui->status_var.get() == u"Stopped: 0 downloads successful"_s,
+          "the summary says it stopped", window.gui->status_var.get());
+    check(wait_until([] { return tools_running() == 0; }, 5'000),
+          "no process of the run is left after Stop",
+          QString::number(tools_running()) + u" running"_s);
+    check(boxes.seen.isEmpty(), "no box after Stop");
+
+    window.gui->url_var.set(url_start + u"hang"_s);
+    window.gui->download_btn->click();
+    check(wait_until([&] { return tools_running() == 2; }), "the next run's tool and child run");
+    window.root.close();
+    check(wait_until([] { return tools_running() == 0; }, 5'000),
+          "no process of the run is left once the window closed mid-run",
+          QString::number(tools_running()) + u" running"_s);
+}
+
+void without_the_tools()
+{
+    Window window;
+    check(window.logged(u"Warning: yt-dlp.exe not found in application directory"_s),
+          "the warning of a missing tool", window.log_text());
+    check(wait_until([&] { return window.gui->tools_frame->isVisible(); }) &&
+              window.gui->get_tools_btn->isVisible() &&
+              window.gui->get_tools_btn->text() == u"&Get the current yt-dlp"_s,
+          "the offer to get it", window.gui->get_tools_btn->text());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    prepare_program_process();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"velsamo-downloader"_s);
+    // Current, so that only what these checks plant draws a warning.
+    qputenv("STANDIN_VERSION", QDate::currentDate().toString(u"yyyy.MM.dd"_s).toUtf8());
+    const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (which == u"beside")
+        with_the_tools_beside_it();
+    else if (which == u"alone")
+        without_the_tools();
+    else
+        check(false, "which checks: beside or alone", which);
+    std::printf("%d failed\n", failures);
+    return failures == 0 ? 0 : 1;
+}
