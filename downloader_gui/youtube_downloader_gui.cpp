@@ -560,6 +560,8 @@ void YouTubeDownloaderGUI::setup_yt_dlp()
         log_message(paths.warning);
     if (!paths.instead.isEmpty())
         log_message(paths.instead);
+    if (!paths.ffmpeg_warning.isEmpty())
+        log_message(paths.ffmpeg_warning);
 }
 
 void YouTubeDownloaderGUI::check_yt_dlp_version()

@@ -1,6 +1,7 @@
 #include "tool/signature_check.h"
 
 #include "process/tool_process.h"
+#include "tool/openpgp_signature.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,6 +37,21 @@ QByteArray dearmor(const QByteArray &armored)
     return decoded ? *decoded : QByteArray();
 }
 
+#ifdef Q_OS_WIN
+// Windows has no gpgv: the same check, made here.
+QString check_signature(ProcessGroups &, const QString &, const QByteArray &armored_key,
+                        const QString &fingerprint, const QString &signature_file,
+                        const QString &signed_file)
+{
+    QFile signature(signature_file);
+    QFile signed_data(signed_file);
+    if (!signature.open(QIODevice::ReadOnly) || !signed_data.open(QIODevice::ReadOnly))
+        return u"cannot read what was fetched: %1"_s.arg(
+            signature.isOpen() ? signed_data.errorString() : signature.errorString());
+    return check_openpgp_signature(dearmor(armored_key), fingerprint, signature.readAll(),
+                                   signed_data.readAll());
+}
+#else
 QString check_signature(ProcessGroups &groups, const QString &gpgv, const QByteArray &armored_key,
                         const QString &fingerprint, const QString &signature_file,
                         const QString &signed_file)
@@ -75,3 +91,4 @@ QString check_signature(ProcessGroups &groups, const QString &gpgv, const QByteA
     }
     return u"not signed by the yt-dlp release key"_s;
 }
+#endif

@@ -7,7 +7,8 @@ class ProcessGroups;
 
 // Checks that signature_file is a valid signature of signed_file by the key given (armored)
 // with the given fingerprint: by gpgv, against a keyring made of that key alone in a
-// folder of its own, never the user's keys. Empty when it is; else why not.
+// folder of its own, never the user's keys (on Windows, which has no gpgv, by
+// check_openpgp_signature). Empty when it is; else why not.
 QString check_signature(ProcessGroups &groups, const QString &gpgv, const QByteArray &armored_key,
                         const QString &fingerprint, const QString &signature_file,
                         const QString &signed_file);

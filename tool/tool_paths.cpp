@@ -32,6 +32,11 @@ ToolPaths locate_tools(const QString &app_dir, const QString &tools_dir,
     ToolPaths paths;
     paths.ffmpeg_path =
         QDir::toNativeSeparators(dir.filePath(QString::fromUtf16(ffmpeg_file_name)));
+    if (!QFileInfo(paths.ffmpeg_path).isFile() &&
+        QStandardPaths::findExecutable(u"ffmpeg"_s, search_path).isEmpty())
+        paths.ffmpeg_warning =
+            u"Warning: no %1 beside the program or on the PATH: yt-dlp cannot merge or convert what it downloads, and MP4 and MP3 downloads will fail. Get ffmpeg (see \"Where the tools come from\" in %2) and put %1 beside the program."_s
+                .arg(QString::fromUtf16(ffmpeg_file_name), readme_reference(app_dir));
     paths.deno_path = first_in({app_dir, tools_dir}, deno_file_name);
     paths.yt_dlp_path = first_in({app_dir, tools_dir}, yt_dlp_file_name);
     if (paths.yt_dlp_path.isEmpty()) {

@@ -22,12 +22,16 @@ struct ToolPaths {
     QString deno_path; // the program's own deno, handed to yt-dlp; empty: none
     QString warning;   // the log line to write, empty when the downloader was found
     QString instead;   // after the warning: which yt-dlp runs instead, from the PATH, or none
+    // When no ffmpeg lies beside the program or on the PATH: yt-dlp then can't merge or
+    // convert, and every MP4 and MP3 download fails. Empty when one was found.
+    QString ffmpeg_warning;
 };
 
 // Looks for the downloader beside the program, then in the program's own tools folder (where
 // the program puts the tools it gets when its own folder is not writable), else on the PATH
 // (search_path: the PATH's folders, as QStandardPaths::findExecutable takes them; empty for
-// the system's own). deno in the same two folders. ffmpeg is only named, never checked here.
+// the system's own). deno in the same two folders. ffmpeg: beside the program, where yt-dlp
+// is told of it, else the PATH's, which yt-dlp finds by itself.
 ToolPaths locate_tools(const QString &app_dir, const QString &tools_dir,
                        const QStringList &search_path = {});
 

@@ -3,11 +3,45 @@
 using namespace Qt::StringLiterals;
 
 #ifdef Q_OS_WIN
-// Debian has no libarchive for Windows to build against: this build reads no archive, and
-// says so where the getter would take deno out of its zip.
-QString extract_only_entry(const QString &, const QString &, const QString &, QByteArray *)
+#include "tool/sha256.h"
+#include "tool/write_all.h"
+
+#include <QFile>
+
+#include <QtGui/private/qzipreader_p.h>
+
+// Debian has no libarchive for Windows to build against; Qt's own zip reader does there.
+// It holds the entry in memory (deno.exe is about 100 MB) and checks nothing of it: the
+// getter compares the entry's SHA-256 with its pin.
+QString extract_only_entry(const QString &zip_path, const QString &entry_name,
+                           const QString &out_path, QByteArray *sha256)
 {
-    return u"this Windows build reads no zip archive"_s;
+    QZipReader zip(zip_path);
+    if (!zip.isReadable() || zip.status() != QZipReader::NoError)
+        return u"unreadable archive"_s;
+    for (const QZipReader::FileInfo &entry : zip.fileInfoList()) {
+        if (entry.filePath != entry_name || !entry.isFile || zip.count() != 1)
+            return u"the archive holds \"%1\", not only \"%2\""_s.arg(entry.filePath, entry_name);
+    }
+    if (zip.count() != 1)
+        return u"the archive holds no \"%1\""_s.arg(entry_name);
+    const QByteArray data = zip.fileData(entry_name);
+    if (zip.status() != QZipReader::NoError)
+        return u"unreadable archive"_s;
+    QFile out(out_path);
+    // Unbuffered: a refused write says why at once, not as Qt's "Unknown error" at flush.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return out.errorString();
+    if (!write_all(out, data)) {
+        const QString error = out.errorString();
+        out.remove();
+        return error;
+    }
+    out.close();
+    Sha256 hash;
+    hash.add(data);
+    *sha256 = hash.hex();
+    return {};
 }
 #else
 #include "tool/library_function.h"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Compiles every line that only a Windows build compiles, with MinGW-w64, warnings as errors,
-# and runs the job-object test under wine in a prefix made fresh for it.
+# and runs the job-object test under wine in a prefix made fresh for it. The Windows zip
+# reader, which needs Qt's private headers, is left to check_windows_bundle.sh, which builds
+# against the Qt for Windows.
 # Where the cross tools are missing (a machine ./test has not set up) it skips, saying why.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
@@ -26,7 +28,7 @@ flags=(-std=c++20 -Wall -Wextra -Wpedantic -Werror -I"$src"
 qt_flags=(-isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" -isystem "$qt/QtWidgets")
 
 echo "== compiling the Windows-only code"
-for unit in process/windows_job.cpp process/windows_jobs.cpp process/platform_process.cpp tool/tool_paths.cpp tool/sha256.cpp tool/zip_entry.cpp downloader_gui/termination_signals.cpp; do
+for unit in process/windows_job.cpp process/windows_jobs.cpp process/platform_process.cpp tool/tool_paths.cpp tool/sha256.cpp tool/openpgp_signature.cpp tool/signature_check.cpp downloader_gui/termination_signals.cpp; do
     "$cxx" "${flags[@]}" "${qt_flags[@]}" -c "$src/$unit" -o "$work/$(basename "$unit" .cpp).o"
     echo "   $unit"
 done

@@ -85,6 +85,7 @@ struct Arguments {
     std::wstring home;
     std::vector<std::pair<std::wstring, std::wstring>> prints; // template, file
     bool audio = false;
+    std::wstring js_runtimes;
     std::wstring mode;
 };
 
@@ -99,6 +100,8 @@ Arguments read(int argc, wchar_t *argv[])
             arguments.prints.emplace_back(argv[i + 1], argv[i + 2]);
         else if (argument == L"-x")
             arguments.audio = true;
+        else if (argument == L"--js-runtimes" && i + 1 < argc)
+            arguments.js_runtimes = argv[i + 1];
     }
     const std::wstring url = argv[argc - 1];
     arguments.mode = url.substr(url.find_last_of(L"=/") + 1);
@@ -121,6 +124,7 @@ int succeed(const Arguments &arguments)
     // What the program hands every child, as the tool sees it.
     say("console window: " + std::string(GetConsoleWindow() ? "shown" : "none") + "\n");
     say("PYTHONIOENCODING=" + utf8(variable(L"PYTHONIOENCODING")) + "\n");
+    say("JavaScript runtime: " + utf8(arguments.js_runtimes) + "\n");
     const std::wstring file = arguments.home + L"\\video " +
                               std::to_wstring(GetCurrentProcessId()) + L" [ok]." +
                               (arguments.audio ? L"mp3" : L"mp4");

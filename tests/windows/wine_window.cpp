@@ -1,8 +1,9 @@
 // The real window of the Windows build, run under wine from the portable folder, with the
-// Windows stand-in as yt-dlp.exe and deno.exe beside it (check_wine_window.sh lays it out).
+// Windows stand-in as yt-dlp.exe and deno.exe beside it (check_windows_bundle.sh lays it out).
 // There is no Qt Test for Windows here, so this is a small driver of its own: each check
 // prints PASS or FAIL with what it saw, every wait has a limit, and the exit code counts the
-// failures. "beside" runs the window with the tools beside it; "alone" without them.
+// failures. "beside" runs the window with the tools beside it; "alone" without them;
+// "getter" gets them, then downloads with them.
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/program_window.h"
 #include "downloader_gui/youtube_downloader_gui.h"
@@ -10,6 +11,7 @@
 #include <windows.h>
 
 #include <tlhelp32.h>
+#include <wincrypt.h>
 
 #include <QApplication>
 #include <QDate>
@@ -17,10 +19,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -34,15 +38,20 @@ namespace {
 
 int failures = 0;
 
-void check(bool passed, const char *what, const QString &seen = {})
+void check(bool passed, const QString &what, const QString &seen = {})
 {
     if (!passed)
         ++failures;
     // What was seen, only where it was not what was expected.
     const bool tell = !passed && !seen.isEmpty();
-    std::printf("%s: %s%s%s\n", passed ? "PASS" : "FAIL", what, tell ? ": " : "",
-                tell ? seen.toUtf8().constData() : "");
+    std::printf("%s: %s%s%s\n", passed ? "PASS" : "FAIL", what.toUtf8().constData(),
+                tell ? ": " : "", tell ? seen.toUtf8().constData() : "");
     std::fflush(stdout);
+}
+
+void check(bool passed, const char *what, const QString &seen = {})
+{
+    check(passed, QString::fromUtf8(what), seen);
 }
 
 // Runs the event loop until the condition holds, for at most the limit.
@@ -120,11 +129,11 @@ void with_the_tools_beside_it()
     Window window;
     check(QDir::toNativeSeparators(window.gui->yt_dlp_path) ==
               QDir::toNativeSeparators(beside + u"/yt-dlp.exe"_s),
-          "yt-dlp.exe beside the program is the one it runs", window.gui->yt_dlp_path);
+          u"yt-dlp.exe beside the program is the one it runs"_s, window.gui->yt_dlp_path);
     check(wait_until([&] { return !window.gui->yt_dlp_version.isEmpty(); }),
           "the version check answers", window.log_text());
     check(!window.log_text().contains(u"Warning"_s) && window.gui->tools_frame->isHidden(),
-          "no warning and no offer", window.log_text());
+          u"no warning and no offer"_s, window.log_text());
 
     QTemporaryDir dir;
     const QString folder = dir.filePath(u"downloads"_s);
@@ -136,33 +145,33 @@ void with_the_tools_beside_it()
           "a whole download ends, with its box", window.log_text());
     check(boxes.seen.size() == 1 && boxes.seen.first().title == u"Success"_s &&
               boxes.seen.first().text == u"All 1 videos downloaded successfully!"_s,
-          "the box says it succeeded", boxes.seen.isEmpty() ? QString() : boxes.seen.first().text);
+          u"the box says it succeeded"_s,
+          boxes.seen.isEmpty() ? QString() : boxes.seen.first().text);
     for (const QString &line :
          {u"[1/1] Starting video download: "_s + url,
           u"[download] 50.0% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s,
           u"converting in a child of the tool"_s, u"console window: none"_s,
           u"PYTHONIOENCODING=utf-8"_s, u"✓ Successfully downloaded: "_s + url})
-        check(window.logged(line), qPrintable(u"the log holds \""_s + line + u'"'),
-              window.log_text());
+        check(window.logged(line), u"the log holds \""_s + line + u'"', window.log_text());
     check(window.gui->progress_bar->value() == window.gui->progress_bar->maximum(),
-          "the bar is full");
-    check(window.gui->status_var.get() == u"Completed: 1/1 downloads successful"_s, "the summary",
-          window.gui->status_var.get());
+          u"the bar is full"_s);
+    check(window.gui->status_var.get() == u"Completed: 1/1 downloads successful"_s,
+          u"the summary"_s, window.gui->status_var.get());
     const QStringList files = QDir(folder).entryList({u"*.mp4"_s}, QDir::Files);
     QFile file(files.size() == 1 ? QDir(folder).filePath(files.first()) : QString());
     check(file.open(QIODevice::ReadOnly) && file.readAll() == "media\n",
-          "the file the tool wrote is in the folder", files.join(u", "_s));
+          u"the file the tool wrote is in the folder"_s, files.join(u", "_s));
 
     boxes.seen.clear();
     window.gui->url_var.set(url_start + u"fail"_s);
     window.gui->download_btn->click();
     check(wait_until([&] { return window.idle() && !boxes.seen.isEmpty(); }),
           "a failed download ends, with its box", window.log_text());
-    check(!boxes.seen.isEmpty() && boxes.seen.first().title == u"Error"_s, "the box says it failed",
-          boxes.seen.isEmpty() ? QString() : boxes.seen.first().title);
+    check(!boxes.seen.isEmpty() && boxes.seen.first().title == u"Error"_s,
+          u"the box says it failed"_s, boxes.seen.isEmpty() ? QString() : boxes.seen.first().title);
     check(window.logged(u"ERROR: [fake] abc: this video is unavailable"_s) &&
               window.gui->progress_bar->value() == 0,
-          "the tool's error is in the log and the bar empty", window.log_text());
+          u"the tool's error is in the log and the bar empty"_s, window.log_text());
 
     boxes.seen.clear();
     window.gui->url_var.set(url_start + u"hang"_s);
@@ -172,11 +181,11 @@ void with_the_tools_beside_it()
     check(wait_until([&] { return window.idle(); }), "Stop ends the run",
           window.gui->status_var.get());
     check(window.gui->status_var.get() == u"Stopped: 0 downloads successful"_s,
-          "the summary says it stopped", window.gui->status_var.get());
+          u"the summary says it stopped"_s, window.gui->status_var.get());
     check(wait_until([] { return tools_running() == 0; }, 5'000),
           "no process of the run is left after Stop",
           QString::number(tools_running()) + u" running"_s);
-    check(boxes.seen.isEmpty(), "no box after Stop");
+    check(boxes.seen.isEmpty(), u"no box after Stop"_s);
 
     window.gui->url_var.set(url_start + u"hang"_s);
     window.gui->download_btn->click();
@@ -191,11 +200,80 @@ void without_the_tools()
 {
     Window window;
     check(window.logged(u"Warning: yt-dlp.exe not found in application directory"_s),
-          "the warning of a missing tool", window.log_text());
+          u"the warning of a missing tool"_s, window.log_text());
+    check(window.log_text().contains(u"Warning: no ffmpeg.exe beside the program or on the PATH"_s),
+          "the warning of a missing ffmpeg", window.log_text());
     check(wait_until([&] { return window.gui->tools_frame->isVisible(); }) &&
               window.gui->get_tools_btn->isVisible() &&
               window.gui->get_tools_btn->text() == u"&Get the current yt-dlp"_s,
           "the offer to get it", window.gui->get_tools_btn->text());
+}
+
+// The getter, against the loopback release server check_windows_bundle.sh serves: its
+// sources in the arguments, in ToolSources' order.
+void getting_the_tools(const QStringList &given)
+{
+    const QString beside = QCoreApplication::applicationDirPath();
+    QFile key(given.value(1));
+    ToolSources sources;
+    sources.yt_dlp_releases = QUrl(given.value(0));
+    sources.yt_dlp_asset = u"yt-dlp.exe"_s;
+    sources.release_key = key.open(QIODevice::ReadOnly) ? key.readAll() : QByteArray();
+    sources.release_key_fingerprint = given.value(2);
+    sources.deno_version = u"2.9.1"_s;
+    sources.deno_zip = QUrl(given.value(3));
+    sources.deno_zip_sha256 = given.value(4).toLatin1();
+    sources.deno_entry = u"deno.exe"_s;
+    sources.deno_entry_sha256 = given.value(5).toLatin1();
+    sources.allowed_hosts = {u"127.0.0.1"_s};
+    sources.trusted_certificates = QSslCertificate::fromPath(given.value(6));
+
+    // Schannel takes no certificate authority from the program's TLS settings: the test's is
+    // made one of this wine prefix's roots, as a test CA is installed on Windows.
+    const QByteArray ca = sources.trusted_certificates.value(0).toDer();
+    const HCERTSTORE roots =
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+    check(roots && CertAddEncodedCertificateToStore(
+                       roots, X509_ASN_ENCODING, reinterpret_cast<const BYTE *>(ca.data()),
+                       DWORD(ca.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr),
+          u"the test's certificate authority is trusted in this prefix"_s);
+    CertCloseStore(roots, 0);
+
+    Boxes boxes;
+    Window window;
+    window.gui->tool_sources = sources;
+    check(wait_until([&] { return window.gui->get_tools_btn->isVisible(); }),
+          "the offer to get the tools", window.log_text());
+    window.gui->get_tools_btn->click();
+    check(wait_until([&] { return window.gui->tools_frame->isHidden(); }, 30'000),
+          "the tools are got", window.log_text());
+    check(boxes.seen.size() == 1 && boxes.seen.first().title == u"Get the Current Tools"_s,
+          u"the question was asked, and only it"_s,
+          boxes.seen.isEmpty() ? QString() : boxes.seen.last().text);
+    for (const QString &line : {u"Verified: signed by the yt-dlp release key "_s +
+                                    given.value(2).left(4) + u"…"_s + given.value(2).right(4),
+                                u"Verified: deno 2.9.1 matches its pinned SHA-256"_s})
+        check(window.logged(line), u"the log holds \""_s + line + u'"', window.log_text());
+    for (const char *name : {"yt-dlp.exe", "deno.exe"})
+        check(QFileInfo(beside + u'/' + QLatin1StringView(name)).isFile(),
+              QLatin1StringView(name) + u" is beside the program"_s);
+    check(QDir::toNativeSeparators(window.gui->yt_dlp_path) ==
+              QDir::toNativeSeparators(beside + u"/yt-dlp.exe"_s),
+          u"the window runs the yt-dlp got"_s, window.gui->yt_dlp_path);
+
+    QTemporaryDir dir;
+    window.gui->download_folder.set(dir.filePath(u"downloads"_s));
+    boxes.seen.clear();
+    window.gui->url_var.set(url_start + u"ok"_s);
+    window.gui->download_btn->click();
+    check(wait_until([&] { return window.idle() && !boxes.seen.isEmpty(); }),
+          "the next download ends, with its box", window.log_text());
+    check(!boxes.seen.isEmpty() && boxes.seen.first().title == u"Success"_s,
+          u"the next download succeeds with them"_s, window.log_text());
+    const QString runtime = u"JavaScript runtime: deno:"_s;
+    check(window.logged(runtime + QDir::toNativeSeparators(beside + u"/deno.exe"_s)) ||
+              window.logged(runtime + beside + u"/deno.exe"_s),
+          u"the deno got is the tool's runtime"_s, window.log_text());
 }
 
 } // namespace
@@ -212,8 +290,10 @@ int main(int argc, char *argv[])
         with_the_tools_beside_it();
     else if (which == u"alone")
         without_the_tools();
+    else if (which == u"getter")
+        getting_the_tools(QCoreApplication::arguments().mid(2));
     else
-        check(false, "which checks: beside or alone", which);
+        check(false, u"which checks: beside or alone"_s, which);
     std::printf("%d failed\n", failures);
     return failures == 0 ? 0 : 1;
 }

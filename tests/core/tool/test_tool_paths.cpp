@@ -26,6 +26,20 @@ void TestToolPaths::locating_the_tools()
     QCOMPARE(missing.instead,
              u"No yt-dlp on the PATH either: every download will fail until one is installed."_s);
     QCOMPARE(missing.ffmpeg_path, dir.filePath(u"ffmpeg"_s));
+    QCOMPARE(
+        missing.ffmpeg_warning,
+        u"Warning: no ffmpeg beside the program or on the PATH: yt-dlp cannot merge or convert what it downloads, and MP4 and MP3 downloads will fail. Get ffmpeg (see \"Where the tools come from\" in the README) and put ffmpeg beside the program."_s);
+    // An ffmpeg on the PATH or beside the program is one yt-dlp finds.
+    const QString ffmpeg_on_path = path_folder.filePath(u"ffmpeg"_s);
+    QVERIFY(write_file(ffmpeg_on_path, "#!/bin/sh\n"));
+    QVERIFY(QFile::setPermissions(ffmpeg_on_path, QFile::ReadOwner | QFile::ExeOwner));
+    QCOMPARE(locate_tools(dir.path(), tools.path(), {path_folder.path()}).ffmpeg_warning,
+             QString());
+    QVERIFY(QFile::remove(ffmpeg_on_path));
+    QVERIFY(write_file(dir.filePath(u"ffmpeg"_s), {}));
+    QCOMPARE(locate_tools(dir.path(), tools.path(), {path_folder.path()}).ffmpeg_warning,
+             QString());
+    QVERIFY(QFile::remove(dir.filePath(u"ffmpeg"_s)));
 
     // The one the system would start instead is named.
     const QString on_path = path_folder.filePath(u"yt-dlp"_s);

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Builds the portable Windows folder (scripts/windows-bundle) and runs it under wine,
+# offscreen, in a prefix made fresh for it: the real window with the Windows stand-in as
+# yt-dlp.exe and deno.exe beside the program, and without them; the build's own signature
+# check against signatures gpg made; the tool getter against a release server on
+# 127.0.0.1, then a download with what it got (wine_window.cpp and openpgp_rows.cpp say
+# what each checks). Skips, saying why, where the Qt for Windows or the cross tools are
+# missing.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/../.." && pwd)
+skip() { echo "SKIP: $*"; exit 77; }
+qt=${VELSAMO_QT_MINGW:-$src/../shared/tools/qt6-mingw}
+[ -f "$qt/toolchain.cmake" ] || skip "no Qt for Windows at $qt"
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "no MinGW-w64 (Debian's g++-mingw-w64-x86-64-posix)"
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo "$(dirname "$wine")/wineserver")
+[ -x "$wine" ] || skip "no wine64 (Debian's wine64)"
+
+"$src/scripts/windows-bundle" "$qt" >/dev/null
+build=$src/build/windows/build
+cmake --build "$build" --target wine_window standin-yt-dlp openpgp_rows >/dev/null
+built=$build/tests/windows
+
+work=$(mktemp -d)
+server=
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export GNUPGHOME="$work/gnupg"
+trap '[ -z "$server" ] || kill "$server"; "$wineserver" -k 2>/dev/null || true
+      gpgconf --kill gpg-agent 2>/dev/null || true; rm -rf "$work"' EXIT
+for layout in beside alone getter; do
+    cp -r "$src/build/windows/bundle" "$work/$layout"
+    cp "$built/wine_window.exe" "$built/openpgp_rows.exe" "$work/$layout/"
+    # The bundle draws on the screen; the tests on none.
+    cp "$qt/plugins/platforms/qoffscreen.dll" "$work/$layout/platforms/"
+done
+cp "$built/standin-yt-dlp.exe" "$work/beside/yt-dlp.exe"
+cp "$built/standin-yt-dlp.exe" "$work/beside/deno.exe"
+
+"$wine" wineboot --init >/dev/null 2>&1
+# wine hands the program no variable named QT_*: these reach it without their WINE prefix.
+export WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
+status=0
+# A crash is no exit code under wine: only the driver's last line says all ran.
+run() { # FOLDER PROGRAM ARGUMENT...
+    local folder=$1
+    shift
+    (cd "$folder" && timeout 120 "$wine" "$@" 2>&1) | tee "$work/out" || true
+    [ "$(tr -d '\r' <"$work/out" | grep -v '^$' | tail -n 1)" = "0 failed" ] || status=1
+}
+
+for layout in beside alone; do
+    echo "== the window, the tools $layout"
+    # Started from its own folder, as a double click starts it.
+    run "$work/$layout" wine_window.exe "$layout"
+done
+
+echo "== the signature check"
+keys=$work/keys
+mkdir -p "$keys" "$GNUPGHOME"
+chmod 700 "$GNUPGHOME"
+gpg_as() { # HOME ARGUMENT...
+    local home=$keys/$1
+    shift
+    mkdir -p "$home" && chmod 700 "$home"
+    gpg --homedir "$home" --batch --pinentry-mode loopback --passphrase '' "$@" 2>/dev/null
+}
+fingerprint() { gpg_as "$1" --with-colons --list-keys | awk -F: '/^fpr/ { print $10; exit }'; }
+# RSA, as the yt-dlp release key is; the foreign key too; and one of a kind not taken.
+gpg_as release --quick-gen-key "Release test <release@test.invalid>" rsa3072 sign never
+gpg_as foreign --quick-gen-key "Foreign <foreign@test.invalid>" rsa3072 sign never
+gpg_as edwards --quick-gen-key "Edwards <edwards@test.invalid>" ed25519 sign never
+gpg_as release --armor --export >"$keys/release.asc"
+gpg_as edwards --armor --export >"$keys/edwards.asc"
+release_fpr=$(fingerprint release)
+cd "$keys"
+printf '%s  yt-dlp.exe\n' "$(sha256sum "$built/standin-yt-dlp.exe" | cut -d' ' -f1)" >sums
+sed 's/^./0/' sums >changed
+gpg_as release --digest-algo SHA256 --detach-sign -o sha256.sig sums
+gpg_as release --digest-algo SHA512 --detach-sign -o sha512.sig sums
+gpg_as release --textmode --detach-sign -o text.sig sums
+gpg_as release --armor --detach-sign -o armored.sig sums
+gpg_as foreign --detach-sign -o foreign.sig sums
+gpg_as edwards --detach-sign -o edwards.sig sums
+# A byte of the signature's value changed: its first two bytes of hash still match.
+python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[-5] ^= 1; open(sys.argv[2], "wb").write(d)' \
+    sha256.sig damaged.sig
+no="not signed by the yt-dlp release key"
+run "$keys" "$work/alone/openpgp_rows.exe" release.asc "$release_fpr" \
+    sha256.sig sums valid sha512.sig sums valid sha256.sig changed "$no" damaged.sig sums "$no" \
+    foreign.sig sums "$no" text.sig sums "$no" armored.sig sums "$no" edwards.sig sums "$no"
+run "$keys" "$work/alone/openpgp_rows.exe" release.asc "$(fingerprint foreign)" \
+    sha256.sig sums "the pinned key is not the one its fingerprint names"
+run "$keys" "$work/alone/openpgp_rows.exe" edwards.asc "$(fingerprint edwards)" \
+    edwards.sig sums "the pinned key is not a version 4 RSA key"
+# The program's own pinned key is read as the RSA key it is.
+sed -n '/BEGIN PGP PUBLIC KEY BLOCK/,/END PGP PUBLIC KEY BLOCK/p' "$src/tool/release_key.cpp" >yt-dlp.asc
+run "$keys" "$work/alone/openpgp_rows.exe" yt-dlp.asc AC0CBBE6848D6A873464AF4E57CF65933B5A7581 \
+    sha256.sig sums "$no"
+
+echo "== the tool getter, then a download with what it got"
+# GitHub's release layout on 127.0.0.1, over HTTPS with a certificate authority of this test.
+serve=$work/serve
+tag=$(date +%Y.%m.%d)
+download=$serve/root/yt-dlp/releases/download/$tag
+mkdir -p "$download" "$serve/root/deno"
+cd "$serve"
+openssl ecparam -name prime256v1 -out ec.param
+openssl req -x509 -newkey ec:ec.param -nodes -keyout ca.key -out ca.pem -days 2 \
+    -subj "/CN=Release test CA" 2>/dev/null
+openssl req -newkey ec:ec.param -nodes -keyout server.key -out server.csr -subj /CN=127.0.0.1 2>/dev/null
+echo subjectAltName=IP:127.0.0.1 >san.ext
+openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem \
+    -days 2 -extfile san.ext 2>/dev/null
+echo "$tag" >root/yt-dlp/releases/latest-tag
+cp "$built/standin-yt-dlp.exe" "$download/yt-dlp.exe"
+cp "$keys/sums" "$download/SHA2-256SUMS"
+cp "$keys/sha256.sig" "$download/SHA2-256SUMS.sig"
+cp "$built/standin-yt-dlp.exe" deno.exe
+python3 -c 'import zipfile, sys; zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED).write("deno.exe")' \
+    root/deno/deno.zip
+exec 3< <(exec python3 "$src/tests/support/release_server.py" "$serve/root" server.pem server.key)
+server=$!
+read -r -t 10 -u 3 _ port || { echo "FAIL: the release server did not start"; exit 1; }
+address=https://127.0.0.1:$port
+run "$work/getter" wine_window.exe getter "$address/yt-dlp/releases" "Z:$keys/release.asc" \
+    "$release_fpr" "$address/deno/deno.zip" "$(sha256sum root/deno/deno.zip | cut -d' ' -f1)" \
+    "$(sha256sum deno.exe | cut -d' ' -f1)" "Z:$serve/ca.pem"
+exit $status
