@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the portable Windows folder (scripts/windows-bundle) and runs it under wine,
 # offscreen, in a prefix made fresh for it: the real window with the Windows stand-in as
-# yt-dlp.exe and deno.exe beside the program, and without them; the build's own signature
-# check against signatures gpg made; the tool getter against a release server on
+# yt-dlp.exe, deno.exe and ffmpeg.exe beside the program, and without them; the build's own
+# signature check against signatures gpg made; the tool getter against a release server on
 # 127.0.0.1, then a download with what it got (wine_window.cpp and openpgp_rows.cpp say
 # what each checks). Skips, saying why, where the Qt for Windows or the cross tools are
 # missing.
@@ -35,6 +35,8 @@ for layout in beside alone getter; do
 done
 cp "$built/standin-yt-dlp.exe" "$work/beside/yt-dlp.exe"
 cp "$built/standin-yt-dlp.exe" "$work/beside/deno.exe"
+# Only found, never run: yt-dlp is told where it is.
+cp "$built/standin-yt-dlp.exe" "$work/beside/ffmpeg.exe"
 
 "$wine" wineboot --init >/dev/null 2>&1
 # wine hands the program no variable named QT_*: these reach it without their WINE prefix.

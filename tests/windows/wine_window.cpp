@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -201,6 +202,10 @@ void without_the_tools()
     Window window;
     check(window.logged(u"Warning: yt-dlp.exe not found in application directory"_s),
           u"the warning of a missing tool"_s, window.log_text());
+    const QString downloads =
+        QDir::toNativeSeparators(QDir::homePath() + u"/Downloads/YouTube Videos"_s);
+    check(window.gui->folder_entry->text() == downloads, "the folder is the user's Downloads",
+          window.gui->folder_entry->text() + u" against "_s + downloads);
     check(window.log_text().contains(u"Warning: no ffmpeg.exe beside the program or on the PATH"_s),
           "the warning of a missing ffmpeg", window.log_text());
     check(wait_until([&] { return window.gui->tools_frame->isVisible(); }) &&
