@@ -19,10 +19,10 @@ wineserver=$(command -v wineserver || echo "$(dirname "$wine")/wineserver")
 "$src/scripts/windows-bundle" "$qt" >/dev/null
 # A desktop program, which opens no console window, carrying its icon for Explorer.
 exe=$src/build/windows/bundle/velsamo-downloader.exe
-x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Subsystem.*(Windows GUI)' ||
+headers=$(x86_64-w64-mingw32-objdump -p -h "$exe")
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
     { echo "FAIL: velsamo-downloader.exe is not a GUI executable"; exit 1; }
-x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' ||
-    { echo "FAIL: velsamo-downloader.exe carries no icon"; exit 1; }
+grep -q '\.rsrc' <<<"$headers" || { echo "FAIL: velsamo-downloader.exe carries no icon"; exit 1; }
 build=$src/build/windows/build
 cmake --build "$build" --target wine_window standin-yt-dlp openpgp_rows >/dev/null
 built=$build/tests/windows

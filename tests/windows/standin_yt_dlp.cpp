@@ -121,7 +121,8 @@ int succeed(const Arguments &arguments)
     for (const char *percent : {"0.0%", "25.5%", "50.0%", "100.0%"})
         say(std::string("\r[download] ") + percent + " of ~ 1.00MiB at 1.00MiB/s ETA 00:01");
     say("\r[download] 100% of 1.00MiB in 00:00:00 at 1.00MiB/s\n");
-    // What the program hands every child, as the tool sees it.
+    // What the program hands every child, as the tool sees it. (Wine gives no child a console
+    // window, whatever its flags: only Windows tells a missing CREATE_NO_WINDOW here.)
     say("console window: " + std::string(GetConsoleWindow() ? "shown" : "none") + "\n");
     say("PYTHONIOENCODING=" + utf8(variable(L"PYTHONIOENCODING")) + "\n");
     say("JavaScript runtime: " + utf8(arguments.js_runtimes) + "\n");

@@ -1,9 +1,10 @@
 // The real window of the Windows build, run under wine from the portable folder, with the
-// Windows stand-in as yt-dlp.exe and deno.exe beside it (check_windows_bundle.sh lays it out).
-// There is no Qt Test for Windows here, so this is a small driver of its own: each check
-// prints PASS or FAIL with what it saw, every wait has a limit, and the exit code counts the
-// failures. "beside" runs the window with the tools beside it; "alone" without them;
-// "getter" gets them, then downloads with them.
+// Windows stand-in as yt-dlp.exe, deno.exe and ffmpeg.exe beside it (check_windows_bundle.sh
+// lays it out). There is no Qt Test for Windows here, so this is a small driver of its own:
+// each check prints PASS or FAIL with what it saw, every wait has a limit, and the exit code
+// counts the failures. Like the program, it is a desktop executable, with no console of its
+// own for its children to share. "beside" runs the window with the tools beside it;
+// "alone" without them; "getter" gets them, then downloads with them.
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/program_window.h"
 #include "downloader_gui/youtube_downloader_gui.h"
