@@ -22,7 +22,9 @@ exe=$src/build/windows/bundle/velsamo-downloader.exe
 headers=$(x86_64-w64-mingw32-objdump -p -h "$exe")
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
     { echo "FAIL: velsamo-downloader.exe is not a GUI executable"; exit 1; }
-grep -q '\.rsrc' <<<"$headers" || { echo "FAIL: velsamo-downloader.exe carries no icon"; exit 1; }
+# Under the name Qt's Windows platform gives its windows.
+grep -q 'name: .*: IDI_ICON1,' <<<"$headers" ||
+    { echo "FAIL: velsamo-downloader.exe carries no icon IDI_ICON1"; exit 1; }
 build=$src/build/windows/build
 cmake --build "$build" --target wine_window standin-yt-dlp openpgp_rows >/dev/null
 built=$build/tests/windows
