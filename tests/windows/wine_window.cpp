@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -132,6 +133,9 @@ void with_the_tools_beside_it()
     check(QDir::toNativeSeparators(window.gui->yt_dlp_path) ==
               QDir::toNativeSeparators(beside + u"/yt-dlp.exe"_s),
           u"yt-dlp.exe beside the program is the one it runs"_s, window.gui->yt_dlp_path);
+    // Started from its own folder, as a double click starts it.
+    check(!window.root.windowIcon().pixmap(32, 32).isNull(),
+          "the window's icon is icon.ico of the working folder");
     check(wait_until([&] { return !window.gui->yt_dlp_version.isEmpty(); }),
           "the version check answers", window.log_text());
     check(!window.log_text().contains(u"Warning"_s) && window.gui->tools_frame->isHidden(),
