@@ -19,11 +19,18 @@ QString extract_only_entry(const QString &zip_path, const QString &entry_name,
     QZipReader zip(zip_path);
     if (!zip.isReadable() || zip.status() != QZipReader::NoError)
         return u"unreadable archive"_s;
-    for (const QZipReader::FileInfo &entry : zip.fileInfoList()) {
-        if (entry.filePath != entry_name || !entry.isFile || zip.count() != 1)
-            return u"the archive holds \"%1\", not only \"%2\""_s.arg(entry.filePath, entry_name);
+    // Qt's reader gives each name cleaned ("../deno.exe" reads as "deno.exe"); that is
+    // harmless here, as the entry goes only to out_path and must match its pin.
+    const QList<QZipReader::FileInfo> entries = zip.fileInfoList();
+    for (const QZipReader::FileInfo &entry : entries) {
+        if (entry.filePath != entry_name || entries.size() > 1)
+            return u"the archive holds \"%1\", not only \"%2\""_s.arg(
+                entry.filePath != entry_name ? entry.filePath : entries.last().filePath,
+                entry_name);
+        if (!entry.isFile)
+            return u"the archive's \"%1\" is not a plain file"_s.arg(entry.filePath);
     }
-    if (zip.count() != 1)
+    if (entries.isEmpty())
         return u"the archive holds no \"%1\""_s.arg(entry_name);
     const QByteArray data = zip.fileData(entry_name);
     if (zip.status() != QZipReader::NoError)

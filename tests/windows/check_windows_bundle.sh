@@ -3,7 +3,7 @@
 # offscreen, in a prefix made fresh for it: the real window with the Windows stand-in as
 # yt-dlp.exe, deno.exe and ffmpeg.exe beside the program, and without them; the build's own
 # signature check against signatures gpg made; the tool getter against a release server on
-# 127.0.0.1, then a download with what it got (wine_window.cpp and openpgp_rows.cpp say
+# 127.0.0.1, then a download with what it got (wine_window.cpp and core_rows.cpp say
 # what each checks). Skips, saying why, where the Qt for Windows or the cross tools are
 # missing.
 set -euo pipefail
@@ -26,7 +26,7 @@ grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
 grep -q 'name: .*: IDI_ICON1,' <<<"$headers" ||
     { echo "FAIL: velsamo-downloader.exe carries no icon IDI_ICON1"; exit 1; }
 build=$src/build/windows/build
-cmake --build "$build" --target wine_window standin-yt-dlp openpgp_rows >/dev/null
+cmake --build "$build" --target wine_window standin-yt-dlp core_rows >/dev/null
 built=$build/tests/windows
 
 work=$(mktemp -d)
@@ -37,7 +37,7 @@ trap '[ -z "$server" ] || kill "$server"; "$wineserver" -k 2>/dev/null || true
       gpgconf --kill gpg-agent 2>/dev/null || true; rm -rf "$work"' EXIT
 for layout in beside alone getter; do
     cp -r "$src/build/windows/bundle" "$work/$layout"
-    cp "$built/wine_window.exe" "$built/openpgp_rows.exe" "$work/$layout/"
+    cp "$built/wine_window.exe" "$built/core_rows.exe" "$work/$layout/"
     # The bundle draws on the screen; the tests on none.
     cp "$qt/plugins/platforms/qoffscreen.dll" "$work/$layout/platforms/"
 done
@@ -95,17 +95,45 @@ gpg_as edwards --detach-sign -o edwards.sig sums
 python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[-5] ^= 1; open(sys.argv[2], "wb").write(d)' \
     sha256.sig damaged.sig
 no="not signed by the yt-dlp release key"
-run "$keys" "$work/alone/openpgp_rows.exe" release.asc "$release_fpr" \
+run "$keys" "$work/alone/core_rows.exe" signature release.asc "$release_fpr" \
     sha256.sig sums valid sha512.sig sums valid sha256.sig changed "$no" damaged.sig sums "$no" \
     foreign.sig sums "$no" text.sig sums "$no" armored.sig sums "$no" edwards.sig sums "$no"
-run "$keys" "$work/alone/openpgp_rows.exe" release.asc "$(fingerprint foreign)" \
+run "$keys" "$work/alone/core_rows.exe" signature release.asc "$(fingerprint foreign)" \
     sha256.sig sums "the pinned key is not the one its fingerprint names"
-run "$keys" "$work/alone/openpgp_rows.exe" edwards.asc "$(fingerprint edwards)" \
+run "$keys" "$work/alone/core_rows.exe" signature edwards.asc "$(fingerprint edwards)" \
     edwards.sig sums "the pinned key is not a version 4 RSA key"
 # The program's own pinned key is read as the RSA key it is.
 sed -n '/BEGIN PGP PUBLIC KEY BLOCK/,/END PGP PUBLIC KEY BLOCK/p' "$src/tool/release_key.cpp" >yt-dlp.asc
-run "$keys" "$work/alone/openpgp_rows.exe" yt-dlp.asc AC0CBBE6848D6A873464AF4E57CF65933B5A7581 \
+run "$keys" "$work/alone/core_rows.exe" signature yt-dlp.asc AC0CBBE6848D6A873464AF4E57CF65933B5A7581 \
     sha256.sig sums "$no"
+
+echo "== deno's zip taken apart"
+zips=$work/zips
+mkdir -p "$zips"
+cd "$zips"
+python3 - <<'PYTHON'
+import zipfile
+def make(name, *entries):
+    with zipfile.ZipFile(name, "w", zipfile.ZIP_DEFLATED) as archive:
+        for entry in entries:
+            archive.writestr(entry, "deno, or not" if not entry.endswith("/") else "")
+make("good.zip", "deno.exe")
+make("another.zip", "deno.exe", "other.dll")
+make("folder.zip", "../deno.exe")
+make("inside.zip", "bin/deno.exe")
+make("folder-entry.zip", "deno.exe/")
+make("empty.zip")
+PYTHON
+echo "not a zip" >garbage.zip
+only='the archive holds "%s", not only "deno.exe"'
+# Qt's reader cleans "../deno.exe" to "deno.exe": taken, harmlessly, as the entry goes to the
+# program's own path and must match its pin. A file that is no zip reads as an empty one.
+none='the archive holds no "deno.exe"'
+run "$zips" "$work/alone/core_rows.exe" zip good.zip deno.exe valid folder.zip deno.exe valid \
+    another.zip deno.exe "$(printf "$only" other.dll)" \
+    inside.zip deno.exe "$(printf "$only" bin/deno.exe)" \
+    folder-entry.zip deno.exe 'the archive'"'"'s "deno.exe" is not a plain file' \
+    empty.zip deno.exe "$none" garbage.zip deno.exe "$none"
 
 echo "== the tool getter, then a download with what it got"
 # GitHub's release layout on 127.0.0.1, over HTTPS with a certificate authority of this test.

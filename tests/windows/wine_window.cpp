@@ -109,6 +109,8 @@ private:
     QTimer timer_;
 };
 
+const QString url_start = u"https://www.youtube.com/watch?v="_s;
+
 struct Window {
     QWidget root;
     std::unique_ptr<YouTubeDownloaderGUI> gui = open_program_window(root);
@@ -121,9 +123,25 @@ struct Window {
     QString log_text() const { return log().join(u"\n  "_s); }
     bool logged(const QString &line) const { return log().contains(line); }
     bool idle() const { return gui->download_btn->isEnabled() && !gui->is_downloading; }
+    // Starts a download of the stand-in's mode, as the button does.
+    void start(const QString &mode)
+    {
+        gui->url_var.set(url_start + mode);
+        gui->download_btn->click();
+    }
+    // A download of that mode, to its end and its box.
+    bool run_to_its_box(Boxes &boxes, const QString &mode)
+    {
+        boxes.seen.clear();
+        start(mode);
+        return wait_until([&] { return idle() && !boxes.seen.isEmpty(); });
+    }
+    void check_logged(const QStringList &lines) const
+    {
+        for (const QString &line : lines)
+            check(logged(line), u"the log holds \""_s + line + u'"', log_text());
+    }
 };
-
-const QString url_start = u"https://www.youtube.com/watch?v="_s;
 
 void with_the_tools_beside_it()
 {
@@ -132,69 +150,59 @@ void with_the_tools_beside_it()
     Window window;
     check(QDir::toNativeSeparators(window.gui->yt_dlp_path) ==
               QDir::toNativeSeparators(beside + u"/yt-dlp.exe"_s),
-          u"yt-dlp.exe beside the program is the one it runs"_s, window.gui->yt_dlp_path);
+          "yt-dlp.exe beside the program is the one it runs", window.gui->yt_dlp_path);
     // Started from its own folder, as a double click starts it.
     check(!window.root.windowIcon().pixmap(32, 32).isNull(),
           "the window's icon is icon.ico of the working folder");
     check(wait_until([&] { return !window.gui->yt_dlp_version.isEmpty(); }),
           "the version check answers", window.log_text());
     check(!window.log_text().contains(u"Warning"_s) && window.gui->tools_frame->isHidden(),
-          u"no warning and no offer"_s, window.log_text());
+          "no warning and no offer", window.log_text());
 
     QTemporaryDir dir;
     const QString folder = dir.filePath(u"downloads"_s);
     window.gui->download_folder.set(folder);
     const QString url = url_start + u"ok"_s;
-    window.gui->url_var.set(url);
-    window.gui->download_btn->click();
-    check(wait_until([&] { return window.idle() && !boxes.seen.isEmpty(); }),
-          "a whole download ends, with its box", window.log_text());
+    check(window.run_to_its_box(boxes, u"ok"_s), "a whole download ends, with its box",
+          window.log_text());
     check(boxes.seen.size() == 1 && boxes.seen.first().title == u"Success"_s &&
               boxes.seen.first().text == u"All 1 videos downloaded successfully!"_s,
-          u"the box says it succeeded"_s,
-          boxes.seen.isEmpty() ? QString() : boxes.seen.first().text);
-    for (const QString &line :
-         {u"[1/1] Starting video download: "_s + url,
-          u"[download] 50.0% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s,
-          u"converting in a child of the tool"_s, u"console window: none"_s,
-          u"PYTHONIOENCODING=utf-8"_s, u"✓ Successfully downloaded: "_s + url})
-        check(window.logged(line), u"the log holds \""_s + line + u'"', window.log_text());
+          "the box says it succeeded", boxes.seen.value(0).text);
+    window.check_logged({u"[1/1] Starting video download: "_s + url,
+                         u"[download] 50.0% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s,
+                         u"converting in a child of the tool"_s, u"console window: none"_s,
+                         u"PYTHONIOENCODING=utf-8"_s, u"✓ Successfully downloaded: "_s + url});
     check(window.gui->progress_bar->value() == window.gui->progress_bar->maximum(),
-          u"the bar is full"_s);
-    check(window.gui->status_var.get() == u"Completed: 1/1 downloads successful"_s,
-          u"the summary"_s, window.gui->status_var.get());
+          "the bar is full");
+    check(window.gui->status_var.get() == u"Completed: 1/1 downloads successful"_s, "the summary",
+          window.gui->status_var.get());
     const QStringList files = QDir(folder).entryList({u"*.mp4"_s}, QDir::Files);
     QFile file(files.size() == 1 ? QDir(folder).filePath(files.first()) : QString());
     check(file.open(QIODevice::ReadOnly) && file.readAll() == "media\n",
-          u"the file the tool wrote is in the folder"_s, files.join(u", "_s));
+          "the file the tool wrote is in the folder", files.join(u", "_s));
 
-    boxes.seen.clear();
-    window.gui->url_var.set(url_start + u"fail"_s);
-    window.gui->download_btn->click();
-    check(wait_until([&] { return window.idle() && !boxes.seen.isEmpty(); }),
-          "a failed download ends, with its box", window.log_text());
-    check(!boxes.seen.isEmpty() && boxes.seen.first().title == u"Error"_s,
-          u"the box says it failed"_s, boxes.seen.isEmpty() ? QString() : boxes.seen.first().title);
+    check(window.run_to_its_box(boxes, u"fail"_s), "a failed download ends, with its box",
+          window.log_text());
+    check(!boxes.seen.isEmpty() && boxes.seen.first().title == u"Error"_s, "the box says it failed",
+          boxes.seen.value(0).title);
     check(window.logged(u"ERROR: [fake] abc: this video is unavailable"_s) &&
               window.gui->progress_bar->value() == 0,
-          u"the tool's error is in the log and the bar empty"_s, window.log_text());
+          "the tool's error is in the log and the bar empty", window.log_text());
 
     boxes.seen.clear();
-    window.gui->url_var.set(url_start + u"hang"_s);
-    window.gui->download_btn->click();
+    window.start(u"hang"_s);
     check(wait_until([&] { return tools_running() == 2; }), "the tool and its child run");
     window.gui->stop_btn->click();
     check(wait_until([&] { return window.idle(); }), "Stop ends the run",
           window.gui->status_var.get());
     check(window.gui->status_var.get() == u"Stopped: 0 downloads successful"_s,
-          u"the summary says it stopped"_s, window.gui->status_var.get());
+          "the summary says it stopped", window.gui->status_var.get());
     check(wait_until([] { return tools_running() == 0; }, 5'000),
           "no process of the run is left after Stop",
           QString::number(tools_running()) + u" running"_s);
-    check(boxes.seen.isEmpty(), u"no box after Stop"_s);
+    check(boxes.seen.isEmpty(), "no box after Stop");
 
-    window.gui->url_var.set(url_start + u"hang"_s);
-    window.gui->download_btn->click();
+    window.start(u"hang"_s);
     check(wait_until([&] { return tools_running() == 2; }), "the next run's tool and child run");
     window.root.close();
     check(wait_until([] { return tools_running() == 0; }, 5'000),
@@ -206,7 +214,7 @@ void without_the_tools()
 {
     Window window;
     check(window.logged(u"Warning: yt-dlp.exe not found in application directory"_s),
-          u"the warning of a missing tool"_s, window.log_text());
+          "the warning of a missing tool", window.log_text());
     const QString downloads =
         QDir::toNativeSeparators(QDir::homePath() + u"/Downloads/YouTube Videos"_s);
     check(window.gui->folder_entry->text() == downloads, "the folder is the user's Downloads",
@@ -246,7 +254,7 @@ void getting_the_tools(const QStringList &given)
     check(roots && CertAddEncodedCertificateToStore(
                        roots, X509_ASN_ENCODING, reinterpret_cast<const BYTE *>(ca.data()),
                        DWORD(ca.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr),
-          u"the test's certificate authority is trusted in this prefix"_s);
+          "the test's certificate authority is trusted in this prefix");
     CertCloseStore(roots, 0);
 
     Boxes boxes;
@@ -258,32 +266,27 @@ void getting_the_tools(const QStringList &given)
     check(wait_until([&] { return window.gui->tools_frame->isHidden(); }, 30'000),
           "the tools are got", window.log_text());
     check(boxes.seen.size() == 1 && boxes.seen.first().title == u"Get the Current Tools"_s,
-          u"the question was asked, and only it"_s,
-          boxes.seen.isEmpty() ? QString() : boxes.seen.last().text);
-    for (const QString &line : {u"Verified: signed by the yt-dlp release key "_s +
-                                    given.value(2).left(4) + u"…"_s + given.value(2).right(4),
-                                u"Verified: deno 2.9.1 matches its pinned SHA-256"_s})
-        check(window.logged(line), u"the log holds \""_s + line + u'"', window.log_text());
+          "the question was asked, and only it", boxes.seen.value(boxes.seen.size() - 1).text);
+    window.check_logged({u"Verified: signed by the yt-dlp release key "_s + given.value(2).left(4) +
+                             u"…"_s + given.value(2).right(4),
+                         u"Verified: deno 2.9.1 matches its pinned SHA-256"_s});
     for (const char *name : {"yt-dlp.exe", "deno.exe"})
         check(QFileInfo(beside + u'/' + QLatin1StringView(name)).isFile(),
               QLatin1StringView(name) + u" is beside the program"_s);
     check(QDir::toNativeSeparators(window.gui->yt_dlp_path) ==
               QDir::toNativeSeparators(beside + u"/yt-dlp.exe"_s),
-          u"the window runs the yt-dlp got"_s, window.gui->yt_dlp_path);
+          "the window runs the yt-dlp got", window.gui->yt_dlp_path);
 
     QTemporaryDir dir;
     window.gui->download_folder.set(dir.filePath(u"downloads"_s));
-    boxes.seen.clear();
-    window.gui->url_var.set(url_start + u"ok"_s);
-    window.gui->download_btn->click();
-    check(wait_until([&] { return window.idle() && !boxes.seen.isEmpty(); }),
-          "the next download ends, with its box", window.log_text());
+    check(window.run_to_its_box(boxes, u"ok"_s), "the next download ends, with its box",
+          window.log_text());
     check(!boxes.seen.isEmpty() && boxes.seen.first().title == u"Success"_s,
-          u"the next download succeeds with them"_s, window.log_text());
+          "the next download succeeds with them", window.log_text());
     const QString runtime = u"JavaScript runtime: deno:"_s;
     check(window.logged(runtime + QDir::toNativeSeparators(beside + u"/deno.exe"_s)) ||
               window.logged(runtime + beside + u"/deno.exe"_s),
-          u"the deno got is the tool's runtime"_s, window.log_text());
+          "the deno got is the tool's runtime", window.log_text());
 }
 
 } // namespace
