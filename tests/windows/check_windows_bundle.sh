@@ -84,7 +84,8 @@ gpg_as edwards --armor --export >"$keys/edwards.asc"
 release_fpr=$(fingerprint release)
 cd "$keys"
 printf '%s  yt-dlp.exe\n' "$(sha256sum "$built/standin-yt-dlp.exe" | cut -d' ' -f1)" >sums
-sed 's/^./0/' sums >changed
+# Changed by a line added: a first byte rewritten could happen to be the same.
+{ cat sums && printf '0000  deno.exe\n'; } >changed
 gpg_as release --digest-algo SHA256 --detach-sign -o sha256.sig sums
 gpg_as release --digest-algo SHA512 --detach-sign -o sha512.sig sums
 gpg_as release --textmode --detach-sign -o text.sig sums
