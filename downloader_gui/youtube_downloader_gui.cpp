@@ -720,14 +720,22 @@ void YouTubeDownloaderGUI::clear_fields()
 
 bool YouTubeDownloaderGUI::ensure_download_folder(const QString &folder)
 {
+    const QString named = QDir::toNativeSeparators(folder);
+    if (folder.isEmpty()) {
+        show_box(BoxKind::error, u"Error"_s,
+                 u"Cannot create download folder: no folder is given. Type one, or choose one "
+                 u"with Browse."_s);
+        return false;
+    }
     if (const QString error = create_download_folder(folder); !error.isEmpty()) {
-        show_box(BoxKind::error, u"Error"_s, u"Cannot create download folder: %1"_s.arg(error));
+        show_box(BoxKind::error, u"Error"_s,
+                 u"Cannot create download folder \"%1\": %2."_s.arg(named, error));
         return false;
     }
     // The tool would try three times and fail with its own words.
     if (const QString error = check_writable(folder); !error.isEmpty()) {
         show_box(BoxKind::error, u"Error"_s,
-                 u"Cannot write to the download folder: %1"_s.arg(error));
+                 u"Cannot write to the download folder \"%1\": %2."_s.arg(named, error));
         return false;
     }
     return true;

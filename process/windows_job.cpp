@@ -30,5 +30,5 @@ bool WindowsJob::add(DWORD pid)
 void WindowsJob::end()
 {
     if (job_)
-        TerminateJobObject(job_, 1);
+        TerminateJobObject(job_, ended_exit_code);
 }

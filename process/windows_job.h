@@ -10,6 +10,11 @@ inline constexpr DWORD tool_creation_flags = CREATE_NO_WINDOW;
 inline constexpr wchar_t tool_encoding_variable[] = L"PYTHONIOENCODING";
 inline constexpr wchar_t tool_encoding[] = L"utf-8";
 
+// The exit code a child ended by its job is given: the one QProcess::kill() gives, which
+// QProcess reads as a crash exit. With any other (1, say) an ended tool would read as one
+// that failed by itself, and a Stop as a failure.
+inline constexpr UINT ended_exit_code = 0xf291;
+
 // A job object for one child program: whatever it starts joins it, and ending the job, or
 // closing its handle when the program ends however it ends, ends them all.
 class WindowsJob {

@@ -108,18 +108,28 @@ QString resolve_download_folder(const QString &folder, const QString &working_fo
 
 QString create_download_folder(const QString &folder)
 {
-    const auto system_words = [](std::errc error) {
-        return QString::fromLocal8Bit(std::make_error_code(error).message());
-    };
     if (folder.isEmpty())
-        return system_words(std::errc::no_such_file_or_directory);
-    // std::filesystem calls a file in the way "Not a directory"; the system says "File exists".
-    const QFileInfo existing(folder);
-    if (existing.exists() && !existing.isDir())
-        return system_words(std::errc::file_exists);
+        return u"no folder is given"_s;
+    // The first of the folder and its parents that is there must be a folder.
+    for (QFileInfo existing(folder);; existing.setFile(existing.path())) {
+        if (existing.exists() || existing.isSymLink()) {
+            if (!existing.isDir())
+                return u"%1 is a file, not a folder"_s.arg(
+                    QDir::toNativeSeparators(existing.filePath()));
+            break;
+        }
+        if (existing.path() == existing.filePath())
+            break;
+    }
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
-    return error ? QString::fromLocal8Bit(error.message()) : QString();
+    if (!error)
+        return {};
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return u"you have no permission to create it there"_s;
+    if (error == std::errc::read_only_file_system)
+        return u"the disk is read-only"_s;
+    return QString::fromLocal8Bit(error.message());
 }
 
 QString unset_variable(const QString &folder)
@@ -135,5 +145,9 @@ QString unset_variable(const QString &folder)
 QString check_writable(const QString &folder)
 {
     QTemporaryFile probe(QDir(folder).filePath(u".velsamo-write-check-XXXXXX"_s));
-    return probe.open() ? QString() : probe.errorString();
+    if (probe.open())
+        return {};
+    if (!QFileInfo(folder).isWritable())
+        return u"you have no permission to write there"_s;
+    return u"it takes no new files (%1)"_s.arg(probe.errorString());
 }

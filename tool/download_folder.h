@@ -9,8 +9,9 @@
 // Passing the result on makes the folder created and the folder written the same one.
 QString resolve_download_folder(const QString &folder, const QString &working_folder);
 
-// Creates the download folder with its parents. Empty when it is there now; otherwise the
-// system's own words for why not ("File exists" when a file stands in its place).
+// Creates the download folder with its parents. Empty when it is there now; otherwise why
+// not, in a user's words: which file stands in its way, or that permission is lacking (the
+// system's words only for what is rarer).
 QString create_download_folder(const QString &folder);
 
 // The first environment variable the folder names that is not set, as written ("$NAME",
@@ -18,5 +19,5 @@ QString create_download_folder(const QString &folder);
 // folder's name.
 QString unset_variable(const QString &folder);
 
-// Empty when a file can be made in the folder; otherwise the system's own words for why not.
+// Empty when a file can be made in the folder; otherwise why not, in a user's words.
 QString check_writable(const QString &folder);

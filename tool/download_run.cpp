@@ -100,11 +100,12 @@ public:
         record.read_more();
         const End end = end_of(tool, read);
         const Count count = files.finish(record, end);
+        log_held_moves(files);
         if (end == End::stopped)
             return {end, count};
         if (!read)
             return {end, error(url, reader.error(), count)};
-        log_outcome(url, count, files.was_playlist());
+        log_outcome(url, count, files);
         return {end, count};
     }
 
@@ -151,8 +152,9 @@ private:
         }
     }
 
-    void log_outcome(const QString &url, const Count &count, bool playlist)
+    void log_outcome(const QString &url, const Count &count, const EntryFiles &files)
     {
+        const bool playlist = files.was_playlist();
         if (count.failed == 0) {
             hints_.forget_entry();
             if (playlist)
@@ -161,6 +163,9 @@ private:
                         .arg(count.downloaded)
                         .arg(count.already_there)
                         .arg(url)));
+            else if (!files.made_from_theirs().isEmpty())
+                must(host_.log(u"✓ Made from the file already in the folder: %1"_s.arg(
+                    files.made_from_theirs().first())));
             else if (count.already_there > 0)
                 must(host_.log(u"✓ Already in the folder, not downloaded again: %1"_s.arg(url)));
             else
@@ -193,6 +198,17 @@ private:
             must(host_.log(hint));
     }
 
+    // The tool's moves, once it is known which of the moved files the program removed: the
+    // user hears of those that stay.
+    void log_held_moves(const EntryFiles &files)
+    {
+        const QStringList removed = files.removed_moves();
+        for (const auto &[line, to] : held_moves_)
+            if (!removed.contains(QDir::cleanPath(to)))
+                must(host_.log(line));
+        held_moves_.clear();
+    }
+
     void show(const QStringList &lines)
     {
         for (const QString &raw : lines) {
@@ -202,6 +218,10 @@ private:
             const OutputLine said = read_output_line(line);
             if (said.quiet)
                 continue;
+            if (!said.moved_to.isEmpty()) {
+                held_moves_.append({line, said.moved_to});
+                continue;
+            }
             progress_.note(said.item);
             // The line that tells why, for the entry's row: the tool's last error, else its
             // last word.
@@ -211,13 +231,20 @@ private:
                 last_error_ = line;
             tool_said_error_ = tool_said_error_ || !said.error.isEmpty();
             hints_.note(said.signs);
+            // An error written straight after a progress line that had no line end gets a
+            // line of its own, where a reader sees it.
+            const QString shown =
+                said.error.size() < line.size() ? line.chopped(said.error.size()).trimmed() : line;
             if (said.percent) {
                 const double entry_percent = progress_.entry_percent(*said.percent);
-                must(host_.log_progress(
-                    line, ((position_ - 1) * 100 + entry_percent) / double(total_), entry_percent));
+                must(host_.log_progress(shown,
+                                        ((position_ - 1) * 100 + entry_percent) / double(total_),
+                                        entry_percent));
             } else {
-                must(host_.log(line));
+                must(host_.log(shown));
             }
+            if (shown.size() < line.size())
+                must(host_.log(said.error));
         }
     }
 
@@ -232,6 +259,7 @@ private:
     QString unfinished_; // as the tool was last told
     QString last_error_;
     bool tool_said_error_ = false; // last_error_ is the tool's "ERROR:" line
+    QList<std::pair<QString, QString>> held_moves_; // a move's line, and where to
 };
 
 EntryState state_of(const EntryEnd &entry)
@@ -243,24 +271,30 @@ EntryState state_of(const EntryEnd &entry)
     return entry.count.downloaded == 0 ? EntryState::already_there : EntryState::downloaded;
 }
 
+// "1 video", "2 videos".
+QString counted(qsizetype number, const QString &word)
+{
+    return u"%1 %2%3"_s.arg(number).arg(word, number == 1 ? QString() : u"s"_s);
+}
+
 QString outcome_text(const Count &count, const QString &type)
 {
     const qsizetype successful = count.downloaded + count.already_there;
     if (count.failed == 0 && count.already_there == 0)
-        return u"All %1 %2s downloaded successfully!"_s.arg(successful).arg(type);
+        return successful == 1 ? u"1 %1 downloaded successfully!"_s.arg(type)
+                               : u"All %1 downloaded successfully!"_s.arg(counted(successful, type));
+    if (count.failed == 0 && successful == 1)
+        return u"The %1 was already in the folder and was not downloaded again."_s.arg(type);
     if (count.failed == 0)
-        return u"All %1 %2s are in the folder: %3 downloaded, %4 already there and not downloaded again."_s
-            .arg(successful)
-            .arg(type)
+        return u"All %1 are in the folder: %2 downloaded, %3 already there and not downloaded again."_s
+            .arg(counted(successful, type))
             .arg(count.downloaded)
             .arg(count.already_there);
     if (count.already_there == 0)
-        return u"%1 %2s downloaded successfully, %3 failed."_s.arg(successful)
-            .arg(type)
+        return u"%1 downloaded successfully, %2 failed."_s.arg(counted(successful, type))
             .arg(count.failed);
-    return u"%1 %2s downloaded successfully, %3 already in the folder, %4 failed."_s
-        .arg(count.downloaded)
-        .arg(type)
+    return u"%1 downloaded successfully, %2 already in the folder, %3 failed."_s
+        .arg(counted(count.downloaded, type))
         .arg(count.already_there)
         .arg(count.failed);
 }
@@ -371,13 +405,13 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
 
         // The user asked for the stop, and is told by the status alone.
         if (stopped) {
-            must(host.set_status(u"Stopped: %1 downloads successful"_s.arg(successful)));
+            must(host.set_status(u"Stopped: %1 successful"_s.arg(counted(successful, u"download"_s))));
             must(host.set_progress(ended_entries * 100.0 / double(total)));
             return JobOutcome::cancelled;
         }
         if (successful > 0) {
             must(host.set_status(
-                u"Completed: %1/%2 downloads successful"_s.arg(successful).arg(videos)));
+                u"Completed: %1/%2 successful"_s.arg(successful).arg(counted(videos, u"download"_s))));
             must(host.show_box(BoxKind::information,
                                count.failed == 0 ? u"Success"_s : u"Partial Success"_s,
                                outcome_text(count, type_name)));

@@ -119,8 +119,8 @@ void EntryFiles::remove_moved_over(const ResultRecord::Video &video)
             was_there(name) || QFileInfo::exists(file.filePath()))
             continue;
         const QFileInfo moved(QDir(folder_).filePath(name));
-        if (plain_file(moved))
-            QFile::remove(moved.filePath());
+        if (plain_file(moved) && QFile::remove(moved.filePath()))
+            removed_moves_.append(moved.filePath());
     }
 }
 
@@ -173,14 +173,23 @@ EntryFiles::Count EntryFiles::finish(const ResultRecord &record, End end)
     };
 
     Count count;
+    made_from_theirs_.clear();
+    removed_moves_.clear();
     bool last_was_there = false;
     for (qsizetype place = 1; place <= size; ++place) {
         const ResultRecord::Video *video = video_at(place);
         if (video && verified_result(*video)) {
             const QFileInfo result(video->result);
+            // Converted from a file of the user's: nothing was downloaded.
+            const QString source = within_folder(video->input);
+            const bool made_from_theirs =
+                !source.isEmpty() && source != result.fileName() && was_there(source);
+            if (made_from_theirs)
+                made_from_theirs_.append(source);
             last_was_there =
-                was_there(result.fileName()) &&
-                before_.value(result.fileName()) == Stamp{result.size(), result.lastModified()};
+                made_from_theirs ||
+                (was_there(result.fileName()) &&
+                 before_.value(result.fileName()) == Stamp{result.size(), result.lastModified()});
             ++(last_was_there ? count.already_there : count.downloaded);
             remove_moved_over(*video);
             remove_partial(result.completeBaseName() + u'.');

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // The files of one entry of a run, and what became of its videos. What the download folder
 // holds before the tool starts is the user's: never removed, and a result that was there
@@ -17,7 +18,9 @@ class EntryFiles {
 public:
     struct Count {
         qsizetype downloaded = 0;
-        qsizetype already_there = 0; // the result was in the folder before, the same file
+        // The result was in the folder before, the same file, or was made from a file of
+        // the user's that was (yt-dlp takes "Title [id].webm" as downloaded and converts it).
+        qsizetype already_there = 0;
         qsizetype failed = 0;
         qsizetype not_downloaded = 0; // cut off by a stop
     };
@@ -39,6 +42,10 @@ public:
     // and format files stay for a later run to go on from).
     Count finish(const ResultRecord &record, End end);
     bool was_playlist() const { return playlist_; }
+    // What finish() removed of what the tool had moved into the folder, by full path.
+    QStringList removed_moves() const { return removed_moves_; }
+    // The user's files that results were made from, by name, once finished.
+    QStringList made_from_theirs() const { return made_from_theirs_; }
 
 private:
     struct Stamp {
@@ -62,4 +69,6 @@ private:
     QString final_suffix_; // ".mp4"
     QHash<QString, Stamp> before_;
     bool playlist_ = false;
+    QStringList made_from_theirs_;
+    QStringList removed_moves_;
 };

@@ -25,6 +25,10 @@ const SignText sign_texts[] = {
 };
 
 constexpr QStringView error_marker = u"ERROR:";
+// Every record template of the program's starts with a JSON array.
+constexpr QStringView record_announcement = u"[info] Writing '[\"";
+constexpr QStringView move_start = u"[MoveFiles] Moving file \"";
+constexpr QStringView move_to = u"\" to \"";
 constexpr QStringView item_start = u"[download] Downloading item ";
 
 std::optional<PlaylistItem> playlist_item(const QString &line)
@@ -89,7 +93,11 @@ std::optional<double> progress_percent(QStringView line)
 OutputLine read_output_line(const QString &line)
 {
     OutputLine read;
-    read.quiet = line.startsWith(u"[MetadataParser] ");
+    read.quiet = line.startsWith(u"[MetadataParser] ") || line.startsWith(record_announcement);
+    if (line.startsWith(move_start) && line.endsWith(u'"')) {
+        if (const qsizetype to = line.lastIndexOf(move_to); to >= move_start.size())
+            read.moved_to = line.sliced(to + move_to.size()).chopped(1);
+    }
     read.percent = progress_percent(line);
     read.item = playlist_item(line);
     if (const qsizetype at = line.indexOf(error_marker); at >= 0)

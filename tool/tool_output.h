@@ -41,8 +41,12 @@ struct OutputLine {
     QString error;
     QList<FailureSign> signs;
     // "[MetadataParser] Did not find '\\/' in title", "Changed title to: …": what the
-    // program's own renaming rules print for every video, not shown.
+    // program's own renaming rules print for every video, and "[info] Writing '["…' to: …":
+    // the tool announcing the program's own record; not shown.
     bool quiet = false;
+    // "[MoveFiles] Moving file "A" to "B"": B. Only for the log, which leaves out the move of
+    // a file the program then removes; never a name to touch.
+    QString moved_to;
 };
 
 OutputLine read_output_line(const QString &line);

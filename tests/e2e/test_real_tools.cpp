@@ -327,11 +327,23 @@ void TestRealTools::downloads()
     // The result alone: what the tool wrote on the way to it is gone.
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{file});
     QCOMPARE(probe(out.filePath(file)), streams);
+    // The log holds the tool's words about the video: not its announcements of the program's
+    // own record, nor its moves of the files the program then removed; the result's move is.
+    const QString moved_result = u"\" to \""_s + out.filePath(file) + u'"';
+    qsizetype moves = 0;
+    for (const QString &line : host.lines) {
+        QVERIFY2(!line.startsWith(u"[info] Writing '"_s), qPrintable(line));
+        if (line.startsWith(u"[MoveFiles]"_s)) {
+            QVERIFY2(line.endsWith(moved_result), qPrintable(line));
+            ++moves;
+        }
+    }
+    QCOMPARE(moves, 1);
     QVERIFY(host.progress.size() > 2);
     QCOMPARE(host.progress.last(), 100.0);
     QCOMPARE(host.boxes.size(), 1);
     QCOMPARE(host.boxes.first().title, u"Success"_s);
-    QCOMPARE(host.boxes.first().text, u"All 1 %1s downloaded successfully!"_s.arg(type));
+    QCOMPARE(host.boxes.first().text, u"1 %1 downloaded successfully!"_s.arg(type));
     QCOMPARE(host.lines.last(), u"Failed: 0"_s);
     QCOMPARE(host.outcome, JobOutcome::done);
 }
@@ -360,6 +372,7 @@ void TestRealTools::a_users_file_stays_data()
     QTest::addColumn<QString>("users_file"); // under the name of a step on the way
     QTest::addColumn<QStringList>("codec");
     QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("taken"); // the tool takes the user's file as its download
     const QStringList h264{u"-c:v"_s, u"libx264"_s, u"-preset"_s, u"ultrafast"_s};
     const QStringList aac{u"-vn"_s, u"-c:a"_s, u"aac"_s};
     const QStringList vp9{u"-c:v"_s, u"libvpx-vp9"_s, u"-deadline"_s, u"realtime"_s};
@@ -367,19 +380,19 @@ void TestRealTools::a_users_file_stays_data()
     for_each_tool([&](const char *name, const QString &tool) {
         QTest::addRow("%s: audio made from the user's .m4a", name)
             << tool << u"audio"_s << u"128 kbps (Lower)"_s << u"manifest [manifest].m4a"_s << aac
-            << u"manifest [manifest].mp3"_s;
+            << u"manifest [manifest].mp3"_s << true;
         QTest::addRow("%s: video converted from the user's .mkv", name)
             << tool << u"video"_s << u"Best Quality"_s << u"manifest [manifest].mkv"_s << h264
-            << mp4;
+            << mp4 << true;
         // Each name the tool gives a stage on the way to a result.
         for (const QString &stage : {u"f0.mp4"_s, u"f3.m4a"_s, u"temp.mp4"_s})
             QTest::addRow("%s: 720p beside the user's .%s", name, qPrintable(stage))
                 << tool << u"video"_s << u"720p"_s << u"manifest [manifest]."_s + stage
-                << (stage.endsWith(u"m4a"_s) ? aac : h264) << mp4;
+                << (stage.endsWith(u"m4a"_s) ? aac : h264) << mp4 << false;
         for (const QString &stage : {u"f2.webm"_s, u"webm"_s})
             QTest::addRow("%s: best beside the user's .%s", name, qPrintable(stage))
                 << tool << u"video"_s << u"Best Quality"_s << u"manifest [manifest]."_s + stage
-                << vp9 << mp4;
+                << vp9 << mp4 << (stage == u"webm");
     });
 }
 
@@ -391,6 +404,7 @@ void TestRealTools::a_users_file_stays()
     QFETCH(QString, users_file);
     QFETCH(QStringList, codec);
     QFETCH(QString, result);
+    QFETCH(bool, taken);
     SKIP_UNLESS_RUNNABLE(tool);
 
     QTemporaryDir out;
@@ -404,9 +418,13 @@ void TestRealTools::a_users_file_stays()
     QStringList expected{users_file, result};
     expected.sort();
     QCOMPARE(everything_in(out.path()), expected);
-    // The result was not there before: made now, from the user's file or downloaded.
-    QVERIFY2(run.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
+    // The result was not there before: made now from the user's file, which is no download,
+    // or downloaded.
+    QVERIFY2(run.host.lines.contains(taken ? u"✓ Made from the file already in the folder: "_s +
+                                                 users_file
+                                           : u"✓ Successfully downloaded: "_s + clip()),
              qPrintable(run.log()));
+    QCOMPARE(run.host.lines.contains(u"Already in the folder, not downloaded again: 1"_s), taken);
 }
 
 void TestRealTools::already_there_is_said()
@@ -429,9 +447,8 @@ void TestRealTools::already_there_is_said()
              (QStringList{u"Successful: 1"_s, u"Already in the folder, not downloaded again: 1"_s,
                           u"Failed: 0"_s}));
     QCOMPARE(again.host.boxes.first().title, u"Success"_s);
-    QCOMPARE(
-        again.host.boxes.first().text,
-        u"All 1 videos are in the folder: 0 downloaded, 1 already there and not downloaded again."_s);
+    QCOMPARE(again.host.boxes.first().text,
+             u"The video was already in the folder and was not downloaded again."_s);
     QCOMPARE(digest(file), downloaded);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{u"manifest [manifest].mp4"_s});
 }

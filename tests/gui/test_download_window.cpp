@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -67,19 +68,26 @@ void TestDownloadWindow::refused_starts_data()
                                  << u"Error"_s << u"Please enter a valid YouTube URL"_s;
     QTest::newRow("batch without a file") << false << true << good << u"d"_s << u"Warning"_s
                                           << u"Please load a file with URLs first"_s;
-    QTest::newRow("folder is a file") << false << false << good << u"a file"_s << u"Error"_s
-                                      << u"Cannot create download folder: File exists"_s;
+    // DIR stands for the test folder: the box names the folder and what is wrong with it.
+    QTest::newRow("folder is a file")
+        << false << false << good << u"a file"_s << u"Error"_s
+        << u"Cannot create download folder \"DIR/a file\": DIR/a file is a file, not a folder."_s;
     // Trimmed, as the tool trims it: not the working folder, nor the home folder.
     QTest::newRow("a folder of spaces")
         << false << false << good << u"   "_s << u"Error"_s
-        << u"Cannot create download folder: No such file or directory"_s;
+        << u"Cannot create download folder: no folder is given. Type one, or choose one with "
+           u"Browse."_s;
     QTest::newRow("a variable that is not set")
         << false << false << good << u"$VELSAMO_NOT_SET/x"_s << u"Error"_s
         << u"The download folder names an environment variable that is not set: $VELSAMO_NOT_SET"_s;
     // A folder that is there and takes no file, for root too.
     QTest::newRow("a folder that can't be written")
         << false << false << good << u"/proc"_s << u"Error"_s
-        << u"Cannot write to the download folder: No such file or directory"_s;
+        << (QFileInfo(u"/proc"_s).isWritable()
+                ? u"Cannot write to the download folder \"/proc\": it takes no new files (No "
+                  u"such file or directory)."_s
+                : u"Cannot write to the download folder \"/proc\": you have no permission to "
+                  u"write there."_s);
 }
 
 void TestDownloadWindow::refused_starts()
@@ -106,7 +114,7 @@ void TestDownloadWindow::refused_starts()
     window.gui->start_download();
     QCOMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().title, title);
-    QCOMPARE(modals.seen.first().text, text);
+    QCOMPARE(modals.seen.first().text, QString(text).replace(u"DIR"_s, window.dir.path()));
     QCOMPARE(window.gui->is_downloading, busy);
     QVERIFY(window.gui->download_btn->isEnabled());
     QCOMPARE(window.gui->status_var.get(), u"Ready to download"_s);
@@ -141,11 +149,11 @@ void TestDownloadWindow::a_run_through_the_window()
     // The final box keeps the run waiting: busy until it is closed.
     QTRY_COMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().title, u"Success"_s);
-    QCOMPARE(modals.seen.first().text, u"All 1 videos downloaded successfully!"_s);
+    QCOMPARE(modals.seen.first().text, u"1 video downloaded successfully!"_s);
     QCOMPARE(modals.seen.first().icon, QMessageBox::Information);
     QVERIFY(busy_while_box_open);
     QVERIFY(!stop_while_box_open);
-    QCOMPARE(status_while_box_open, u"Completed: 1/1 downloads successful"_s);
+    QCOMPARE(status_while_box_open, u"Completed: 1/1 download successful"_s);
 
     QTRY_VERIFY(window.gui->download_btn->isEnabled());
     QVERIFY(!window.gui->is_downloading);

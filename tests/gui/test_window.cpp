@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -58,8 +58,12 @@ void TestWindow::starts_in_its_initial_arrangement()
     const QStringList log = gui.log_text->toPlainText().split(u'\n');
     QCOMPARE(log.size(), 2);
     // The tool's tables line up: the log is in the desktop's fixed-width font.
+    // What lines them up is equal advances; Qt's fixedPitch() says no to some fonts that have
+    // them (Noto Sans Mono), so that is not asked.
     QCOMPARE(gui.log_text->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    QVERIFY(QFontInfo(gui.log_text->font()).fixedPitch());
+    const QFontMetrics metrics(gui.log_text->font());
+    for (const QString &narrow_and_wide : {u"i"_s, u"."_s, u"|"_s, u"W"_s, u"%"_s, u"0"_s})
+        QCOMPARE(metrics.horizontalAdvance(narrow_and_wide), metrics.horizontalAdvance(u"M"_s));
     QCOMPARE(log.first(), u"Warning: yt-dlp not found in application directory"_s);
     const QString found = QStandardPaths::findExecutable(u"yt-dlp"_s);
     QCOMPARE(

@@ -1,6 +1,7 @@
 // Run under wine: a child started with the program's creation flags, handed to WindowsJobs
 // with the calls the program makes, starts a process of its own; ending its tree must end
-// both. The child must also have no console window.
+// both, with the exit code QProcess reads as a crash. The child must also have no console
+// window.
 #include "process/windows_jobs.h"
 
 #include <cstdio>
@@ -88,6 +89,14 @@ int wmain(int argc, wchar_t *argv[])
     jobs.end_child_tree(child.dwProcessId);
     if (!ended_within(child.hProcess, 10000)) {
         std::fwprintf(stderr, L"FAIL: the child outlived the end of its tree\n");
+        ++failures;
+    }
+    // Read by QProcess as a crash, as its own kill is: any other code would pass for the
+    // tool's own failure, and a Stop for a failed download.
+    DWORD code = 0;
+    if (!GetExitCodeProcess(child.hProcess, &code) || code != ended_exit_code) {
+        std::fwprintf(stderr, L"FAIL: the ended child's exit code is %lu, not %u\n", code,
+                      ended_exit_code);
         ++failures;
     }
     if (grandchild && !ended_within(grandchild, 10000)) {

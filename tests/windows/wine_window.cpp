@@ -166,7 +166,7 @@ void with_the_tools_beside_it()
     check(window.run_to_its_box(boxes, u"ok"_s), "a whole download ends, with its box",
           window.log_text());
     check(boxes.seen.size() == 1 && boxes.seen.first().title == u"Success"_s &&
-              boxes.seen.first().text == u"All 1 videos downloaded successfully!"_s,
+              boxes.seen.first().text == u"1 video downloaded successfully!"_s,
           "the box says it succeeded", boxes.seen.value(0).text);
     window.check_logged({u"[1/1] Starting video download: "_s + url,
                          u"[download] 50.0% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s,
@@ -174,7 +174,7 @@ void with_the_tools_beside_it()
                          u"PYTHONIOENCODING=utf-8"_s, u"✓ Successfully downloaded: "_s + url});
     check(window.gui->progress_bar->value() == window.gui->progress_bar->maximum(),
           "the bar is full");
-    check(window.gui->status_var.get() == u"Completed: 1/1 downloads successful"_s, "the summary",
+    check(window.gui->status_var.get() == u"Completed: 1/1 download successful"_s, "the summary",
           window.gui->status_var.get());
     const QStringList files = QDir(folder).entryList({u"*.mp4"_s}, QDir::Files);
     QFile file(files.size() == 1 ? QDir(folder).filePath(files.first()) : QString());
@@ -190,6 +190,7 @@ void with_the_tools_beside_it()
           "the tool's error is in the log and the bar empty", window.log_text());
 
     boxes.seen.clear();
+    const qsizetype before_stop = window.log().size();
     window.start(u"hang"_s);
     check(wait_until([&] { return tools_running() == 2; }), "the tool and its child run");
     window.gui->stop_btn->click();
@@ -197,6 +198,12 @@ void with_the_tools_beside_it()
           window.gui->status_var.get());
     check(window.gui->status_var.get() == u"Stopped: 0 downloads successful"_s,
           "the summary says it stopped", window.gui->status_var.get());
+    // The ended tool is stopped, not failed: the job's end reads as the tool's own otherwise.
+    window.check_logged({u"Download stopped by the user at entry 1 of 1: "_s + url_start + u"hang"_s,
+                         u"Failed: 0"_s, u"Not downloaded (stopped): 1"_s});
+    const QString stop_log = window.log().mid(before_stop).join(u"\n  "_s);
+    check(!stop_log.contains(u"Failed to download"_s) && window.gui->progress_bar->value() == 0,
+          "the stopped entry is not counted as failed, and the bar is empty", stop_log);
     check(wait_until([] { return tools_running() == 0; }, 5'000),
           "no process of the run is left after Stop",
           QString::number(tools_running()) + u" running"_s);

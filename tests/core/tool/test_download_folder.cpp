@@ -69,9 +69,12 @@ void TestDownloadFolder::creating_the_folder_data()
     QTest::newRow("new, with its parents, spaces and other scripts")
         << u"my files/Видео 日本/x"_s << QString();
     QTest::newRow("already there") << u"."_s << QString();
-    QTest::newRow("empty") << QString() << u"No such file or directory"_s;
-    QTest::newRow("a file in its place") << u"a file"_s << u"File exists"_s;
-    QTest::newRow("below a file") << u"a file/below"_s << u"Not a directory"_s;
+    QTest::newRow("empty") << QString() << u"no folder is given"_s;
+    // DIR stands for the scratch folder: the file in the way is named.
+    QTest::newRow("a file in its place") << u"a file"_s << u"DIR/a file is a file, not a folder"_s;
+    QTest::newRow("below a file") << u"a file/below/x"_s << u"DIR/a file is a file, not a folder"_s;
+    QTest::newRow("a link to a file in its place")
+        << u"a link"_s << u"DIR/a link is a file, not a folder"_s;
 }
 
 void TestDownloadFolder::creating_the_folder()
@@ -80,9 +83,10 @@ void TestDownloadFolder::creating_the_folder()
     QFETCH(QString, error);
     QTemporaryDir dir;
     QVERIFY(write_file(dir.filePath(u"a file"_s), "the user's own"));
+    QVERIFY(QFile::link(dir.filePath(u"a file"_s), dir.filePath(u"a link"_s)));
     const QString path = folder.isEmpty() ? QString() : dir.filePath(folder);
 
-    QCOMPARE(create_download_folder(path), error);
+    QCOMPARE(create_download_folder(path), QString(error).replace(u"DIR"_s, dir.path()));
     if (error.isEmpty())
         QVERIFY(QFileInfo(path).isDir());
     QCOMPARE(QFile(dir.filePath(u"a file"_s)).size(), qint64(sizeof "the user's own" - 1));

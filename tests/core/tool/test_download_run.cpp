@@ -73,6 +73,11 @@ void TestDownloadRun::one_entry_data()
                             << u"ERROR: [fake] abc: this video is unavailable"_s
                             << QList<double>{100.0};
     QTest::newRow("exit 3, no output") << u"exit3"_s << failed << QString() << QList<double>{100.0};
+    // The tool writes its error straight after a progress line that had no line end.
+    QTest::newRow("an error glued to a progress line gets a line of its own")
+        << u"diskfull"_s << failed
+        << u"ERROR: Unable to download video: [Errno 28] No space left on device"_s
+        << QList<double>{79.7, 100.0};
     QTest::newRow("killed by a signal")
         << u"signal"_s << failed << u"about to crash"_s << QList<double>{100.0};
     QTest::newRow("percentages fall back for a second stream")
@@ -268,7 +273,7 @@ void TestDownloadRun::partial_success_and_summary()
              (QStringList{u"\n=== Download Summary ==="_s, u"Download Type: AUDIO"_s,
                           u"Total URLs: 2"_s, u"Successful: 1"_s, u"Failed: 1"_s}));
     QCOMPARE(host.boxes.first().title, u"Partial Success"_s);
-    QCOMPARE(host.boxes.first().text, u"1 audios downloaded successfully, 1 failed."_s);
+    QCOMPARE(host.boxes.first().text, u"1 audio downloaded successfully, 1 failed."_s);
     QCOMPARE(host.statuses.last(), u"Completed: 1/2 downloads successful"_s);
     QCOMPARE(host.outcome, JobOutcome::done);
 }
@@ -377,7 +382,7 @@ void TestDownloadRun::a_stop_ends_the_entry_and_the_run()
         qPrintable(host.lines.join(u'\n')));
     QCOMPARE(host.lines.mid(host.lines.size() - 3),
              (QStringList{u"Successful: 1"_s, u"Failed: 0"_s, u"Not downloaded (stopped): 2"_s}));
-    QCOMPARE(host.statuses.last(), u"Stopped: 1 downloads successful"_s);
+    QCOMPARE(host.statuses.last(), u"Stopped: 1 download successful"_s);
     QVERIFY(host.boxes.isEmpty());
     QVERIFY(host.outcome != JobOutcome::window_gone);
     QCOMPARE(host.outcome, JobOutcome::cancelled);
@@ -408,7 +413,7 @@ void TestDownloadRun::a_stop_after_the_tool_ended_keeps_its_entry()
     VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job));
     QVERIFY(host.lines.contains(u"\nDownload stopped by the user before entry 2 of 2: "_s +
                                 job.urls[1]));
-    QCOMPARE(host.statuses.last(), u"Stopped: 1 downloads successful"_s);
+    QCOMPARE(host.statuses.last(), u"Stopped: 1 download successful"_s);
     QCOMPARE(host.progress.last(), 50.0);
     QVERIFY(host.boxes.isEmpty());
 }
@@ -506,7 +511,7 @@ void TestDownloadRun::a_stopped_playlist_counts_all_its_videos()
         u"Download Type: VIDEO"_s, u"Total URLs: 2"_s, u"Total videos: 4"_s,
         u"Successful: 1"_s,        u"Failed: 0"_s,     u"Not downloaded (stopped): 3"_s};
     QCOMPARE(host.lines.mid(host.lines.size() - 6), summary);
-    QCOMPARE(host.statuses.last(), u"Stopped: 1 downloads successful"_s);
+    QCOMPARE(host.statuses.last(), u"Stopped: 1 download successful"_s);
     QTRY_VERIFY_WITH_TIMEOUT(pids.all_gone(), 5000);
 }
 

@@ -82,6 +82,12 @@ void TestEntryFiles::judges_and_cleans_data()
         << QStringList() << QStringList{u"D/T.mp4"_s, u"D/T.mkv"_s, u"P/T.f0.webm"_s}
         << QStringList{start, merged, uR"(["done","id","D/T.mp4",null])"_s} << int(End::succeeded)
         << QList<qsizetype>{1, 0, 0, 0} << QStringList{u"D/T.mp4"_s};
+    // yt-dlp takes the user's "T.webm" as downloaded and converts it: nothing was downloaded.
+    QTest::newRow("made from the user's own file: already there, their file stays")
+        << QStringList{u"D/T.webm"_s} << QStringList{u"D/T.mp4"_s}
+        << QStringList{start, uR"(["input","id","D/T.webm"])"_s,
+                       uR"(["done","id","D/T.mp4",null])"_s}
+        << int(End::succeeded) << QList<qsizetype>{0, 1, 0, 0} << QStringList{u"D/T.mp4"_s};
     for (const QString &path : {u"/etc/T.mp4"_s, u"D/../T.mp4"_s, u"D/sub/T.mp4"_s, u"T.mp4"_s})
         QTest::newRow(qPrintable(u"a result outside the folder is none: "_s + path))
             << QStringList() << QStringList{u"P/T.f0.webm"_s}
