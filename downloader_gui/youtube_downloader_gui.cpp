@@ -614,6 +614,7 @@ void YouTubeDownloaderGUI::show_box(BoxKind kind, const QString &title, const QS
 
 void YouTubeDownloaderGUI::finish_run()
 {
+    folder_lock_.reset();
     is_downloading = false;
     download_btn->setEnabled(true);
     // Hiding a focused Stop would hand the focus on to Clear, where the next Space would
@@ -784,6 +785,17 @@ void YouTubeDownloaderGUI::start_download()
     const QString folder = resolve_download_folder(folder_text, QDir::currentPath());
     if (!ensure_download_folder(folder))
         return;
+    bool held_elsewhere = false;
+    folder_lock_ = lock_download_folder(folder, &held_elsewhere);
+    if (!folder_lock_) {
+        const QString named = QDir::toNativeSeparators(folder);
+        show_box(BoxKind::warning, u"Warning"_s,
+                 held_elsewhere ? u"Another download is writing into %1: wait until it has "
+                                  u"ended, or choose another folder."_s.arg(named)
+                                : u"Cannot write to the download folder \"%1\": its lock file "
+                                  u"can't be made there."_s.arg(named));
+        return;
+    }
 
     is_downloading = true;
     // Disabling a focused button hands the focus to the next one, Clear, where the next

@@ -11,6 +11,7 @@
 #include "tool/tool_paths.h"
 #include "tool/tool_sources.h"
 
+#include <QLockFile>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -177,6 +178,8 @@ private:
     void job_entry_progress(int rows, qsizetype entry, double percent) override;
 
     QGridLayout *form_grid_ = nullptr;
+    // Held while a run writes into its folder; it outlives the jobs' threads.
+    std::unique_ptr<QLockFile> folder_lock_;
     Bridge bridge_;
     WindowJobs jobs_{bridge_};
     WindowJobs::Id download_job_ = 0; // the run under way, or the last one

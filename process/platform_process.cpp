@@ -36,6 +36,7 @@ void ChildPlatform::started(qint64 pid)
 
 // The job ends the child with this program, but no watchdog outlives it to remove a file.
 void ChildPlatform::tell_unfinished_file(const QByteArray &) {}
+void ChildPlatform::tell_run_file(const QByteArray &) {}
 
 void ChildPlatform::reaped()
 {
@@ -69,8 +70,15 @@ namespace {
 int lifeline[2] = {-1, -1};
 std::once_flag lifeline_made;
 
-// Notices on a child's channel: 'F' and a path (the file to remove), or 'F' alone (none).
+// Notices on a child's channel: 'F' and a path (the file to remove), or 'F' alone (none);
+// 'R' and a path (a run's file, to remove with its folder).
 constexpr char file_notice = 'F';
+constexpr char run_file_notice = 'R';
+
+struct Watched {
+    char file[PATH_MAX + 1] = "";
+    char run_file[PATH_MAX + 1] = "";
+};
 
 void close_all_but(int a, int b)
 {
@@ -84,7 +92,7 @@ void close_all_but(int a, int b)
 }
 
 // Takes every notice waiting on the channel; false once the program's end is closed.
-bool take_notices(int notice, char (&file)[PATH_MAX + 1])
+bool take_notices(int notice, Watched &watched)
 {
     for (;;) {
         char message[PATH_MAX + 2];
@@ -93,16 +101,35 @@ bool take_notices(int notice, char (&file)[PATH_MAX + 1])
             return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         if (got == 0)
             return false;
+        char *into = message[0] == run_file_notice ? watched.run_file : watched.file;
         // A path too long to hold is no file to remove: nothing rather than a wrong one.
         const size_t length = size_t(got) - 1;
-        if (message[0] != file_notice || size_t(got) > sizeof message - 1)
-            file[0] = '\0';
+        if ((message[0] != file_notice && message[0] != run_file_notice) ||
+            size_t(got) > sizeof message - 1)
+            into[0] = '\0';
         else {
             for (size_t i = 0; i < length; ++i)
-                file[i] = message[i + 1];
-            file[length] = '\0';
+                into[i] = message[i + 1];
+            into[length] = '\0';
         }
     }
+}
+
+// The run's file, then its folder, which goes only if nothing else is in it. The file may
+// not have been written yet.
+void remove_run_file(char (&path)[PATH_MAX + 1])
+{
+    if (path[0] == '\0')
+        return;
+    ::unlink(path);
+    size_t slash = 0;
+    for (size_t i = 0; path[i] != '\0'; ++i)
+        if (path[i] == '/')
+            slash = i;
+    if (slash == 0)
+        return;
+    path[slash] = '\0';
+    ::rmdir(path);
 }
 
 // The watchdog, forked by the child between fork and exec: only async-signal-safe calls.
@@ -118,7 +145,7 @@ bool take_notices(int notice, char (&file)[PATH_MAX + 1])
     // Out of the child's group, so that ending the group below doesn't end the watchdog
     // before it has removed the file.
     ::setpgid(0, 0);
-    char file[PATH_MAX + 1] = "";
+    Watched files;
     bool notices_open = notice >= 0;
     for (;;) {
         pollfd watched[2] = {{lifeline_end, POLLIN, 0}, {notice, POLLIN, 0}};
@@ -128,13 +155,13 @@ bool take_notices(int notice, char (&file)[PATH_MAX + 1])
             break;
         }
         if (notices_open && watched[1].revents != 0)
-            notices_open = take_notices(notice, file);
+            notices_open = take_notices(notice, files);
         if (watched[0].revents != 0)
             break; // nobody writes to the lifeline: this program is gone
     }
     // The last notices may have come with the program's end.
     if (notices_open)
-        take_notices(notice, file);
+        take_notices(notice, files);
     // The child still runs, or this would have died with it. From now on it must not.
     ::prctl(PR_SET_PDEATHSIG, 0);
     ::kill(-child, SIGKILL);
@@ -143,8 +170,9 @@ bool take_notices(int notice, char (&file)[PATH_MAX + 1])
         const timespec millisecond{0, 1'000'000};
         ::nanosleep(&millisecond, nullptr);
     }
-    if (file[0] != '\0')
-        ::unlink(file);
+    if (files.file[0] != '\0')
+        ::unlink(files.file);
+    remove_run_file(files.run_file);
     ::_exit(0);
 }
 
@@ -200,6 +228,14 @@ void ChildPlatform::tell_unfinished_file(const QByteArray &native_path)
     if (notice_ < 0)
         return;
     const QByteArray message = file_notice + native_path;
+    ::send(notice_, message.constData(), size_t(message.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+void ChildPlatform::tell_run_file(const QByteArray &native_path)
+{
+    if (notice_ < 0)
+        return;
+    const QByteArray message = run_file_notice + native_path;
     ::send(notice_, message.constData(), size_t(message.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 

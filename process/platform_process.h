@@ -7,7 +7,7 @@ class QProcess;
 
 // What running a child program and ending it with everything it started takes on each
 // platform. On Unix the child leads a process group of its own, watched by a watchdog that
-// ends the group, and removes the file it was told of, should this program die first. On
+// ends the group, and removes the files it was told of, should this program die first. On
 // Windows the child runs without a console window, writes UTF-8 to its pipe, and sits in a
 // job object (windows_job.h) that ends it with this program.
 class ChildPlatform {
@@ -24,6 +24,10 @@ public:
     // The file the child is writing now that must not outlive this program's death; empty
     // for none. Best effort: the child runs on unhindered when the watchdog can't be told.
     void tell_unfinished_file(const QByteArray &native_path);
+    // A file of the program's own beside the child's run, in a folder of its own: should
+    // this program die, the file goes and then the folder, if nothing else is left in it.
+    // Unix only; best effort as above.
+    void tell_run_file(const QByteArray &native_path);
     // Once it has been reaped.
     void reaped();
 

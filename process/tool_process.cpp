@@ -58,6 +58,11 @@ void ToolProcess::set_unfinished_file(const QString &path)
     platform_.tell_unfinished_file(QFile::encodeName(unfinished_file_));
 }
 
+void ToolProcess::set_run_file(const QString &path)
+{
+    platform_.tell_run_file(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+}
+
 bool ToolProcess::wait_for_end(int msecs)
 {
     if (process_.state() == QProcess::NotRunning) {

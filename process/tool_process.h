@@ -46,6 +46,9 @@ public:
     // this program's death). Empty: none. A file that was there before it started is never
     // to be named here.
     void set_unfinished_file(const QString &path);
+    // A file of the caller's in a temporary folder of its own, written while the program
+    // runs: should this program die, both go (Unix), as the unfinished file does.
+    void set_run_file(const QString &path);
 
     // False when the time ran out first: the outcome is then timed_out, once ended.
     bool wait_for_end(int msecs);

@@ -151,3 +151,14 @@ QString check_writable(const QString &folder)
         return u"you have no permission to write there"_s;
     return u"it takes no new files (%1)"_s.arg(probe.errorString());
 }
+
+std::unique_ptr<QLockFile> lock_download_folder(const QString &folder, bool *held_elsewhere)
+{
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(u".velsamo-partial.lock"_s));
+    // A run lasts hours: only a lock whose program is gone is stale, never an old one.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    *held_elsewhere = lock->error() == QLockFile::LockFailedError;
+    return nullptr;
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QLockFile>
 #include <QString>
+
+#include <memory>
 
 // The folder as yt-dlp reads its "-P" option, made absolute: a leading "~" or "~user" is
 // that user's home (left as it is for an unknown user), then environment variables are put
@@ -21,3 +24,9 @@ QString unset_variable(const QString &folder);
 
 // Empty when a file can be made in the folder; otherwise why not, in a user's words.
 QString check_writable(const QString &folder);
+
+// One run at a time writes into a download folder: two would write one video into one
+// partial file, and a cut file could end under a result's name. The lock is a file of its
+// own in the folder, held until the run has ended, which a crashed program leaves for the
+// next run to take over. Null when another run holds it (held_elsewhere) or it can't be made.
+std::unique_ptr<QLockFile> lock_download_folder(const QString &folder, bool *held_elsewhere);

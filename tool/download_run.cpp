@@ -15,6 +15,7 @@
 #include "tool/tool_version.h"
 
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -85,6 +86,8 @@ public:
                 return {End::stopped, Count{.not_downloaded = 1}};
             return {End::failed, error(url, tool.error(), Count{.failed = 1})};
         }
+        // Should this program die, its watchdog takes the record and its folder along.
+        tool.set_run_file(record_file);
         LineReader reader;
         // Should the window go, the exception ends the tool on its way out, and with it the
         // file of a conversion under way. The record is read first: the tool writes it before
@@ -362,6 +365,8 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
             EntryDownload entry(host, groups, hints, i, total);
             const EntryEnd entry_end =
                 entry.run(arguments, batch.yt_dlp_path, url, files, record_file);
+            // Read to its end: gone, so that the folder is empty whenever no tool runs.
+            QFile::remove(record_file);
             any_playlist = any_playlist || files.was_playlist();
             count += entry_end.count;
             const EntryState state = state_of(entry_end);

@@ -392,7 +392,7 @@ void TestRealTools::a_users_file_stays_data()
         for (const QString &stage : {u"f2.webm"_s, u"webm"_s})
             QTest::addRow("%s: best beside the user's .%s", name, qPrintable(stage))
                 << tool << u"video"_s << u"Best Quality"_s << u"manifest [manifest]."_s + stage
-                << vp9 << mp4 << (stage == u"webm");
+                << vp9 << mp4 << false; // the clip's AAC merges into .mkv, never .webm
     });
 }
 

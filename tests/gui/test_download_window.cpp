@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLockFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void the_version_check_logs_and_never_holds_the_window();
     void a_current_tool_is_not_blamed_for_a_missing_quality();
     void stop_ends_the_run_and_nothing_else();
+    void one_run_at_a_time_writes_into_a_folder();
     void each_row_shows_its_entry();
     void closing_the_window_ends_every_tool_data();
     void closing_the_window_ends_every_tool();
@@ -374,6 +377,57 @@ void TestDownloadWindow::a_current_tool_is_not_blamed_for_a_missing_quality()
                                  u"Hint: the video has no stream at the chosen quality"_s);
                          }),
              qPrintable(log.join(u'\n')));
+}
+
+// Two windows (or programs) downloading into one folder would write one video into one
+// partial file, and leave a cut file under the result's name.
+void TestDownloadWindow::one_run_at_a_time_writes_into_a_folder()
+{
+    WindowFixture first;
+    WindowFixture second;
+    const QString folder = first.gui->download_folder.get();
+    second.gui->download_folder.set(folder);
+    StandinPids run;
+    first.gui->url_var.set(standin_url(u"hang"_s));
+    first.gui->start_download();
+    QTRY_COMPARE(run.pids().size(), 2);
+
+    ModalBoxes modals;
+    second.gui->url_var.set(standin_url(u"ok"_s));
+    second.gui->start_download();
+    QCOMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen.first().text,
+             u"Another download is writing into %1: wait until it has ended, or choose another "
+             u"folder."_s.arg(QDir::toNativeSeparators(folder)));
+    QVERIFY(!second.gui->is_downloading && second.gui->download_btn->isEnabled());
+    QCOMPARE(run.pids().size(), 2);
+
+    // Once the first has ended the folder is free, and its lock is gone with it.
+    first.gui->stop_btn->click();
+    QTRY_VERIFY(first.gui->download_btn->isEnabled());
+    const QString lock = QDir(folder).filePath(u".velsamo-partial.lock"_s);
+    QVERIFY(!QFileInfo::exists(lock));
+
+    // A lock left by a program that died is taken over.
+    QByteArray contents;
+    {
+        QLockFile held(lock);
+        QVERIFY(held.tryLock(0));
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        contents = file.readAll();
+    }
+    QProcess gone;
+    gone.start(u"true"_s);
+    QVERIFY(gone.waitForStarted());
+    const qint64 dead = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    QVERIFY(write_file(lock, QByteArray::number(dead) + contents.mid(contents.indexOf('\n'))));
+    second.gui->start_download();
+    QTRY_COMPARE(modals.seen.size(), 2);
+    QCOMPARE(modals.seen.last().title, u"Success"_s);
+    QTRY_VERIFY(second.gui->download_btn->isEnabled());
+    QVERIFY(!QFileInfo::exists(lock));
 }
 
 void TestDownloadWindow::stop_ends_the_run_and_nothing_else()

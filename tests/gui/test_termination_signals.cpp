@@ -53,10 +53,12 @@ void TestTerminationSignals::no_tool_outlives_the_program()
 
     QTemporaryDir dir;
     QTemporaryDir folder;
+    QTemporaryDir temporary; // the program's temporary folder, where its run keeps its records
     const QString pid_file = dir.filePath(u"pids"_s);
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"STANDIN_PID_FILE"_s, pid_file);
+    environment.insert(u"TMPDIR"_s, temporary.path());
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -79,6 +81,9 @@ void TestTerminationSignals::no_tool_outlives_the_program()
     }
     for (const qint64 pid : pids_in(pid_file))
         QTRY_VERIFY_WITH_TIMEOUT(!process_exists(pid), 5000);
+    // The run's records go with it, after SIGKILL by the watchdog.
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(temporary.path()).entryList({u"velsamo-downloader-*"_s}),
+                              QStringList(), 5000);
     if (mode == u"hang-convert") {
         // After SIGKILL the watchdog removes it, once the tool is gone.
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder.filePath(u".velsamo-partial/x.mp4"_s)),
