@@ -261,7 +261,7 @@ private:
     bool converting_ = false;
     QString unfinished_; // as the tool was last told
     QString last_error_;
-    bool tool_said_error_ = false; // last_error_ is the tool's "ERROR:" line
+    bool tool_said_error_ = false;                  // last_error_ is the tool's "ERROR:" line
     QList<std::pair<QString, QString>> held_moves_; // a move's line, and where to
 };
 
@@ -284,8 +284,9 @@ QString outcome_text(const Count &count, const QString &type)
 {
     const qsizetype successful = count.downloaded + count.already_there;
     if (count.failed == 0 && count.already_there == 0)
-        return successful == 1 ? u"1 %1 downloaded successfully!"_s.arg(type)
-                               : u"All %1 downloaded successfully!"_s.arg(counted(successful, type));
+        return successful == 1
+                   ? u"1 %1 downloaded successfully!"_s.arg(type)
+                   : u"All %1 downloaded successfully!"_s.arg(counted(successful, type));
     if (count.failed == 0 && successful == 1)
         return u"The %1 was already in the folder and was not downloaded again."_s.arg(type);
     if (count.failed == 0)
@@ -410,13 +411,14 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
 
         // The user asked for the stop, and is told by the status alone.
         if (stopped) {
-            must(host.set_status(u"Stopped: %1 successful"_s.arg(counted(successful, u"download"_s))));
+            must(host.set_status(
+                u"Stopped: %1 successful"_s.arg(counted(successful, u"download"_s))));
             must(host.set_progress(ended_entries * 100.0 / double(total)));
             return JobOutcome::cancelled;
         }
         if (successful > 0) {
-            must(host.set_status(
-                u"Completed: %1/%2 successful"_s.arg(successful).arg(counted(videos, u"download"_s))));
+            must(host.set_status(u"Completed: %1/%2 successful"_s.arg(successful)
+                                     .arg(counted(videos, u"download"_s))));
             must(host.show_box(BoxKind::information,
                                count.failed == 0 ? u"Success"_s : u"Partial Success"_s,
                                outcome_text(count, type_name)));

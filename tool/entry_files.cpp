@@ -186,10 +186,9 @@ EntryFiles::Count EntryFiles::finish(const ResultRecord &record, End end)
                 !source.isEmpty() && source != result.fileName() && was_there(source);
             if (made_from_theirs)
                 made_from_theirs_.append(source);
-            last_was_there =
-                made_from_theirs ||
-                (was_there(result.fileName()) &&
-                 before_.value(result.fileName()) == Stamp{result.size(), result.lastModified()});
+            last_was_there = made_from_theirs || (was_there(result.fileName()) &&
+                                                  before_.value(result.fileName()) ==
+                                                      Stamp{result.size(), result.lastModified()});
             ++(last_was_there ? count.already_there : count.downloaded);
             remove_moved_over(*video);
             remove_partial(result.completeBaseName() + u'.');

@@ -199,8 +199,9 @@ void with_the_tools_beside_it()
     check(window.gui->status_var.get() == u"Stopped: 0 downloads successful"_s,
           "the summary says it stopped", window.gui->status_var.get());
     // The ended tool is stopped, not failed: the job's end reads as the tool's own otherwise.
-    window.check_logged({u"Download stopped by the user at entry 1 of 1: "_s + url_start + u"hang"_s,
-                         u"Failed: 0"_s, u"Not downloaded (stopped): 1"_s});
+    window.check_logged(
+        {u"Download stopped by the user at entry 1 of 1: "_s + url_start + u"hang"_s,
+         u"Failed: 0"_s, u"Not downloaded (stopped): 1"_s});
     const QString stop_log = window.log().mid(before_stop).join(u"\n  "_s);
     check(!stop_log.contains(u"Failed to download"_s) && window.gui->progress_bar->value() == 0,
           "the stopped entry is not counted as failed, and the bar is empty", stop_log);
