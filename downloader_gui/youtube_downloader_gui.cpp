@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -566,6 +567,16 @@ void YouTubeDownloaderGUI::setup_yt_dlp()
 
 void YouTubeDownloaderGUI::check_yt_dlp_version()
 {
+    // Nothing to ask: the start-up lines have said that there is none, and a failure to
+    // start it would say so a second time, in the system's words.
+    const bool found = QDir::isAbsolutePath(yt_dlp_path)
+                           ? QFileInfo(yt_dlp_path).isFile()
+                           : !QStandardPaths::findExecutable(yt_dlp_path).isEmpty();
+    if (!found) {
+        offer_current_tools(u"No yt-dlp was found, and every download needs it: get the current "
+                            u"one here."_s);
+        return;
+    }
     // Written by the job's thread before it ends, read here once it has.
     auto answered = std::make_shared<QString>();
     jobs_.start(

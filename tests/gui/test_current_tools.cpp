@@ -36,6 +36,7 @@ private Q_SLOTS:
     void closing_the_window_while_asked_leaves_nothing();
     void a_run_that_blames_the_tool_offers_the_current_one();
     void a_current_tool_without_its_runtime_is_offered_deno();
+    void a_missing_tool_is_said_once_and_offered();
 
 private:
     // The window, its tool answering `version`, its tools folder its own, its sources the
@@ -189,6 +190,22 @@ void TestCurrentTools::a_current_tool_without_its_runtime_is_offered_deno()
     QTRY_VERIFY(gui.yt_dlp_known_current);
     QVERIFY(gui.tools_frame->isHidden());
     qunsetenv("STANDIN_VERSION");
+}
+
+// The start-up lines say it is missing; a failed start of it for its version would say it
+// again, in the system's words ("Process failed to start").
+void TestCurrentTools::a_missing_tool_is_said_once_and_offered()
+{
+    for (const QString &missing : {u"/nonexistent/yt-dlp"_s, u"velsamo-no-such-tool"_s}) {
+        WindowFixture window;
+        window.gui->yt_dlp_path = missing;
+        // At once, with no attempt to start it.
+        window.gui->check_yt_dlp_version();
+        QVERIFY(window.gui->tools_frame->isVisible());
+        QCOMPARE(window.gui->tools_label->text(),
+                 u"No yt-dlp was found, and every download needs it: get the current one here."_s);
+        QCOMPARE(window.log().join(u'\n'), QString());
+    }
 }
 
 QTEST_MAIN(TestCurrentTools)

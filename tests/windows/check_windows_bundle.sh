@@ -25,6 +25,16 @@ grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
 # Under the name Qt's Windows platform gives its windows.
 grep -q 'name: .*: IDI_ICON1,' <<<"$headers" ||
     { echo "FAIL: velsamo-downloader.exe carries no icon IDI_ICON1"; exit 1; }
+# The README a Windows user opens: Windows' line ends, the sections the log's warnings name,
+# and none of the Linux steps.
+readme=$src/build/windows/bundle/README.txt
+[ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] ||
+    { echo "FAIL: README.txt has lines without CR LF"; exit 1; }
+for section in "Where the tools come from" "Getting a current yt-dlp"; do
+    grep -q "^$section"$'\r$' "$readme" || { echo "FAIL: README.txt has no section \"$section\""; exit 1; }
+done
+! grep -qE 'apt-get|apt install|\./run|\./test|~/\.local' "$readme" ||
+    { echo "FAIL: README.txt tells of Linux steps"; exit 1; }
 build=$src/build/windows/build
 cmake --build "$build" --target wine_window standin-yt-dlp core_rows >/dev/null
 built=$build/tests/windows

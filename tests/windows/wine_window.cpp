@@ -233,6 +233,10 @@ void without_the_tools()
               window.gui->get_tools_btn->isVisible() &&
               window.gui->get_tools_btn->text() == u"&Get the current yt-dlp"_s,
           "the offer to get it", window.gui->get_tools_btn->text());
+    // Said once, in words: not again as a failed start for its version.
+    check(!window.log_text().contains(u"could not be run"_s) &&
+              !window.log_text().contains(u"Process failed to start"_s),
+          "the missing tool is said once", window.log_text());
 }
 
 // The getter, against the loopback release server check_windows_bundle.sh serves: its
