@@ -2,6 +2,7 @@
 
 #include "downloader_gui/form_scroll_area.h"
 #include "downloader_gui/log_view.h"
+#include "downloader_gui/users_height.h"
 #include "downloader_gui/window_run_host.h"
 
 #include "tool/download_folder.h"
@@ -161,6 +162,7 @@ void YouTubeDownloaderGUI::setup_ui()
     main_frame = new QFrame;
     main_frame->installEventFilter(this);
     form_scroll = new FormScrollArea(main_frame);
+    users_height_ = new UsersHeight(root);
     auto *window_layout = new QGridLayout(root);
     window_layout->setContentsMargins(0, 0, 0, 0);
     window_layout->addWidget(form_scroll, 0, 0);
@@ -275,7 +277,7 @@ void YouTubeDownloaderGUI::offer_current_tools(const QString &why)
         return;
     tools_label->setText(why);
     tools_frame->show();
-    form_scroll->form_changed();
+    form_changed();
 }
 
 void YouTubeDownloaderGUI::get_current_tools()
@@ -338,7 +340,7 @@ void YouTubeDownloaderGUI::tools_got(JobOutcome outcome)
     if (had_focus || get_tools_btn->hasFocus())
         download_btn->setFocus();
     tools_frame->hide();
-    form_scroll->form_changed();
+    form_changed();
     check_yt_dlp_version();
 }
 
@@ -527,7 +529,7 @@ void YouTubeDownloaderGUI::toggle_mode()
     form_grid_->setRowMinimumHeight(row::loaded_urls,
                                     batch ? urls_frame->minimumSizeHint().height() : 0);
     form_grid_->setRowMinimumHeight(row::log, log_text->minimumHeight());
-    form_scroll->form_changed();
+    form_changed();
     set_download_caption();
 }
 
@@ -536,8 +538,14 @@ void YouTubeDownloaderGUI::toggle_download_type()
     const bool video = download_type_from(download_type.get()) == DownloadType::video;
     video_quality_frame->setVisible(video);
     audio_quality_frame->setVisible(!video);
-    form_scroll->form_changed();
+    form_changed();
     set_download_caption();
+}
+
+void YouTubeDownloaderGUI::form_changed()
+{
+    form_scroll->form_changed();
+    users_height_->form_changed();
 }
 
 void YouTubeDownloaderGUI::set_download_caption()

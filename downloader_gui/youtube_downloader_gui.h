@@ -20,6 +20,7 @@
 #include <memory>
 
 class FormScrollArea;
+class UsersHeight;
 class QComboBox;
 class QFrame;
 class QGridLayout;
@@ -159,6 +160,8 @@ private:
     void build_action_rows(QGridLayout *grid);
     void build_log_rows(QGridLayout *grid);
     void set_download_caption();
+    // Rows of the form were shown or hidden.
+    void form_changed();
     bool ensure_download_folder(const QString &folder);
     // The end of a run, once its final box is closed or it was stopped.
     void finish_run();
@@ -178,6 +181,7 @@ private:
     void job_entry_progress(int rows, qsizetype entry, double percent) override;
 
     QGridLayout *form_grid_ = nullptr;
+    UsersHeight *users_height_ = nullptr; // the window's
     // Held while a run writes into its folder; it outlives the jobs' threads.
     std::unique_ptr<QLockFile> folder_lock_;
     Bridge bridge_;

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void switching_keeps_every_value();
     void stretching_data();
     void stretching();
+    void switching_keeps_the_size_the_user_gave_data();
+    void switching_keeps_the_size_the_user_gave();
     void progress_bar_shows_hundredths_and_clamps();
     void log_keeps_each_message_whole_across_threads();
 };
@@ -226,6 +229,35 @@ void TestWindow::stretching()
         QVERIFY(log_growth >= 99);
     } else {
         QCOMPARE(log_growth, 200);
+    }
+}
+
+void TestWindow::switching_keeps_the_size_the_user_gave_data()
+{
+    QTest::addColumn<int>("height"); // the user's, against the window's own 650
+    QTest::newRow("taller") << 900;
+    QTest::newRow("shorter, as far as the form lets it") << 0;
+}
+
+// A window the user made taller or shorter keeps its height through a change of mode and
+// type; it grows only where the new arrangement no longer fits.
+void TestWindow::switching_keeps_the_size_the_user_gave()
+{
+    QFETCH(int, height);
+    QWidget root;
+    YouTubeDownloaderGUI gui(&root);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    const int given = height > 0 ? height : root.minimumSizeHint().height();
+    root.resize(root.width(), given);
+    QTRY_COMPARE(root.height(), given);
+    for (const auto &change : QList<std::function<void()>>{
+             [&] { gui.batch_mode.set(true); }, [&] { gui.download_type.set(u"audio"_s); },
+             [&] { gui.batch_mode.set(false); }, [&] { gui.download_type.set(u"video"_s); }}) {
+        change();
+        QCoreApplication::sendPostedEvents();
+        const int needed = std::max(given, root.minimumSizeHint().height());
+        QTRY_COMPARE(root.height(), needed);
     }
 }
 

@@ -4,10 +4,13 @@
 #include "tests/support/fixture_file.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +82,22 @@ void TestWindowScaled::every_control_is_reachable()
     if (scrolls)
         QVERIFY2(gui.log_text->isVisible() && bar->maximum() > 0,
                  "the form is taller than the window");
+    // A mnemonic scrolls its control into view as Tab does, from the top of the form, and so
+    // does the focus the program hands on (to the download button, once a run has ended).
+    const std::function<void()> moves[] = {
+        [&] { QTest::keyClick(&root, Qt::Key_L, Qt::AltModifier); },
+        [&] { gui.download_btn->setFocus(); }};
+    QWidget *const controls_moved_to[] = {gui.log_text, gui.download_btn};
+    for (int i = 0; i < 2; ++i) {
+        QWidget *control = controls_moved_to[i];
+        bar->setValue(0);
+        gui.url_entry->setFocus();
+        moves[i]();
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        const QRect shown(control->mapTo(gui.form_scroll->viewport(), QPoint(0, 0)),
+                          control->size());
+        QVERIFY2(viewport.intersects(shown), qPrintable(control->accessibleName()));
+    }
     // Scrolled, not squeezed: the list shows three whole rows, the log four lines.
     if (batch)
         QVERIFY2(gui.urls_listbox->viewport()->height() >= 3 * gui.urls_listbox->sizeHintForRow(0),
