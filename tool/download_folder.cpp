@@ -1,5 +1,6 @@
 #include "tool/download_folder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -152,9 +153,23 @@ QString check_writable(const QString &folder)
     return u"it takes no new files (%1)"_s.arg(probe.errorString());
 }
 
+QString download_folder_lock_path(const QString &folder)
+{
+    // Every name of the folder (a link to it, another case on Windows) is one folder.
+    QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+#ifdef Q_OS_WIN
+    canonical = canonical.toLower();
+#endif
+    const QByteArray key =
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return QDir(QDir::tempPath()).filePath(u"velsamo-folder-%1.lock"_s.arg(QLatin1StringView(key)));
+}
+
 std::unique_ptr<QLockFile> lock_download_folder(const QString &folder, bool *held_elsewhere)
 {
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(u".velsamo-partial.lock"_s));
+    auto lock = std::make_unique<QLockFile>(download_folder_lock_path(folder));
     // A run lasts hours: only a lock whose program is gone is stale, never an old one.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))

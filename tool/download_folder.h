@@ -26,7 +26,9 @@ QString unset_variable(const QString &folder);
 QString check_writable(const QString &folder);
 
 // One run at a time writes into a download folder: two would write one video into one
-// partial file, and a cut file could end under a result's name. The lock is a file of its
-// own in the folder, held until the run has ended, which a crashed program leaves for the
-// next run to take over. Null when another run holds it (held_elsewhere) or it can't be made.
+// partial file, and a cut file could end under a result's name. The lock is held until the
+// run has ended; one a crashed program left is taken over. It lies in the temporary folder,
+// named by the folder's canonical path, so that no file of the program's is left in the
+// user's folder. Null when another run holds it (held_elsewhere) or it can't be made.
 std::unique_ptr<QLockFile> lock_download_folder(const QString &folder, bool *held_elsewhere);
+QString download_folder_lock_path(const QString &folder);

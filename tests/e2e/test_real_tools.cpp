@@ -575,6 +575,11 @@ void TestRealTools::killed_mid_conversion_leaves_no_file()
     const QString final_file = out.filePath(u"manifest [manifest].mp4"_s);
     const QString converting_file = out.filePath(u".velsamo-partial/manifest [manifest].mp4"_s);
     QProcess program;
+    // Its temporary files (the folder's lock) where the test cleans them up.
+    QTemporaryDir temporary;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TMPDIR"_s, temporary.path());
+    program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(WINDOW_UNDER_SIGNALS),
                   {tool, clip(), out.path(), u"Best Quality"_s});

@@ -6,6 +6,7 @@
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
 #include "tests/support/window_fixture.h"
+#include "tool/download_folder.h"
 
 #include <QDate>
 #include <QDir>
@@ -405,7 +406,7 @@ void TestDownloadWindow::one_run_at_a_time_writes_into_a_folder()
     // Once the first has ended the folder is free, and its lock is gone with it.
     first.gui->stop_btn->click();
     QTRY_VERIFY(first.gui->download_btn->isEnabled());
-    const QString lock = QDir(folder).filePath(u".velsamo-partial.lock"_s);
+    const QString lock = download_folder_lock_path(folder);
     QVERIFY(!QFileInfo::exists(lock));
 
     // A lock left by a program that died is taken over.
@@ -511,7 +512,8 @@ void TestDownloadWindow::each_row_shows_its_entry()
     window.gui->start_download();
     QCOMPARE(description(4), u"Waiting"_s);
     QTRY_COMPARE(window.standin.pids().size(), 1);
-    QTRY_COMPARE(description(3), u"Downloading, 42%"_s);
+    // Four stand-ins, each a shell and a Python, before it: seconds on a loaded machine.
+    QTRY_COMPARE_WITH_TIMEOUT(description(3), u"Downloading, 42%"_s, 20000);
     window.gui->stop_download();
     QTRY_VERIFY(window.gui->download_btn->isEnabled());
 
@@ -533,7 +535,7 @@ void TestDownloadWindow::each_row_shows_its_entry()
 
     // Nor does a run under way when the list is loaded anew, up to its stop.
     window.gui->start_download();
-    QTRY_COMPARE(description(3), u"Downloading, 42%"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(description(3), u"Downloading, 42%"_s, 20000);
     window.gui->load_urls_from_file(links);
     window.gui->stop_download();
     QTRY_VERIFY(window.gui->download_btn->isEnabled());
