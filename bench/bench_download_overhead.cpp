@@ -1,8 +1,8 @@
 // A download through the program's own run in the real window, against yt-dlp alone
-// fetching the same H.264 and AAC streams and merging them with no conversion, its output
-// read and thrown away: wall time to a finished MP4, pairs run alternately. The clip offers
-// 1080p as H.264 and as VP9, as the video service does, so choosing the wrong one shows as
-// a re-encode.
+// fetching the same H.264 and AAC streams and merging them with no conversion, embedding
+// what the program embeds, its output read and thrown away: wall time to a finished MP4, pairs run
+// alternately. The clip offers 1080p as H.264 and as VP9, as the video service does, so choosing
+// the wrong one shows as a re-encode.
 #include "bench/median.h"
 #include "bench/plain_reader.h"
 #include "downloader_gui/youtube_downloader_gui.h"
@@ -82,18 +82,15 @@ double program_seconds(const QString &url, const QString &folder)
 
 double tool_alone_seconds(const QString &url, const QString &folder)
 {
-    const QStringList arguments{QStringLiteral("-P"),
-                                folder,
-                                QStringLiteral("-N"),
-                                QStringLiteral("8"),
-                                QStringLiteral("-o"),
-                                QString::fromUtf16(output_template),
-                                QStringLiteral("-f"),
-                                QStringLiteral("bestvideo[vcodec^=avc1]+bestaudio[ext=m4a]"),
-                                QStringLiteral("--merge-output-format"),
-                                QStringLiteral("mp4"),
-                                QStringLiteral("--"),
-                                url};
+    const QStringList arguments{
+        QStringLiteral("-P"), folder, QStringLiteral("-N"), QStringLiteral("8"),
+        QStringLiteral("-o"), QString::fromUtf16(output_template), QStringLiteral("-f"),
+        QStringLiteral("bestvideo[vcodec^=avc1]+bestaudio[ext=m4a]"),
+        QStringLiteral("--merge-output-format"), QStringLiteral("mp4"),
+        // What the program has it put inside every file.
+        QStringLiteral("--embed-metadata"), QStringLiteral("--embed-thumbnail"),
+        QStringLiteral("--convert-thumbnails"), QStringLiteral("jpg"),
+        QStringLiteral("--embed-chapters"), QStringLiteral("--"), url};
     QElapsedTimer clock;
     clock.start();
     if (!run_and_discard_output(QStringLiteral("yt-dlp"), arguments) ||

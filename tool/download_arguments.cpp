@@ -43,6 +43,8 @@ QStringList download_arguments(const DownloadRequest &request)
                           request.folder,
                           u"-P"_s,
                           u"temp:"_s + QString::fromUtf16(partial_folder_name),
+                          u"-P"_s,
+                          u"thumbnail:"_s + QString::fromUtf16(partial_folder_name),
                           u"--ignore-errors"_s,
                           u"-N"_s,
                           u"8"_s,
@@ -62,6 +64,10 @@ QStringList download_arguments(const DownloadRequest &request)
                   << request.audio_quality;
     else
         arguments << u"--recode-video"_s << u"mp4"_s;
+    // A cover in WebP, as the service mostly gives it, goes into neither file as it is.
+    if (request.embed)
+        arguments << u"--embed-metadata"_s << u"--embed-thumbnail"_s << u"--convert-thumbnails"_s
+                  << u"jpg"_s << u"--embed-chapters"_s;
     const QString record = as_template(request.record_file);
     for (const QString &print : ResultRecord::print_templates())
         arguments << u"--print-to-file"_s << print << record;

@@ -31,6 +31,10 @@ struct DownloadRequest {
     QString url{};
     QString record_file{}; // where the tool writes its record of each video (ResultRecord)
     QString deno_path{};   // the JavaScript runtime to hand a yt-dlp that takes one; empty: none
+    // The title, artist, date, description, cover and chapters into the result. Not where a
+    // result of the entry may be in the folder already: yt-dlp embeds into a file it finds
+    // there too, rewriting the user's own.
+    bool embed = true;
 };
 
 // The arguments after the program, in the order the tool gets them; the URL comes last,
@@ -45,4 +49,6 @@ struct DownloadRequest {
 // instead of leaving a cut one under its final name. "--print-to-file": the tool's own
 // record of each video, JSON-escaped (ResultRecord), which no title can forge.
 // "--js-runtimes": the video service needs one, and yt-dlp would look for it on the PATH.
+// "-P thumbnail:": the cover is fetched into the partial folder, where "-k" leaves its
+// original beside it (a ".webp" before its conversion to JPEG), not into the download folder.
 QStringList download_arguments(const DownloadRequest &request);

@@ -13,9 +13,11 @@
 #include "tool/run_host.h"
 #include "tool/tool_output.h"
 #include "tool/tool_version.h"
+#include "urls/url_check.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -73,7 +75,7 @@ public:
     {}
 
     EntryEnd run(const QStringList &arguments, const QString &program, const QString &url,
-                 EntryFiles &files, const QString &record_file)
+                 EntryFiles &files, const QString &record_file, bool embedding)
     {
         url_start_ = first_characters(url, 50);
         QString not_ready;
@@ -109,6 +111,8 @@ public:
         if (!read)
             return {end, error(url, reader.error(), count)};
         log_outcome(url, count, files);
+        if (embedding)
+            log_missing_covers(record);
         return {end, count};
     }
 
@@ -199,6 +203,15 @@ private:
     {
         for (const QString &hint : hints_.take_for_failed_entry())
             must(host_.log(hint));
+    }
+
+    // A cover that could not be fetched fails nothing: the file is kept without one.
+    void log_missing_covers(const ResultRecord &record)
+    {
+        for (const ResultRecord::Video &video : record.videos())
+            if (!video.result.isEmpty() && video.cover_named && !video.cover_fetched)
+                must(host_.log(u"no cover: the thumbnail of %1 could not be fetched, and the file "
+                               u"has none"_s.arg(QFileInfo(video.result).fileName())));
     }
 
     // The tool's moves, once it is known which of the moved files the program removed: the
@@ -352,6 +365,13 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
             const std::optional<EntryFormat> format = core::_get_format_string(host, run_type);
             must(format.has_value());
             const QString record_file = records.filePath(u"entry-%1.jsonl"_s.arg(i));
+            // Before the tool can write anything.
+            EntryFiles files(batch.folder, result_extension(run_type));
+            const bool embed = !files.held_a_result_of(video_id_in(url));
+            if (!embed)
+                must(host.log(
+                    u"Title, artist, cover and chapters are not embedded this time: a file of this "
+                    u"entry may be in the folder already, and yt-dlp would rewrite it."_s));
             const QStringList arguments =
                 download_arguments({.folder = batch.folder,
                                     .run_type = run_type,
@@ -360,12 +380,11 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
                                     .ffmpeg_path = batch.ffmpeg_path,
                                     .url = url,
                                     .record_file = record_file,
-                                    .deno_path = deno_path});
-            // Before the tool can write anything.
-            EntryFiles files(batch.folder, result_extension(run_type));
+                                    .deno_path = deno_path,
+                                    .embed = embed});
             EntryDownload entry(host, groups, hints, i, total);
             const EntryEnd entry_end =
-                entry.run(arguments, batch.yt_dlp_path, url, files, record_file);
+                entry.run(arguments, batch.yt_dlp_path, url, files, record_file, embed);
             // Read to its end: gone, so that the folder is empty whenever no tool runs.
             QFile::remove(record_file);
             any_playlist = any_playlist || files.was_playlist();

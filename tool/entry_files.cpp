@@ -75,6 +75,15 @@ bool EntryFiles::was_there(const QString &name) const
     return before_.contains(name);
 }
 
+bool EntryFiles::held_a_result_of(const QString &id) const
+{
+    // Every result is named "Title [ID].EXT".
+    const QString end =
+        id.isEmpty() ? u"]"_s + final_suffix_ : u" ["_s + id + u"]"_s + final_suffix_;
+    return std::any_of(before_.keyBegin(), before_.keyEnd(),
+                       [&end](const QString &name) { return name.endsWith(end); });
+}
+
 QString EntryFiles::unfinished_output(const QString &input) const
 {
     const QFileInfo from(QDir::cleanPath(input));

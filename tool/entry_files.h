@@ -29,6 +29,10 @@ public:
     // Before the tool starts; final_extension is the run's result's, "mp4" or "mp3".
     EntryFiles(const QString &folder, const QString &final_extension);
 
+    // Whether the folder held a result of the video with this id before the tool started
+    // (any result, for an id not known): one yt-dlp would take as downloaded.
+    bool held_a_result_of(const QString &id) const;
+
     // Makes the partial folder, and removes from it what a conversion cut off by a stop or
     // a crash left under a result's name. False, with the reason, when it is not a folder.
     bool prepare(QString *error);

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -25,6 +27,7 @@ QStringList ResultRecord::print_templates()
         u"pre_process:[\"start\",%(id)j,%(playlist_autonumber|null)j,%(n_entries|null)j]"_s,
         u"post_process:[\"input\",%(id)j,%(filepath)j]"_s,
         u"after_move:[\"done\",%(id)j,%(filepath)j,%(requested_formats.:.filepath|null)j]"_s,
+        u"after_move:[\"cover\",%(id)j,%(thumbnail|null)j,%(thumbnails.:.filepath|null)j]"_s,
         u"playlist:[\"playlist\",%(playlist_count|null)j]"_s,
     };
 }
@@ -65,7 +68,7 @@ void ResultRecord::take(const QByteArray &line)
         return;
     if (kind == u"start") {
         const std::optional<qsizetype> number = count_of(fields.at(2));
-        videos_.append(Video{id, number.value_or(0), {}, {}, {}});
+        videos_.append(Video{.id = id, .number = number.value_or(0)});
         if (const std::optional<qsizetype> size = count_of(fields.at(3)))
             playlist_size_ = size;
         return;
@@ -80,5 +83,10 @@ void ResultRecord::take(const QByteArray &line)
         for (const QJsonValue &file : fields.at(3).toArray())
             if (file.isString())
                 video->format_files.append(file.toString());
+    } else if (kind == u"cover") {
+        video->cover_named = fields.at(2).isString();
+        const QJsonArray written = fields.at(3).toArray();
+        video->cover_fetched = std::any_of(written.begin(), written.end(),
+                                           [](const QJsonValue &file) { return file.isString(); });
     }
 }

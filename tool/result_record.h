@@ -8,17 +8,19 @@
 
 // What yt-dlp records of each video in a file of the run's own (its "--print-to-file"), one
 // JSON array a line: a video started, the file about to be converted, the result moved into
-// place with the format files it was made of, a playlist's size. Every value is escaped by
-// the tool as JSON, so a title can't add a line, a video or a path; the human output carries
-// the web page's words and is never read for any of this.
+// place with the format files it was made of, its cover, a playlist's size. Every value is escaped
+// by the tool as JSON, so a title can't add a line, a video or a path; the human output carries the
+// web page's words and is never read for any of this.
 class ResultRecord {
 public:
     struct Video {
-        QString id;
-        qsizetype number = 0;     // its place in a playlist, from 1; 0 outside one
-        QString input;            // the file handed to the conversion, once there is one
-        QString result;           // where the result was moved to, once it was
-        QStringList format_files; // the format files merged into it, downloaded this time
+        QString id{};
+        qsizetype number = 0;       // its place in a playlist, from 1; 0 outside one
+        QString input{};            // the file handed to the conversion, once there is one
+        QString result{};           // where the result was moved to, once it was
+        QStringList format_files{}; // the format files merged into it, downloaded this time
+        bool cover_named = false;   // the page names a thumbnail for it
+        bool cover_fetched = false; // and the tool wrote it, to embed
     };
 
     // The templates to hand the tool, each "WHEN:TEMPLATE".

@@ -51,3 +51,18 @@ bool core::_is_valid_url(const QString &url)
     }
     return false;
 }
+
+QString video_id_in(const QString &url)
+{
+    QStringView rest(url);
+    if (!skip(rest, u"https://"))
+        skip(rest, u"http://");
+    skip(rest, u"www.");
+    if (!(skip(rest, service_main_domain) && skip(rest, u"/watch?v=")) &&
+        !(skip(rest, service_short_domain) && skip(rest, u"/")))
+        return {};
+    qsizetype length = 0;
+    while (length < rest.size() && rest[length].unicode() < 128 && is_id_character(rest[length]))
+        ++length;
+    return rest.first(length).toString();
+}

@@ -11,3 +11,7 @@ namespace core {
 // Only the beginning is looked at; callers trim the text first.
 bool _is_valid_url(const QString &url);
 } // namespace core
+
+// The video's id in a watch or short link ("watch?v=ID", "youtu.be/ID"): the one yt-dlp
+// names the file by. Empty for a playlist link, and for anything else.
+QString video_id_in(const QString &url);

@@ -153,6 +153,10 @@ private Q_SLOTS:
     void killed_mid_conversion_leaves_no_file();
     void forged_lines_in_a_title_touch_nothing_data() { tools_only(); }
     void forged_lines_in_a_title_touch_nothing();
+    void a_music_library_reads_what_is_embedded_data();
+    void a_music_library_reads_what_is_embedded();
+    void a_cover_that_cannot_be_fetched_fails_nothing_data() { tools_only(); }
+    void a_cover_that_cannot_be_fetched_fails_nothing();
     void missing_fragments_are_a_failure_data() { tools_only(); }
     void missing_fragments_are_a_failure();
     void a_full_disk_says_so_data() { tools_only(); }
@@ -190,6 +194,40 @@ void TestRealTools::initTestCase()
     // Characters a file name can't hold, which the tool puts three-byte look-alikes for.
     QVERIFY(
         page(u"specials.html"_s, QString(u"日本語/タイトル?"_s).repeated(10).left(100), clip_tag));
+    // Pages that name a title, an artist, a date, a cover and chapters, as the service's do:
+    // the generic extractor reads them from the page's JSON-LD. The cover in JPEG, in WebP
+    // (as the service mostly gives it), and one the server does not have.
+    QTemporaryDir images;
+    for (const char *type : {"jpg", "webp"}) {
+        const QString image = images.filePath(u"cover."_s + QLatin1StringView(type));
+        QProcess ffmpeg;
+        ffmpeg.start(u"ffmpeg"_s,
+                     {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                      u"testsrc=size=160x90"_s, u"-frames:v"_s, u"1"_s, image});
+        QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(server_.add_file(u"cover."_s + QLatin1StringView(type), file.readAll()));
+    }
+    const auto tagged_page = [this](const QString &name, const QString &cover) {
+        const QString chapter = u"{\"@type\":\"Clip\",\"name\":\"%1\",\"startOffset\":%2,"
+                                u"\"endOffset\":%3,\"url\":\"%4?t=%2\"}"_s;
+        const QString json_ld =
+            u"{\"@context\":\"https://schema.org\",\"@type\":\"VideoObject\",\"name\":\"The "
+            u"Song\",\"description\":\"About the song\",\"uploadDate\":\"2024-05-06\","
+            u"\"author\":{\"@type\":\"Person\",\"name\":\"The Artist\"},\"thumbnailUrl\":\"%1\","
+            u"\"contentUrl\":\"%2\",\"duration\":\"PT2S\",\"hasPart\":[%3,%4]}"_s.arg(
+                server_.url(cover), clip(),
+                chapter.arg(u"Intro"_s).arg(0).arg(1).arg(server_.url(name)),
+                chapter.arg(u"Verse"_s).arg(1).arg(2).arg(server_.url(name)));
+        return server_.add_file(name, u"<html><head><title>Page</title><script "
+                                      u"type=\"application/ld+json\">%1</script></head><body>"
+                                      u"</body></html>"_s.arg(json_ld)
+                                          .toUtf8());
+    };
+    QVERIFY(tagged_page(u"jpeg.html"_s, u"cover.jpg"_s));
+    QVERIFY(tagged_page(u"webp.html"_s, u"cover.webp"_s));
+    QVERIFY(tagged_page(u"nocover.html"_s, u"missing.webp"_s));
     // A list of three: the second is a plain video file, with no audio stream to choose.
     QVERIFY(page(u"list.html"_s, u"A list"_s,
                  clip_tag + u"<video><source src=\"silent.mp4\" type=\"video/mp4\"></video>"_s +
@@ -244,7 +282,9 @@ void TestRealTools::records_transcripts()
                                                      ? audio_quality_setting(entry.quality)
                                                      : QString(),
                                 .url = entry.url,
-                                .record_file = record});
+                                .record_file = record,
+                                // As the run hands it: yt-dlp would embed into the file there.
+                                .embed = qstrcmp(entry.name, "already-there") != 0});
         ProcessGroups groups;
         ToolProcess run(groups, ToolProcess::Channels::merged);
         QVERIFY(run.start(tool, arguments));
@@ -658,6 +698,70 @@ void TestRealTools::forged_lines_in_a_title_touch_nothing()
     }
     // The user's two files, and the four results alone.
     QCOMPARE(everything_in(out.path()).size(), 2 + 4);
+}
+
+void TestRealTools::a_music_library_reads_what_is_embedded_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("page");
+    for_each_tool([](const char *name, const QString &tool) {
+        for (const QString &type : {u"video"_s, u"audio"_s})
+            for (const QString &page : {u"jpeg"_s, u"webp"_s})
+                QTest::addRow("%s: %s, its cover in %s", name, qPrintable(type), qPrintable(page))
+                    << tool << type << page;
+    });
+}
+
+// What a music player or a file manager reads: title, artist, date, description, a cover
+// that decodes as JPEG, and the chapters; nothing but the result left in the folder.
+void TestRealTools::a_music_library_reads_what_is_embedded()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, type);
+    QFETCH(QString, page);
+    SKIP_UNLESS_RUNNABLE(tool);
+
+    QTemporaryDir out;
+    Run run;
+    download(run, tool, server_.url(page + u".html"_s), out.path(), type,
+             type == u"audio" ? u"Best Audio Quality"_s : u"720p"_s);
+    QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
+    const QString name = u"The Song [%1].%2"_s.arg(page, type == u"audio" ? u"mp3"_s : u"mp4"_s);
+    QCOMPARE(everything_in(out.path()), QStringList{name});
+    const QString file = out.filePath(name);
+    // An MP3's ID3v2.3 date is its year.
+    const QStringList tags = probe(file, u"format_tags=title,artist,date"_s);
+    QCOMPARE(tags.size(), 1);
+    QVERIFY2(tags.first() == u"The Song,The Artist,20240506" ||
+                 (type == u"audio" && tags.first() == u"The Song,The Artist,2024"),
+             qPrintable(tags.first()));
+    QVERIFY2(!probe(file, u"format_tags=description,comment"_s).join(u' ').isEmpty(),
+             "no description");
+    QVERIFY2(
+        probe(file, u"stream=codec_name:stream_disposition=attached_pic"_s).contains(u"mjpeg,1"_s),
+        qPrintable(probe(file, u"stream=codec_name:stream_disposition=attached_pic"_s).join(u' ')));
+    QCOMPARE(probe(file, u"chapter=start_time"_s).size(), 2);
+    QVERIFY(!run.log().contains(u"no cover"_s));
+}
+
+void TestRealTools::a_cover_that_cannot_be_fetched_fails_nothing()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    QTemporaryDir out;
+    Run run;
+    download(run, tool, server_.url(u"nocover.html"_s), out.path(), u"video"_s, u"720p"_s);
+    QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
+    const QString name = u"The Song [nocover].mp4"_s;
+    QVERIFY(
+        run.host.lines.contains(u"✓ Successfully downloaded: "_s + server_.url(u"nocover.html"_s)));
+    QVERIFY2(run.host.lines.contains(u"no cover: the thumbnail of %1 could not be fetched, and the "
+                                     u"file has none"_s.arg(name)),
+             qPrintable(run.log()));
+    QCOMPARE(everything_in(out.path()), QStringList{name});
+    QCOMPARE(probe(out.filePath(name), u"format_tags=title,artist"_s),
+             QStringList{u"The Song,The Artist"_s});
 }
 
 void TestRealTools::missing_fragments_are_a_failure()

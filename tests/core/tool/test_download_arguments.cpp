@@ -31,6 +31,8 @@ void TestDownloadArguments::arguments_for_video_and_audio()
                             u"/tmp/my videos"_s,
                             u"-P"_s,
                             u"temp:.velsamo-partial"_s,
+                            u"-P"_s,
+                            u"thumbnail:.velsamo-partial"_s,
                             u"--ignore-errors"_s,
                             u"-N"_s,
                             u"8"_s,
@@ -43,7 +45,9 @@ void TestDownloadArguments::arguments_for_video_and_audio()
     QStringList record;
     for (const QString &print : ResultRecord::print_templates())
         record << u"--print-to-file"_s << print << u"/tmp/r%%1$$HOME/e"_s;
-    QCOMPARE(record.size(), 12);
+    QCOMPARE(record.size(), 15);
+    const QStringList embed{u"--embed-metadata"_s, u"--embed-thumbnail"_s,
+                            u"--convert-thumbnails"_s, u"jpg"_s, u"--embed-chapters"_s};
     // The look-alikes yt-dlp puts in a file name, put into the title before it is cut.
     const std::pair<QString, QString> look_alikes[] = {
         {u"\\/"_s, u"⧸"_s},  {u"\\\\"_s, u"⧹"_s}, {u"\\\""_s, u"＂"_s},
@@ -57,6 +61,11 @@ void TestDownloadArguments::arguments_for_video_and_audio()
                                                       u"-S"_s, u"res,fps,vcodec:h264"_s,
                                                       u"--"_s, u"https://youtu.be/x"_s};
     QCOMPARE(download_arguments(video),
+             (start + QStringList{u"--recode-video"_s, u"mp4"_s} + embed + record + video_end));
+    // Where a result of the entry may be in the folder: yt-dlp would embed into it.
+    DownloadRequest kept = video;
+    kept.embed = false;
+    QCOMPARE(download_arguments(kept),
              (start + QStringList{u"--recode-video"_s, u"mp4"_s} + record + video_end));
     DownloadRequest audio = video;
     audio.run_type = DownloadType::audio;
@@ -66,7 +75,7 @@ void TestDownloadArguments::arguments_for_video_and_audio()
     const QStringList audio_end = rules + QStringList{u"-o"_s, u"%(title).212B [%(id)s].%(ext)s"_s,
                                                       u"-f"_s, u"SEL"_s,
                                                       u"--"_s, u"https://youtu.be/x"_s};
-    QCOMPARE(download_arguments(audio), start + audio_type + record + audio_end);
+    QCOMPARE(download_arguments(audio), start + audio_type + embed + record + audio_end);
 }
 void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
 {
@@ -82,7 +91,7 @@ void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
     QVERIFY(write_file(ffmpeg, {}));
     const QStringList arguments = download_arguments(request);
     const qsizetype at = arguments.indexOf(u"--ffmpeg-location"_s);
-    QCOMPARE(at, 14);
+    QCOMPARE(at, 16);
     QCOMPARE(arguments[at + 1], ffmpeg);
 
     // The JavaScript runtime, by its path, after it.

@@ -354,6 +354,8 @@ void TestDownloadRun::a_stop_ends_the_entry_and_the_run_data()
     QTest::newRow("printing while converting")
         << u"talk-convert"_s << u"still converting 2"_s << u"x.mp4"_s;
     QTest::newRow("converting") << u"hang-convert"_s << u"[VideoConvertor]"_s << u"x.mp4"_s;
+    QTest::newRow("embedding the cover")
+        << u"hang-embed"_s << u"[EmbedThumbnail]"_s << u"x.temp.mp4"_s;
 }
 
 void TestDownloadRun::a_stop_ends_the_entry_and_the_run()
@@ -394,7 +396,10 @@ void TestDownloadRun::a_stop_ends_the_entry_and_the_run()
     QTRY_VERIFY_WITH_TIMEOUT(pids.all_gone(), 5000);
     QVERIFY(!pids.pids().isEmpty());
     if (!unfinished.isEmpty()) {
+        // Nothing cut is left, nor anything under the result's name in the folder.
         QVERIFY(!QFileInfo::exists(dir.filePath(u".velsamo-partial/"_s + unfinished)));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u".velsamo-partial/x.mp4"_s)));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"x.mp4"_s)));
         QVERIFY(QFileInfo::exists(dir.filePath(u".velsamo-partial/x.f1.webm.part"_s)));
     }
     // The window's other tools are not the run's to end.

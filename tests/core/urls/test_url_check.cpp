@@ -10,6 +10,8 @@ private Q_SLOTS:
     void check_data();
     void check();
     void accepted_beginning_stays_accepted();
+    void video_id_data();
+    void video_id();
 };
 
 void TestUrlCheck::check_data()
@@ -66,6 +68,27 @@ void TestUrlCheck::accepted_beginning_stays_accepted()
 {
     for (const QString &suffix : {u""_s, u"\n"_s, u" --exec x"_s, u"\u00e9\u0301"_s, u"%%%"_s})
         QVERIFY2(core::_is_valid_url(u"https://youtu.be/id"_s + suffix), qPrintable(suffix));
+}
+
+void TestUrlCheck::video_id_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("id"); // the one yt-dlp names the file by; empty: not known
+    QTest::newRow("watch") << u"https://www.youtube.com/watch?v=dQw4w9WgXcQ"_s << u"dQw4w9WgXcQ"_s;
+    QTest::newRow("watch within a playlist")
+        << u"youtube.com/watch?v=abc-_1&list=PL1&t=3"_s << u"abc-_1"_s;
+    QTest::newRow("short link") << u"http://youtu.be/dQw4w9WgXcQ?t=1"_s << u"dQw4w9WgXcQ"_s;
+    QTest::newRow("a note after it") << u"https://youtu.be/abc # mine"_s << u"abc"_s;
+    QTest::newRow("playlist: its videos' ids are not known")
+        << u"https://www.youtube.com/playlist?list=PL_x-1"_s << QString();
+    QTest::newRow("anything else") << u"http://127.0.0.1:8000/manifest.mpd"_s << QString();
+}
+
+void TestUrlCheck::video_id()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, id);
+    QCOMPARE(video_id_in(url), id);
 }
 
 QTEST_GUILESS_MAIN(TestUrlCheck)
