@@ -476,6 +476,13 @@ void TestRealTools::already_there_is_said()
     Run first;
     download(first, tool, clip(), out.path(), u"video"_s, u"720p"_s);
     QVERIFY2(first.host.outcome == JobOutcome::done, qPrintable(first.log()));
+    // The user has tagged it as they like: yt-dlp would embed its own tags into it again.
+    const QString retagged = out.filePath(u"retagged.mp4"_s);
+    QProcess ffmpeg;
+    ffmpeg.start(u"ffmpeg"_s, {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-i"_s, file, u"-c"_s,
+                               u"copy"_s, u"-metadata"_s, u"title=My own title"_s, retagged});
+    QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    QVERIFY(QFile::remove(file) && QFile::rename(retagged, file));
     const QByteArray downloaded = digest(file);
 
     Run again; // another quality: the file there is not what was asked for, and it is said
