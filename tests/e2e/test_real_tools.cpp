@@ -489,6 +489,9 @@ void TestRealTools::already_there_is_said()
     download(again, tool, clip(), out.path(), u"video"_s, u"Best Quality"_s);
     QVERIFY(
         again.host.lines.contains(u"✓ Already in the folder, not downloaded again: "_s + clip()));
+    QVERIFY(again.host.lines.contains(
+        u"Title, artist, cover and chapters are not embedded this time: a file of this entry may "
+        u"be in the folder already, and yt-dlp would rewrite it."_s));
     QVERIFY(!again.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()));
     QCOMPARE(again.host.lines.mid(again.host.lines.size() - 3),
              (QStringList{u"Successful: 1"_s, u"Already in the folder, not downloaded again: 1"_s,
