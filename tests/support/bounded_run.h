@@ -2,13 +2,13 @@
 
 #include "tests/support/processes.h"
 
-#include <QDeadlineTimer>
 #include <QString>
 #include <QTest>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 // The longest a run body of these tests takes, on a loaded machine and under the sanitizers,
@@ -21,16 +21,15 @@ inline constexpr int run_limit_ms = 15'000;
 // thread; a watcher beside it only looks at the clock and kills.
 inline QString late_after(int msecs, const std::function<void()> &body)
 {
-    std::atomic<bool> done = false;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
     QString late;
+    // Waits for the body's end, woken by it rather than polling the clock.
     std::thread watcher([&] {
         const auto ended_within = [&](std::chrono::milliseconds limit) {
-            for (QDeadlineTimer deadline(limit); !done.load(std::memory_order_acquire);) {
-                if (deadline.hasExpired())
-                    return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            return true;
+            std::unique_lock lock(mutex);
+            return ended.wait_for(lock, limit, [&] { return done; });
         };
         if (ended_within(std::chrono::milliseconds(msecs)))
             return;
@@ -41,7 +40,11 @@ inline QString late_after(int msecs, const std::function<void()> &body)
             qFatal("%s; still not ended 10 s after those were killed", qPrintable(late));
     });
     body();
-    done.store(true, std::memory_order_release);
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    ended.notify_all();
     watcher.join();
     return late;
 }
