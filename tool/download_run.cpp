@@ -249,8 +249,8 @@ private:
             hints_.note(said.signs);
             // An error written straight after a progress line that had no line end gets a
             // line of its own, where a reader sees it.
-            const QString shown =
-                said.error.size() < line.size() ? line.chopped(said.error.size()).trimmed() : line;
+            const bool glued = !said.error.isEmpty() && said.error.size() < line.size();
+            const QString shown = glued ? line.chopped(said.error.size()).trimmed() : line;
             if (said.percent) {
                 const double entry_percent = progress_.entry_percent(*said.percent);
                 must(host_.log_progress(shown,
@@ -259,7 +259,7 @@ private:
             } else {
                 must(host_.log(shown));
             }
-            if (shown.size() < line.size())
+            if (glued)
                 must(host_.log(said.error));
         }
     }
