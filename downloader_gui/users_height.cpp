@@ -29,9 +29,8 @@ bool UsersHeight::eventFilter(QObject *watched, QEvent *event)
     if (watched == window_ && event->type() == QEvent::Resize) {
         // A platform may report a resize asked for here only later: known by its height.
         const int height = static_cast<QResizeEvent *>(event)->size().height();
-        if (height != own_ && height != std::max(users_, window_->minimumSizeHint().height()))
-            users_ = height;
-        else if (users_ < 0)
+        if (users_ < 0 ||
+            (height != own_ && height != std::max(users_, window_->minimumSizeHint().height())))
             users_ = height;
     }
     return QObject::eventFilter(watched, event);
