@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,14 +15,27 @@ namespace {
 using Count = EntryFiles::Count;
 using End = EntryFiles::End;
 
-// "D/" is the download folder, "P/" the partial folder within it, at the start of a path or
-// of a JSON string.
+// "D/" is the download folder, "P/" the partial folder within it and "O/" another folder beside
+// it, at the start of a path or of a JSON string.
 QString expand(QString text, const QString &folder)
 {
     static const QRegularExpression download(u"(^|\")D/"_s);
     static const QRegularExpression partial(u"(^|\")P/"_s);
+    static const QRegularExpression other(u"(^|\")O/"_s);
     return text.replace(partial, u"\\1"_s + folder + u"/.velsamo-partial/"_s)
+        .replace(other, u"\\1"_s + folder + u"/../Other/"_s)
         .replace(download, u"\\1"_s + folder + u'/');
+}
+
+// "PATH" is a file that says "made"; "PATH=" an empty one, "PATH->TARGET" a link to TARGET.
+bool make_tool_file(const QString &file, const QString &folder)
+{
+    const qsizetype arrow = file.indexOf(u"->"_s);
+    if (arrow > 0)
+        return QFile::link(expand(file.mid(arrow + 2), folder), expand(file.first(arrow), folder));
+    const bool empty = file.endsWith(u'=');
+    const QString path = expand(empty ? file.chopped(1) : file, folder);
+    return QDir().mkpath(QFileInfo(path).path()) && write_file(path, empty ? "" : "made");
 }
 
 QStringList files_in(const QString &folder)
@@ -45,6 +59,8 @@ class TestEntryFiles : public QObject {
 private Q_SLOTS:
     void judges_and_cleans_data();
     void judges_and_cleans();
+    void a_file_of_the_users_rewritten_meanwhile_is_not_already_there_data();
+    void a_file_of_the_users_rewritten_meanwhile_is_not_already_there();
     void a_cut_conversion_is_removed_before_the_tool_starts();
     void a_linked_partial_folder_is_refused();
     void unfinished_output();
@@ -78,6 +94,12 @@ void TestEntryFiles::judges_and_cleans_data()
         << QStringList{u"D/T.mp4"_s, u"P/T.f0.webm"_s, u"P/T.f1.m4a"_s, u"P/T.mkv"_s}
         << QStringList{start, merged, done} << int(End::succeeded) << QList<qsizetype>{1, 0, 0, 0}
         << QStringList{u"D/T.mp4"_s};
+    // The tool's copies are gone from the partial folder: what lies under their names is the
+    // user's.
+    QTest::newRow("the user's files under the format files' names stay, the tool's copies gone")
+        << QStringList{u"D/T.f0.webm"_s, u"D/T.f1.m4a"_s, u"D/T.mkv"_s}
+        << QStringList{u"D/T.mp4"_s} << QStringList{start, merged, done} << int(End::succeeded)
+        << QList<qsizetype>{1, 0, 0, 0} << QStringList{u"D/T.mp4"_s};
     QTest::newRow("made from an earlier run's files: downloaded, nothing of them left")
         << QStringList() << QStringList{u"D/T.mp4"_s, u"D/T.mkv"_s, u"P/T.f0.webm"_s}
         << QStringList{start, merged, uR"(["done","id","D/T.mp4",null])"_s} << int(End::succeeded)
@@ -88,11 +110,22 @@ void TestEntryFiles::judges_and_cleans_data()
         << QStringList{start, uR"(["input","id","D/T.webm"])"_s,
                        uR"(["done","id","D/T.mp4",null])"_s}
         << int(End::succeeded) << QList<qsizetype>{0, 1, 0, 0} << QStringList{u"D/T.mp4"_s};
-    for (const QString &path : {u"/etc/T.mp4"_s, u"D/../T.mp4"_s, u"D/sub/T.mp4"_s, u"T.mp4"_s})
+    // A real result lies where the record points, and one of the tool's under its name in the
+    // folder: neither is this video's.
+    for (const QString &path : {u"O/T.mp4"_s, u"D/../T.mp4"_s, u"D/sub/T.mp4"_s})
         QTest::newRow(qPrintable(u"a result outside the folder is none: "_s + path))
-            << QStringList() << QStringList{u"P/T.f0.webm"_s}
+            << QStringList() << QStringList{u"P/T.f0.webm"_s, path, u"D/T.mp4"_s}
             << QStringList{start, uR"(["done","id",")"_s + path + uR"(",null])"_s}
-            << int(End::succeeded) << QList<qsizetype>{0, 0, 1, 0} << QStringList{u"P/T.f0.webm"_s};
+            << int(End::succeeded) << QList<qsizetype>{0, 0, 1, 0}
+            << QStringList{u"P/T.f0.webm"_s, u"D/T.mp4"_s};
+    QTest::newRow("a relative result is none")
+        << QStringList() << QStringList{u"P/T.f0.webm"_s}
+        << QStringList{start, uR"(["done","id","T.mp4",null])"_s} << int(End::succeeded)
+        << QList<qsizetype>{0, 0, 1, 0} << QStringList{u"P/T.f0.webm"_s};
+    QTest::newRow("a link to a real result is none")
+        << QStringList() << QStringList{u"O/T.mp4"_s, u"D/T.mp4->O/T.mp4"_s}
+        << QStringList{start, uR"(["done","id","D/T.mp4",null])"_s} << int(End::succeeded)
+        << QList<qsizetype>{0, 0, 1, 0} << QStringList{u"D/T.mp4"_s};
     QTest::newRow("a file that took the result's name meanwhile is not the result")
         << QStringList() << QStringList{u"D/T.mp4"_s, u"P/T.mp4"_s}
         << QStringList{start, uR"(["done","id","D/T.mp4",null])"_s} << int(End::succeeded)
@@ -142,18 +175,15 @@ void TestEntryFiles::judges_and_cleans()
     QFETCH(QStringList, remaining);
 
     QTemporaryDir dir;
-    const QString folder = dir.path();
-    QVERIFY(QDir(folder).mkdir(u".velsamo-partial"_s));
+    const QString folder = dir.filePath(u"Downloads"_s);
+    QVERIFY(QDir(dir.path()).mkpath(u"Downloads/.velsamo-partial"_s));
     for (const QString &file : user_files)
         QVERIFY(write_file(expand(file, folder), "the user's " + file.toUtf8()));
     EntryFiles files(folder, u"mp4"_s);
     QString error;
     QVERIFY(files.prepare(&error));
-    for (const QString &file : tool_files) {
-        // "NAME=" is an empty file.
-        const bool empty = file.endsWith(u'=');
-        QVERIFY(write_file(expand(empty ? file.chopped(1) : file, folder), empty ? "" : "made"));
-    }
+    for (const QString &file : tool_files)
+        QVERIFY2(make_tool_file(file, folder), qPrintable(file));
     QTemporaryDir records;
     const QString record_file = records.filePath(u"record"_s);
     QVERIFY(write_file(record_file, expand(record.join(u'\n'), folder).toUtf8() + '\n'));
@@ -174,6 +204,45 @@ void TestEntryFiles::judges_and_cleans()
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), "the user's " + file.toUtf8());
     }
+}
+
+void TestEntryFiles::a_file_of_the_users_rewritten_meanwhile_is_not_already_there_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("seconds_later");
+    QTest::newRow("its size changed") << QByteArray("the user's, longer") << 0;
+    QTest::newRow("its time changed") << QByteArray("the user's") << 60;
+}
+
+void TestEntryFiles::a_file_of_the_users_rewritten_meanwhile_is_not_already_there()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, seconds_later);
+    QTemporaryDir dir;
+    const QString result = dir.filePath(u"T [id].mp4"_s);
+    QVERIFY(write_file(result, "the user's"));
+    const QDateTime then = QFileInfo(result).lastModified();
+    EntryFiles files(dir.path(), u"mp4"_s);
+    QString error;
+    QVERIFY(files.prepare(&error));
+
+    QVERIFY(write_file(result, bytes));
+    QFile file(result);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(then.addSecs(seconds_later), QFileDevice::FileModificationTime));
+    file.close();
+    QTemporaryDir records;
+    const QString record_file = records.filePath(u"record"_s);
+    QVERIFY(write_file(record_file, R"(["start","id",null,null])"
+                                    "\n"
+                                    R"(["done","id",")" +
+                                        result.toUtf8() + R"(",null])"
+                                                          "\n"));
+    ResultRecord record(record_file);
+    record.read_more();
+    const Count counted = files.finish(record, End::succeeded);
+    QCOMPARE(counted.already_there, 0);
+    QCOMPARE(counted.downloaded, 1);
 }
 
 void TestEntryFiles::a_cut_conversion_is_removed_before_the_tool_starts()
