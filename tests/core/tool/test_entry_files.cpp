@@ -97,9 +97,9 @@ void TestEntryFiles::judges_and_cleans_data()
     // The tool's copies are gone from the partial folder: what lies under their names is the
     // user's.
     QTest::newRow("the user's files under the format files' names stay, the tool's copies gone")
-        << QStringList{u"D/T.f0.webm"_s, u"D/T.f1.m4a"_s, u"D/T.mkv"_s}
-        << QStringList{u"D/T.mp4"_s} << QStringList{start, merged, done} << int(End::succeeded)
-        << QList<qsizetype>{1, 0, 0, 0} << QStringList{u"D/T.mp4"_s};
+        << QStringList{u"D/T.f0.webm"_s, u"D/T.f1.m4a"_s, u"D/T.mkv"_s} << QStringList{u"D/T.mp4"_s}
+        << QStringList{start, merged, done} << int(End::succeeded) << QList<qsizetype>{1, 0, 0, 0}
+        << QStringList{u"D/T.mp4"_s};
     QTest::newRow("made from an earlier run's files: downloaded, nothing of them left")
         << QStringList() << QStringList{u"D/T.mp4"_s, u"D/T.mkv"_s, u"P/T.f0.webm"_s}
         << QStringList{start, merged, uR"(["done","id","D/T.mp4",null])"_s} << int(End::succeeded)
@@ -233,11 +233,11 @@ void TestEntryFiles::a_file_of_the_users_rewritten_meanwhile_is_not_already_ther
     file.close();
     QTemporaryDir records;
     const QString record_file = records.filePath(u"record"_s);
-    QVERIFY(write_file(record_file, R"(["start","id",null,null])"
-                                    "\n"
-                                    R"(["done","id",")" +
-                                        result.toUtf8() + R"(",null])"
-                                                          "\n"));
+    const QByteArray lines = R"(["start","id",null,null])"
+                             "\n"
+                             R"(["done","id",")" +
+                             result.toUtf8() + "\",null]\n";
+    QVERIFY(write_file(record_file, lines));
     ResultRecord record(record_file);
     record.read_more();
     const Count counted = files.finish(record, End::succeeded);
