@@ -95,7 +95,7 @@ void TestDownloadRun::one_entry_data()
         << u"badutf8"_s
         << u"✗ Error downloading %1: invalid UTF-8 in the tool's output at byte offset 14"_s
         << u"good line"_s << QList<double>{100.0};
-    QTest::newRow("invalid UTF-8 from a tool that then succeeds")
+    QTest::newRow("invalid UTF-8 from a tool that then exits 0 by itself")
         << u"badutf8exit"_s
         << u"✗ Error downloading %1: invalid UTF-8 in the tool's output at byte offset 14"_s
         << u"good line"_s << QList<double>{100.0};
