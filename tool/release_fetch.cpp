@@ -20,7 +20,6 @@ namespace {
 constexpr int most_redirects = 8;
 constexpr qint64 read_buffer_bytes = 1 << 20;
 constexpr int cancel_look_ms = 100;
-constexpr int stall_limit_ms = 60'000; // no byte for this long: the fetch has failed
 
 bool is_redirect(int status)
 {
@@ -147,8 +146,8 @@ bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256
         QTimer stall;
         stall.setSingleShot(true);
         QObject::connect(&stall, &QTimer::timeout, &loop, [&] {
-            write_error =
-                u"no data from %1 for %2 seconds"_s.arg(url.host()).arg(stall_limit_ms / 1000);
+            write_error = u"no data from %1 for %2 seconds"_s.arg(url.host())
+                              .arg(sources_.no_data_limit_ms / 1000.0);
             reply->abort();
         });
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
@@ -156,7 +155,7 @@ bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256
             body = status == 200;
         });
         QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-            stall.start(stall_limit_ms);
+            stall.start(sources_.no_data_limit_ms);
             const QByteArray chunk = reply->readAll();
             if (!body || !write_error.isEmpty())
                 return;
@@ -179,7 +178,7 @@ bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256
                 reply->abort();
         });
         cancel_look.start(cancel_look_ms);
-        stall.start(stall_limit_ms);
+        stall.start(sources_.no_data_limit_ms);
         loop.exec();
 
         if (job_.closed()) {

@@ -29,6 +29,8 @@ struct ToolSources {
     QStringList allowed_hosts{};
     // None: the system's certificate authorities.
     QList<QSslCertificate> trusted_certificates{};
+    // A file download that receives no byte for this long has failed.
+    int no_data_limit_ms = 60'000;
 
     static ToolSources official();
 };

@@ -1,8 +1,10 @@
 """A release server as GitHub lays one out, over HTTPS on 127.0.0.1, for the tests of the
-tool getter. It serves ROOT's files, with three rules a test sets up by files beside them:
-  NAME.redirect  answer 302 to the address it holds
-  NAME.status    answer that HTTP status, and nothing else
-  NAME.truncate  promise the whole file, send half of it and close
+tool getter. It serves ROOT's files, with rules a test sets up by files beside them:
+  NAME.redirect      answer 302 to the address it holds
+  NAME.get-redirect  the same, to a GET only: a HEAD gets the file's headers
+  NAME.status        answer that HTTP status, and nothing else
+  NAME.truncate      promise the whole file, send half of it and close
+  NAME.stall         promise the whole file, send half of it and then nothing for a minute
 and ".../releases/latest" redirects to ".../releases/tag/TAG", TAG read from
 ".../releases/latest-tag". Prints "port N" once it listens.
 usage: release_server.py ROOT CERT KEY"""
@@ -10,6 +12,7 @@ import http.server
 import os
 import ssl
 import sys
+import time
 
 root, cert, key = sys.argv[1:4]
 
@@ -31,9 +34,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.endswith("/releases/latest"):
             with open(os.path.join(os.path.dirname(path), "latest-tag")) as tag:
                 return self.redirect(self.path[: -len("latest")] + "tag/" + tag.read().strip())
-        if os.path.exists(path + ".redirect"):
-            with open(path + ".redirect") as target:
-                return self.redirect(target.read().strip())
+        for rule in [".redirect"] + ([] if head else [".get-redirect"]):
+            if os.path.exists(path + rule):
+                with open(path + rule) as target:
+                    return self.redirect(target.read().strip())
         if os.path.exists(path + ".status"):
             with open(path + ".status") as status:
                 return self.send_error(int(status.read()))
@@ -46,9 +50,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if head:
             return
-        if os.path.exists(path + ".truncate"):
+        if os.path.exists(path + ".truncate") or os.path.exists(path + ".stall"):
             self.wfile.write(body[: len(body) // 2])
             self.wfile.flush()
+            if os.path.exists(path + ".stall"):
+                time.sleep(60)
             self.close_connection = True
             return
         self.wfile.write(body)

@@ -51,7 +51,9 @@ private Q_SLOTS:
     void initTestCase();
     void gets_both_verified();
     void a_tool_it_got_gives_way_unless_changed();
+    void the_newest_is_not_fetched_again_data();
     void the_newest_is_not_fetched_again();
+    void deno_in_place_is_not_fetched_again();
     void failures_leave_the_old_tools_data();
     void failures_leave_the_old_tools();
 
@@ -136,23 +138,58 @@ void TestToolGetter::a_tool_it_got_gives_way_unless_changed()
     QCOMPARE(ReleaseServer::read(folder.filePath(kept)), "changed by hand");
 }
 
+void TestToolGetter::the_newest_is_not_fetched_again_data()
+{
+    QTest::addColumn<QString>("in_use");
+    QTest::newRow("the newest in use") << tag;
+    // A release older than the tool in use would put an older tool over it.
+    QTest::newRow("a newer one in use") << u"2026.12.24"_s;
+}
+
 void TestToolGetter::the_newest_is_not_fetched_again()
 {
-    // The tool in use is the newest, and lies elsewhere (on the PATH).
+    QFETCH(QString, in_use);
+    // The tool in use lies elsewhere (on the PATH).
     QTemporaryDir folder;
-    const ToolRequest request{
-        .sources = server_.add_tree(u"same"_s, tag, answering(tag), answering(u"deno 2.9.1"_s)),
-        .folder = folder.path(),
-        .gpgv = u"gpgv"_s,
-        .current_version = tag};
+    const ToolRequest request{.sources = server_.add_tree(u"same-"_s + in_use, tag, answering(tag),
+                                                          answering(u"deno 2.9.1"_s)),
+                              .folder = folder.path(),
+                              .gpgv = u"gpgv"_s,
+                              .current_version = in_use};
     RecordingHost host;
     ProcessGroups groups;
     VERIFY_ENDS_WITHIN(run_limit_ms,
                        host.outcome = core::_get_current_tools(host, groups, request));
     QCOMPARE(host.outcome, JobOutcome::done);
-    QVERIFY(host.lines.contains(u"yt-dlp %1 is the newest"_s.arg(tag)));
+    QVERIFY2(host.lines.contains(u"yt-dlp %1 is the newest"_s.arg(in_use)),
+             qPrintable(host.lines.join(u'\n')));
     // deno, not there yet, is got all the same.
     QCOMPARE(names_in(folder.path()), (QStringList{record, u"deno"_s}));
+}
+
+// A newer yt-dlp comes; the pinned deno in place stays, and its server is not asked.
+void TestToolGetter::deno_in_place_is_not_fetched_again()
+{
+    QTemporaryDir folder;
+    const QString releases[] = {u"2026.12.05"_s, u"2026.12.06"_s};
+    for (int i = 0; i < 2; ++i) {
+        const QString tree = u"deno-once-%1"_s.arg(i);
+        const ToolRequest request{.sources =
+                                      server_.add_tree(tree, releases[i], answering(releases[i]),
+                                                       answering(u"deno 2.9.1"_s)),
+                                  .folder = folder.path(),
+                                  .gpgv = u"gpgv"_s,
+                                  .current_version = i == 0 ? u"2023.03.04"_s : releases[0]};
+        if (i == 1)
+            QVERIFY(ReleaseServer::write(server_.path(tree + u"/deno/deno.zip.status"_s), "404"));
+        RecordingHost host;
+        ProcessGroups groups;
+        VERIFY_ENDS_WITHIN(run_limit_ms,
+                           host.outcome = core::_get_current_tools(host, groups, request));
+        QVERIFY2(host.outcome == JobOutcome::done, qPrintable(host.lines.join(u'\n')));
+        QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp"_s)), answering(releases[i]));
+    }
+    QCOMPARE(names_in(folder.path()), (QStringList{record, u"deno"_s, u"yt-dlp"_s}));
 }
 
 void TestToolGetter::failures_leave_the_old_tools_data()
@@ -166,6 +203,11 @@ void TestToolGetter::failures_leave_the_old_tools_data()
     QTest::newRow("redirect to another host")
         << u"off host"_s << u"not a host releases come from"_s;
     QTest::newRow("redirect to http") << u"http"_s << u"not https"_s;
+    // The question's size request is answered with the file: only the download is redirected.
+    QTest::newRow("the download redirected to another host")
+        << u"off host on get"_s << u"not a host releases come from"_s;
+    QTest::newRow("the download redirected to http") << u"http on get"_s << u"not https"_s;
+    QTest::newRow("no data mid-file") << u"stall"_s << u"no data from 127.0.0.1 for 1.5 seconds"_s;
     QTest::newRow("cut off") << u"truncated"_s << u"yt-dlp_linux"_s;
     QTest::newRow("not the signed file")
         << u"wrong hash"_s << u"does not match the release's signed sums"_s;
@@ -214,17 +256,17 @@ void TestToolGetter::failures_leave_the_old_tools()
         ReleaseServer::write(asset + u".status"_s, "404");
     else if (fault == u"500")
         ReleaseServer::write(sums + u".status"_s, "500");
-    else if (fault == u"off host")
-        ReleaseServer::write(asset + u".redirect"_s, server_.url(download + u"yt-dlp"_s)
-                                                         .toString()
-                                                         .replace(u"127.0.0.1"_s, u"localhost"_s)
-                                                         .toUtf8());
-    else if (fault == u"http")
-        ReleaseServer::write(asset + u".redirect"_s, server_.url(download + u"yt-dlp"_s)
-                                                         .toString()
-                                                         .replace(u"https:"_s, u"http:"_s)
-                                                         .toUtf8());
-    else if (fault == u"truncated")
+    else if (fault.startsWith(u"off host"_s) || fault.startsWith(u"http"_s)) {
+        const QString rule = fault.endsWith(u" on get"_s) ? u".get-redirect"_s : u".redirect"_s;
+        const QString to = server_.url(download + u"yt-dlp"_s).toString();
+        ReleaseServer::write(asset + rule,
+                             fault.startsWith(u"http"_s)
+                                 ? QString(to).replace(u"https:"_s, u"http:"_s).toUtf8()
+                                 : QString(to).replace(u"127.0.0.1"_s, u"localhost"_s).toUtf8());
+    } else if (fault == u"stall") {
+        ReleaseServer::write(asset + u".stall"_s, "");
+        request.sources.no_data_limit_ms = 1500;
+    } else if (fault == u"truncated")
         ReleaseServer::write(asset + u".truncate"_s, "");
     else if (fault == u"wrong hash")
         ReleaseServer::write(asset, answering(tag) + "# not what was signed\n");
