@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void an_old_tool_is_offered_the_current_one();
     void a_declined_offer_changes_nothing();
     void closing_the_window_while_asked_leaves_nothing();
+    void no_run_starts_while_the_tools_are_replaced();
     void a_run_that_blames_the_tool_offers_the_current_one();
     void a_current_tool_without_its_runtime_is_offered_deno();
     void a_missing_tool_is_said_once_and_offered();
@@ -141,6 +144,38 @@ void TestCurrentTools::closing_the_window_while_asked_leaves_nothing()
     const QString folder = window.gui->tools_folder;
     window.close_and_join();
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    qunsetenv("STANDIN_VERSION");
+}
+
+// A run takes the tool in place when it starts; the getter may be putting a new one there.
+void TestCurrentTools::no_run_starts_while_the_tools_are_replaced()
+{
+    WindowFixture window;
+    YouTubeDownloaderGUI &gui = *window.gui;
+    offered(window, u"replacing"_s);
+    // The new yt-dlp stops arriving half-way, for longer than the test.
+    QVERIFY(ReleaseServer::write(
+        server_.path(u"replacing/releases/download/%1/yt-dlp_linux.stall"_s.arg(tag)), ""));
+    ModalBoxes modals; // says OK to the question
+    gui.get_tools_btn->click();
+    const auto fetching = [&window] {
+        const QStringList log = window.log();
+        return std::any_of(log.cbegin(), log.cend(), [](const QString &line) {
+            return line.startsWith(u"Downloading yt-dlp_linux"_s);
+        });
+    };
+    QTRY_VERIFY(fetching());
+    gui.url_var.set(standin_url(u"ok"_s));
+    gui.start_download();
+    QTRY_COMPARE(modals.seen.size(), 2);
+    QCOMPARE(modals.seen.last().text, u"Please wait until the current tools are in place"_s);
+    QVERIFY(!gui.is_downloading);
+    QVERIFY(gui.getting_tools);
+    gui.cancel_tools_btn->click();
+    QTRY_VERIFY(!gui.getting_tools);
+    QVERIFY2(!window.log().join(u'\n').contains(u"Starting video download"_s),
+             qPrintable(window.log().join(u'\n')));
+    QVERIFY(!QFile::exists(QDir(gui.tools_folder).filePath(u"yt-dlp"_s)));
     qunsetenv("STANDIN_VERSION");
 }
 
