@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 class TestFormatListing : public QObject {
@@ -18,6 +20,7 @@ private Q_SLOTS:
     void answers_data();
     void answers();
     void hanging_tool_is_killed_after_the_limit();
+    void a_listing_cancelled_by_its_job_ends_at_once_saying_nothing();
     void missing_tool();
     void a_runtime_goes_to_a_tool_that_takes_one_data();
     void a_runtime_goes_to_a_tool_that_takes_one();
@@ -76,6 +79,26 @@ void TestFormatListing::hanging_tool_is_killed_after_the_limit()
     QCOMPARE(host.lines, QStringList{u"Timeout: Failed to fetch formats"_s});
     QCOMPARE(host.outcome, JobOutcome::failed);
     QCOMPARE(pids.pids().size(), 2);
+    QTRY_VERIFY(pids.all_gone());
+}
+
+void TestFormatListing::a_listing_cancelled_by_its_job_ends_at_once_saying_nothing()
+{
+    StandinPids pids;
+    RecordingHost host;
+    ProcessGroups program;
+    ProcessGroups job(program);
+    std::thread body([&] {
+        host.outcome = core::_fetch_formats(
+            host, job, {.yt_dlp_path = QStringLiteral(STANDIN_TOOL)}, standin_url(u"hang"_s));
+    });
+    // The tool and its child run; then the job, and only it, is cancelled.
+    QTRY_COMPARE(pids.pids().size(), 2);
+    job.end_all();
+    body.join();
+    QCOMPARE(host.outcome, JobOutcome::cancelled);
+    QCOMPARE(host.lines, QStringList());
+    QVERIFY(!program.closed());
     QTRY_VERIFY(pids.all_gone());
 }
 
