@@ -16,7 +16,30 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo "$(dirname "$wine")/wineserver")
 [ -x "$wine" ] || skip "no wine64 (Debian's wine64)"
 
-"$src/scripts/windows-bundle" "$qt" >/dev/null
+work=$(mktemp -d)
+server=
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export GNUPGHOME="$work/gnupg"
+# Whatever ends the test, a failed check, a signal or the end: wine's processes, the server,
+# the agent and the prefix go with it.
+cleanup() {
+    [ -z "$server" ] || kill "$server" 2>/dev/null || true
+    "$wineserver" -k 2>/dev/null || true
+    for home in "$GNUPGHOME" "$work"/keys/*/; do
+        [ ! -d "$home" ] || gpgconf --homedir "$home" --kill gpg-agent 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+# A step whose output is long when it works, and needed when it doesn't.
+quietly() { # WHAT COMMAND...
+    local what=$1
+    shift
+    "$@" >"$work/step.log" 2>&1 || { echo "FAIL: $what; its last lines:"; tail -n 40 "$work/step.log"; exit 1; }
+}
+
+quietly "the Windows bundle was not built" "$src/scripts/windows-bundle" "$qt"
 # A desktop program, which opens no console window, carrying its icon for Explorer.
 exe=$src/build/windows/bundle/velsamo-downloader.exe
 headers=$(x86_64-w64-mingw32-objdump -p -h "$exe")
@@ -36,15 +59,10 @@ done
 ! grep -qE 'apt-get|apt install|\./run|\./test|~/\.local' "$readme" ||
     { echo "FAIL: README.txt tells of Linux steps"; exit 1; }
 build=$src/build/windows/build
-cmake --build "$build" --target wine_window standin-yt-dlp core_rows >/dev/null
+quietly "the Windows test drivers were not built" \
+    cmake --build "$build" --target wine_window standin-yt-dlp core_rows
 built=$build/tests/windows
 
-work=$(mktemp -d)
-server=
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export GNUPGHOME="$work/gnupg"
-trap '[ -z "$server" ] || kill "$server"; "$wineserver" -k 2>/dev/null || true
-      gpgconf --kill gpg-agent 2>/dev/null || true; rm -rf "$work"' EXIT
 for layout in beside alone getter; do
     cp -r "$src/build/windows/bundle" "$work/$layout"
     cp "$built/wine_window.exe" "$built/core_rows.exe" "$work/$layout/"
@@ -59,13 +77,14 @@ cp "$built/standin-yt-dlp.exe" "$work/beside/ffmpeg.exe"
 "$wine" wineboot --init >/dev/null 2>&1
 # wine hands the program no variable named QT_*: these reach it without their WINE prefix.
 export WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
-status=0
-# A crash is no exit code under wine: only the driver's last line says all ran.
+# A crash is no exit code under wine: only the driver's last line says all ran. The first
+# run that fails ends the test.
 run() { # FOLDER PROGRAM ARGUMENT...
     local folder=$1
     shift
-    (cd "$folder" && timeout 120 "$wine" "$@" 2>&1) | tee "$work/out" || true
-    [ "$(tr -d '\r' <"$work/out" | grep -v '^$' | tail -n 1)" = "0 failed" ] || status=1
+    (cd "$folder" && timeout -k 5 120 "$wine" "$@" 2>&1) | tee "$work/out" || true
+    [ "$(tr -d '\r' <"$work/out" | grep -v '^$' | tail -n 1)" = "0 failed" ] ||
+        { echo "FAIL: $(basename "$1") $2 did not end with \"0 failed\""; exit 1; }
 }
 
 for layout in beside alone; do
@@ -174,4 +193,3 @@ address=https://127.0.0.1:$port
 run "$work/getter" wine_window.exe getter "$address/yt-dlp/releases" "Z:$keys/release.asc" \
     "$release_fpr" "$address/deno/deno.zip" "$(sha256sum root/deno/deno.zip | cut -d' ' -f1)" \
     "$(sha256sum deno.exe | cut -d' ' -f1)" "Z:$serve/ca.pem"
-exit $status

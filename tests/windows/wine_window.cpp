@@ -1,10 +1,11 @@
 // The real window of the Windows build, run under wine from the portable folder, with the
 // Windows stand-in as yt-dlp.exe, deno.exe and ffmpeg.exe beside it (check_windows_bundle.sh
 // lays it out). There is no Qt Test for Windows here, so this is a small driver of its own:
-// each check prints PASS or FAIL with what it saw, every wait has a limit, and the exit code
-// counts the failures. Like the program, it is a desktop executable, with no console of its
-// own for its children to share. "beside" runs the window with the tools beside it;
-// "alone" without them; "getter" gets them, then downloads with them.
+// each check prints PASS or FAIL with what it saw, every wait has a limit, and the first
+// failure ends it with exit code 1 ("0 failed" is the last line only when all passed). Like
+// the program, it is a desktop executable, with no console of its own for its children to
+// share. "beside" runs the window with the tools beside it; "alone" without them; "getter"
+// gets them, then downloads with them.
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/program_window.h"
 #include "downloader_gui/youtube_downloader_gui.h"
@@ -39,17 +40,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int failures = 0;
-
+// The first failure ends the driver at once: what follows a failed step waits on what that
+// step never did, and a window left half-way may never close. Ending the process closes its
+// job objects, and with them the tools it started.
 void check(bool passed, const QString &what, const QString &seen = {})
 {
-    if (!passed)
-        ++failures;
     // What was seen, only where it was not what was expected.
     const bool tell = !passed && !seen.isEmpty();
     std::printf("%s: %s%s%s\n", passed ? "PASS" : "FAIL", what.toUtf8().constData(),
                 tell ? ": " : "", tell ? seen.toUtf8().constData() : "");
+    if (!passed)
+        std::printf("1 failed\n");
     std::fflush(stdout);
+    if (!passed)
+        TerminateProcess(GetCurrentProcess(), 1);
 }
 
 void check(bool passed, const char *what, const QString &seen = {})
@@ -319,6 +323,6 @@ int main(int argc, char *argv[])
         getting_the_tools(QCoreApplication::arguments().mid(2));
     else
         check(false, u"which checks: beside or alone"_s, which);
-    std::printf("%d failed\n", failures);
-    return failures == 0 ? 0 : 1;
+    std::printf("0 failed\n");
+    return 0;
 }
