@@ -53,17 +53,12 @@ QString ReleaseFetch::refusal(const QUrl &url) const
 
 std::optional<QUrl> ReleaseFetch::redirect_of(const QUrl &url, QString *error)
 {
-    std::optional<QUrl> target;
     QNetworkAccessManager network;
-    const QNetworkRequest request = request_for(url);
     if (*error = refusal(url); !error->isEmpty())
         return std::nullopt;
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
-    wait(*reply);
-    if (job_.closed()) {
-        *error = u"cancelled"_s;
+    std::unique_ptr<QNetworkReply> reply(network.get(request_for(url)));
+    if (!wait(*reply, u"asking for the newest release"_s, {}, error))
         return std::nullopt;
-    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!is_redirect(status)) {
         *error = reply->error() != QNetworkReply::NoError
@@ -72,15 +67,36 @@ std::optional<QUrl> ReleaseFetch::redirect_of(const QUrl &url, QString *error)
                            .arg(status);
         return std::nullopt;
     }
-    target = url.resolved(QUrl(QString::fromUtf8(reply->rawHeader("Location"))));
-    if (*error = refusal(*target); !error->isEmpty())
+    const QUrl target = url.resolved(QUrl(QString::fromUtf8(reply->rawHeader("Location"))));
+    if (*error = refusal(target); !error->isEmpty())
         return std::nullopt;
     return target;
 }
 
-void ReleaseFetch::wait(QNetworkReply &reply) const
+bool ReleaseFetch::wait(QNetworkReply &reply, const QString &asking,
+                        const std::function<void()> &on_data, QString *error) const
 {
+    QString ended;
     QEventLoop loop;
+    QTimer silence;
+    silence.setSingleShot(true);
+    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
+        ended = u"no answer from %1 for %2 seconds while %3"_s.arg(reply.url().host())
+                    .arg(sources_.no_data_limit_ms / 1000.0)
+                    .arg(asking);
+        reply.abort();
+    });
+    // Anything the server sends counts: its TLS greeting, the answer's head, its bytes.
+    const auto heard = [&] { silence.start(sources_.no_data_limit_ms); };
+    QObject::connect(&reply, &QNetworkReply::encrypted, &loop, heard);
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &loop, heard);
+    QObject::connect(&reply, &QNetworkReply::readyRead, &loop, [&] {
+        heard();
+        if (on_data)
+            on_data();
+        if (job_.closed())
+            reply.abort();
+    });
     QObject::connect(&reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer cancel_look;
     QObject::connect(&cancel_look, &QTimer::timeout, &loop, [&] {
@@ -88,11 +104,19 @@ void ReleaseFetch::wait(QNetworkReply &reply) const
             reply.abort();
     });
     cancel_look.start(cancel_look_ms);
+    heard();
     if (!reply.isFinished())
         loop.exec();
+    if (job_.closed())
+        *error = u"cancelled"_s;
+    else if (!ended.isEmpty())
+        *error = ended;
+    else
+        return true;
+    return false;
 }
 
-std::optional<qint64> ReleaseFetch::size_of(const QUrl &start, QString *error)
+std::optional<ReleaseFetch::Size> ReleaseFetch::size_of(const QUrl &start, QString *error)
 {
     QNetworkAccessManager network;
     QUrl url = start;
@@ -100,11 +124,8 @@ std::optional<qint64> ReleaseFetch::size_of(const QUrl &start, QString *error)
         if (*error = refusal(url); !error->isEmpty())
             return std::nullopt;
         std::unique_ptr<QNetworkReply> reply(network.head(request_for(url)));
-        wait(*reply);
-        if (job_.closed()) {
-            *error = u"cancelled"_s;
+        if (!wait(*reply, u"asking for the size of "_s + start.fileName(), {}, error))
             return std::nullopt;
-        }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (is_redirect(status)) {
             url = url.resolved(QUrl(QString::fromUtf8(reply->rawHeader("Location"))));
@@ -117,16 +138,18 @@ std::optional<qint64> ReleaseFetch::size_of(const QUrl &start, QString *error)
             return std::nullopt;
         }
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        return length.isValid() ? length.toLongLong() : qint64(-1);
+        return Size{length.isValid() ? length.toLongLong() : qint64(-1), url};
     }
     *error = u"too many redirects from %1"_s.arg(start.toDisplayString());
     return std::nullopt;
 }
 
-bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256,
+bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, qint64 most_bytes, QByteArray *sha256,
                               const std::function<void(qint64, qint64)> &progress, QString *error)
 {
     QNetworkAccessManager network;
+    const QString too_long = u"refused %1: longer than the %2 bytes it can be"_s.arg(
+        start.fileName(), QString::number(most_bytes));
     QUrl url = start;
     for (int redirects = 0;; ++redirects) {
         if (*error = refusal(url); !error->isEmpty())
@@ -142,53 +165,45 @@ bool ReleaseFetch::fetch_into(const QUrl &start, QFile &file, QByteArray *sha256
         QString write_error;
         qint64 written = 0;
         bool body = false; // this reply is the file, not a redirect
-        QEventLoop loop;
-        QTimer stall;
-        stall.setSingleShot(true);
-        QObject::connect(&stall, &QTimer::timeout, &loop, [&] {
-            write_error = u"no data from %1 for %2 seconds"_s.arg(url.host())
-                              .arg(sources_.no_data_limit_ms / 1000.0);
-            reply->abort();
-        });
-        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             body = status == 200;
-        });
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-            stall.start(sources_.no_data_limit_ms);
-            const QByteArray chunk = reply->readAll();
-            if (!body || !write_error.isEmpty())
-                return;
-            if (!write_all(file, chunk)) {
-                write_error = file.errorString();
-                reply->abort();
-                return;
-            }
-            hash.add(chunk);
-            written += chunk.size();
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            progress(written, length.isValid() ? length.toLongLong() : -1);
-            if (job_.closed())
+            if (body && length.isValid() && length.toLongLong() > most_bytes) {
+                write_error = too_long;
                 reply->abort();
+            }
         });
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer cancel_look;
-        QObject::connect(&cancel_look, &QTimer::timeout, &loop, [&] {
-            if (job_.closed())
-                reply->abort();
-        });
-        cancel_look.start(cancel_look_ms);
-        stall.start(sources_.no_data_limit_ms);
-        loop.exec();
-
-        if (job_.closed()) {
-            *error = u"cancelled"_s;
-            return false;
-        }
+        const bool waited = wait(
+            *reply, u"downloading "_s + start.fileName(),
+            [&] {
+                const QByteArray chunk = reply->readAll();
+                if (!body || !write_error.isEmpty())
+                    return;
+                if (chunk.size() > most_bytes - written) {
+                    write_error = too_long;
+                    reply->abort();
+                    return;
+                }
+                if (!write_all(file, chunk)) {
+                    write_error = file.errorString();
+                    reply->abort();
+                    return;
+                }
+                hash.add(chunk);
+                written += chunk.size();
+                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                progress(written, length.isValid() ? length.toLongLong() : -1);
+            },
+            error);
+        if (job_.closed())
+            return false; // *error says so
         if (!write_error.isEmpty()) {
             *error = write_error;
             return false;
         }
+        if (!waited)
+            return false;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError && !is_redirect(status)) {
             *error = u"%1: %2"_s.arg(url.toDisplayString(), reply->errorString());

@@ -25,6 +25,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int progress_interval_ms = 200;
+// A release's sums and signature are a few hundred bytes (2 KiB with every build listed);
+// its yt-dlp some 35 MB.
+constexpr qint64 most_small_file_bytes = 64 * 1024;
+constexpr qint64 most_yt_dlp_bytes = 256 * 1024 * 1024;
 // A buffered write that the disk refuses fails only at the flush, where Qt gives no
 // reason ("Unknown error"); the fetch writes large pieces anyway.
 constexpr QIODevice::OpenMode unbuffered_write = QIODevice::WriteOnly | QIODevice::Unbuffered;
@@ -111,13 +115,13 @@ private:
 
     // Fetches into a file, throwing what went wrong; what has arrived shows as it grows, a
     // few times a second: each showing waits for the UI thread.
-    QByteArray fetch(const QUrl &url, QFile &into, const QString &what)
+    QByteArray fetch(const QUrl &url, QFile &into, qint64 most_bytes, const QString &what)
     {
         QString error;
         QByteArray sha256;
         QElapsedTimer since_shown;
         const bool fetched = fetch_.fetch_into(
-            url, into, &sha256,
+            url, into, most_bytes, &sha256,
             [&](qint64 done, qint64 whole) {
                 if (since_shown.isValid() && since_shown.elapsed() < progress_interval_ms &&
                     done != whole)
@@ -142,7 +146,7 @@ private:
         QFile file(into);
         if (!file.open(unbuffered_write))
             throw Failed{file.errorString()};
-        fetch(url, file, QFileInfo(into).fileName());
+        fetch(url, file, most_small_file_bytes, QFileInfo(into).fileName());
         file.close();
         if (!file.open(QIODevice::ReadOnly))
             throw Failed{file.errorString()};
@@ -268,8 +272,14 @@ private:
             throw Failed{error};
         const QString tag = tag_url->path().section(u'/', -1);
         const std::optional<QDate> released = yt_dlp_release_date(tag);
-        if (!tag_url->path().contains(u"/tag/") || !released)
-            throw Failed{u"%1 names no release"_s.arg(tag_url->toDisplayString())};
+        // What the server named is shown cut: it may be of any length.
+        const auto cut = [](const QString &text, qsizetype most) {
+            return text.size() > most ? text.left(most) + u"…"_s : text;
+        };
+        if (!tag_url->path().contains(u"/tag/"))
+            throw Failed{u"%1 names no release"_s.arg(cut(tag_url->toDisplayString(), 100))};
+        if (!released)
+            throw Failed{u"the newest release has no version we know: \"%1\""_s.arg(cut(tag, 40))};
         const std::optional<QDate> current = yt_dlp_release_date(request_.current_version);
         // The tool in use may lie elsewhere (a current one on the PATH): it is not fetched
         // again, and the runtime alone is got for it.
@@ -285,26 +295,35 @@ private:
     QString plan(bool deno_there)
     {
         const ToolSources &sources = request_.sources;
-        const auto size = [this](const QUrl &url) {
+        // Its size, and the hosts it comes from: GitHub sends the bytes from a host of its own.
+        const auto size_and_source = [this](const QUrl &url) {
             QString error;
-            const std::optional<qint64> bytes = fetch_.size_of(url, &error);
+            const std::optional<ReleaseFetch::Size> size = fetch_.size_of(url, &error);
             check_cancel();
-            if (!bytes)
+            if (!size)
                 throw Failed{error};
-            return *bytes < 0 ? u"size unknown"_s : QLocale().formattedDataSize(*bytes);
+            const QString bytes =
+                size->bytes < 0 ? u"size unknown"_s : QLocale().formattedDataSize(size->bytes);
+            const QString from = size->from.host() == url.host()
+                                     ? url.host()
+                                     : u"%1, served by %2"_s.arg(url.host(), size->from.host());
+            return std::pair{bytes, from};
         };
         QStringList lines{u"These are downloaded, checked before they run, and put in %1:"_s.arg(
             native(request_.folder))};
         const QString fingerprint = sources.release_key_fingerprint;
-        if (!tag_.isEmpty())
+        if (!tag_.isEmpty()) {
+            const auto [bytes, from] = size_and_source(QUrl(base_ + sources.yt_dlp_asset));
             lines << u"• yt-dlp %1 (%2) from %3, checked against its release's checksums, "
                      u"signed by the yt-dlp release key %4…%5"_s.arg(
-                         tag_, size(QUrl(base_ + sources.yt_dlp_asset)),
-                         sources.yt_dlp_releases.host(), fingerprint.left(4), fingerprint.right(4));
-        if (!deno_there)
+                         tag_, bytes, from, fingerprint.left(4), fingerprint.right(4));
+        }
+        if (!deno_there) {
+            const auto [bytes, from] = size_and_source(sources.deno_zip);
             lines << u"• deno %1 (%2), the JavaScript runtime yt-dlp needs for the video "
                      u"service, from %3, checked against its SHA-256 pinned in this program"_s.arg(
-                         sources.deno_version, size(sources.deno_zip), sources.deno_zip.host());
+                         sources.deno_version, bytes, from);
+        }
         return lines.join(u'\n');
     }
 
@@ -337,7 +356,8 @@ private:
 
         say(u"Downloading %1 %2"_s.arg(sources.yt_dlp_asset, tag));
         const std::unique_ptr<QTemporaryFile> file = new_file(name);
-        if (fetch(QUrl(base + sources.yt_dlp_asset), *file, u"yt-dlp "_s + tag) != expected)
+        if (fetch(QUrl(base + sources.yt_dlp_asset), *file, most_yt_dlp_bytes,
+                  u"yt-dlp "_s + tag) != expected)
             throw Failed{
                 u"%1 does not match the release's signed sums"_s.arg(sources.yt_dlp_asset)};
         install(*file, name, expected, [&tag](const QString &answer) { return answer == tag; });
@@ -353,8 +373,8 @@ private:
         QFile zip(zips.filePath(u"deno.zip"_s));
         if (!zips.isValid() || !zip.open(unbuffered_write))
             throw Failed{u"cannot make a temporary file: %1"_s.arg(zip.errorString())};
-        if (fetch(sources.deno_zip, zip, u"deno "_s + sources.deno_version) !=
-            sources.deno_zip_sha256)
+        if (fetch(sources.deno_zip, zip, sources.deno_zip_most_bytes,
+                  u"deno "_s + sources.deno_version) != sources.deno_zip_sha256)
             throw Failed{u"the deno archive does not match its pinned SHA-256"_s};
         zip.close();
         const std::unique_ptr<QTemporaryFile> file = new_file(name);

@@ -111,7 +111,8 @@ OutputLine read_output_line(const QString &line)
 
 std::optional<QDate> yt_dlp_release_date(const QString &version)
 {
-    static const QRegularExpression form(u"^(\\d{4})\\.(\\d{2})\\.(\\d{2})(\\.\\d+)?$"_s);
+    // A nightly build adds the time it was built (".232755").
+    static const QRegularExpression form(u"^(\\d{4})\\.(\\d{2})\\.(\\d{2})(\\.\\d{1,6})?$"_s);
     const QRegularExpressionMatch match = form.match(version);
     if (!match.hasMatch())
         return std::nullopt;

@@ -25,6 +25,9 @@ struct ToolSources {
     QByteArray deno_zip_sha256{};
     QString deno_entry{}; // "deno", "deno.exe"
     QByteArray deno_entry_sha256{};
+    // The most bytes deno's zip can be: longer is not the pinned one, and is refused as it
+    // arrives, not once the disk is full.
+    qint64 deno_zip_most_bytes = 0;
     // The hosts a fetch may go to, redirects included; https only.
     QStringList allowed_hosts{};
     // None: the system's certificate authorities.

@@ -151,7 +151,9 @@ public:
         sources.release_key_fingerprint = fingerprint_;
         sources.deno_version = QStringLiteral("2.9.1");
         sources.deno_zip = url(tree + QStringLiteral("/deno/deno.zip"));
-        sources.deno_zip_sha256 = sha256(read(deno_folder + QStringLiteral("/deno.zip")));
+        const QByteArray zip_bytes = read(deno_folder + QStringLiteral("/deno.zip"));
+        sources.deno_zip_sha256 = sha256(zip_bytes);
+        sources.deno_zip_most_bytes = zip_bytes.size();
         sources.deno_entry = QStringLiteral("deno");
         sources.deno_entry_sha256 = sha256(deno);
         sources.allowed_hosts = {QStringLiteral("127.0.0.1")};

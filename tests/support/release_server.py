@@ -5,6 +5,8 @@ tool getter. It serves ROOT's files, with rules a test sets up by files beside t
   NAME.status        answer that HTTP status, and nothing else
   NAME.truncate      promise the whole file, send half of it and close
   NAME.stall         promise the whole file, send half of it and then nothing for a minute
+  NAME.silent        say nothing for a minute, to any request
+  NAME.endless       send the file again and again, with no length, until the client goes
 and ".../releases/latest" redirects to ".../releases/tag/TAG", TAG read from
 ".../releases/latest-tag". Prints "port N" once it listens.
 usage: release_server.py ROOT CERT KEY"""
@@ -34,6 +36,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.endswith("/releases/latest"):
             with open(os.path.join(os.path.dirname(path), "latest-tag")) as tag:
                 return self.redirect(self.path[: -len("latest")] + "tag/" + tag.read().strip())
+        if os.path.exists(path + ".silent"):
+            time.sleep(60)
+            self.close_connection = True
+            return
         for rule in [".redirect"] + ([] if head else [".get-redirect"]):
             if os.path.exists(path + rule):
                 with open(path + rule) as target:
@@ -45,6 +51,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send_error(404)
         with open(path, "rb") as file:
             body = file.read()
+        if os.path.exists(path + ".endless"):
+            self.send_response(200)
+            self.end_headers()
+            self.close_connection = True
+            try:
+                while not head:
+                    self.wfile.write(body)
+            except OSError:
+                pass
+            return
         self.send_response(200)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()

@@ -192,4 +192,4 @@ read -r -t 10 -u 3 _ port || { echo "FAIL: the release server did not start"; ex
 address=https://127.0.0.1:$port
 run "$work/getter" wine_window.exe getter "$address/yt-dlp/releases" "Z:$keys/release.asc" \
     "$release_fpr" "$address/deno/deno.zip" "$(sha256sum root/deno/deno.zip | cut -d' ' -f1)" \
-    "$(sha256sum deno.exe | cut -d' ' -f1)" "Z:$serve/ca.pem"
+    "$(sha256sum deno.exe | cut -d' ' -f1)" "$(stat -c %s root/deno/deno.zip)" "Z:$serve/ca.pem"

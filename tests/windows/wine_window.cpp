@@ -259,8 +259,9 @@ void getting_the_tools(const QStringList &given)
     sources.deno_zip_sha256 = given.value(4).toLatin1();
     sources.deno_entry = u"deno.exe"_s;
     sources.deno_entry_sha256 = given.value(5).toLatin1();
+    sources.deno_zip_most_bytes = given.value(6).toLongLong();
     sources.allowed_hosts = {u"127.0.0.1"_s};
-    sources.trusted_certificates = QSslCertificate::fromPath(given.value(6));
+    sources.trusted_certificates = QSslCertificate::fromPath(given.value(7));
 
     // Schannel takes no certificate authority from the program's TLS settings: the test's is
     // made one of this wine prefix's roots, as a test CA is installed on Windows.

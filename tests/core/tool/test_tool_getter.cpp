@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTest>
 
 #include <csignal>
@@ -207,7 +208,25 @@ void TestToolGetter::failures_leave_the_old_tools_data()
     QTest::newRow("the download redirected to another host")
         << u"off host on get"_s << u"not a host releases come from"_s;
     QTest::newRow("the download redirected to http") << u"http on get"_s << u"not https"_s;
-    QTest::newRow("no data mid-file") << u"stall"_s << u"no data from 127.0.0.1 for 1.5 seconds"_s;
+    // Each request is bounded, whatever step the server goes silent in.
+    QTest::newRow("silent before its TLS greeting")
+        << u"no greeting"_s
+        << u"no answer from 127.0.0.1 for 1.5 seconds while asking for the newest release"_s;
+    QTest::newRow("silent after a size request")
+        << u"silent"_s
+        << u"no answer from 127.0.0.1 for 1.5 seconds while asking for the size of yt-dlp_linux"_s;
+    QTest::newRow("no data mid-file")
+        << u"stall"_s
+        << u"no answer from 127.0.0.1 for 1.5 seconds while downloading yt-dlp_linux"_s;
+    // Nothing is read past what a file can be.
+    QTest::newRow("a sums file that never ends")
+        << u"endless sums"_s << u"refused SHA2-256SUMS: longer than the 65536 bytes it can be"_s;
+    QTest::newRow("deno's zip longer than its pinned size, with no length said")
+        << u"deno endless"_s << u"refused deno.zip: longer than the"_s;
+    QTest::newRow("deno's zip announced longer than its pinned size")
+        << u"deno announced"_s << u"refused deno.zip: longer than the"_s;
+    QTest::newRow("a tag of no version's shape")
+        << u"odd tag"_s << u"the newest release has no version we know: \"2026.12.01-"_s;
     QTest::newRow("cut off") << u"truncated"_s << u"yt-dlp_linux"_s;
     QTest::newRow("not the signed file")
         << u"wrong hash"_s << u"does not match the release's signed sums"_s;
@@ -248,6 +267,7 @@ void TestToolGetter::failures_leave_the_old_tools()
     QTemporaryDir folder;
     request.folder = folder.path();
     QVERIFY(ReleaseServer::write(folder.filePath(u"yt-dlp"_s), old_tool));
+    QTcpServer silent;
     const QString asset = server_.path(download + u"yt-dlp_linux"_s);
     const QString sums = server_.path(download + u"SHA2-256SUMS"_s);
     if (fault == u"nothing listens")
@@ -263,10 +283,25 @@ void TestToolGetter::failures_leave_the_old_tools()
                              fault.startsWith(u"http"_s)
                                  ? QString(to).replace(u"https:"_s, u"http:"_s).toUtf8()
                                  : QString(to).replace(u"127.0.0.1"_s, u"localhost"_s).toUtf8());
-    } else if (fault == u"stall") {
-        ReleaseServer::write(asset + u".stall"_s, "");
+    } else if (fault == u"stall" || fault == u"silent") {
+        ReleaseServer::write(asset + u'.' + fault, "");
         request.sources.no_data_limit_ms = 1500;
-    } else if (fault == u"truncated")
+    } else if (fault == u"no greeting") {
+        // Takes the connection, and says nothing.
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        request.sources.yt_dlp_releases =
+            QUrl(u"https://127.0.0.1:%1/releases"_s.arg(silent.serverPort()));
+        request.sources.no_data_limit_ms = 1500;
+    } else if (fault == u"endless sums")
+        ReleaseServer::write(sums + u".endless"_s, "");
+    else if (fault == u"deno endless")
+        ReleaseServer::write(server_.path(tree + u"/deno/deno.zip.endless"_s), "");
+    else if (fault == u"deno announced")
+        --request.sources.deno_zip_most_bytes;
+    else if (fault == u"odd tag")
+        ReleaseServer::write(server_.path(tree + u"/releases/latest-tag"_s),
+                             tag.toUtf8() + '-' + QByteArray(300, 'x'));
+    else if (fault == u"truncated")
         ReleaseServer::write(asset + u".truncate"_s, "");
     else if (fault == u"wrong hash")
         ReleaseServer::write(asset, answering(tag) + "# not what was signed\n");
@@ -287,6 +322,7 @@ void TestToolGetter::failures_leave_the_old_tools()
                                "z.writestr('deno', 'x'); z.writestr('../deno', 'y')"_s.arg(zip)});
         QVERIFY(python.waitForFinished(30000));
         request.sources.deno_zip_sha256 = ReleaseServer::sha256(ReleaseServer::read(zip));
+        request.sources.deno_zip_most_bytes = QFileInfo(zip).size();
     } else if (fault == u"no folder") {
         QVERIFY(ReleaseServer::write(folder.filePath(u"a file"_s), "the user's"));
         request.folder = folder.filePath(u"a file/tools"_s);
