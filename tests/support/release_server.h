@@ -8,12 +8,16 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslCertificate>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 // yt-dlp's and deno's releases as GitHub serves them, over HTTPS on 127.0.0.1 with a
 // certificate of a certificate authority made for the test, the sums signed by a key made
 // for the test (and a second one, for a foreign signature). Each release tree lies under a
 // name of its own (tree()), so that one server holds a table of cases.
+// HTTP/1.1 by default; with RELEASE_SERVER_HTTP=2 in the environment, HTTP/2 as GitHub
+// serves it: nghttpx (Debian's nghttp2-proxy) takes TLS and HTTP/2 in front of the same
+// server, which then speaks plain HTTP to it alone, so that every rule holds over both.
 class ReleaseServer {
 public:
     ReleaseServer() = default;
@@ -21,9 +25,11 @@ public:
     ReleaseServer &operator=(const ReleaseServer &) = delete;
     ~ReleaseServer()
     {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.kill();
-            server_.waitForFinished(-1);
+        for (QProcess *process : {&front_, &server_}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(-1);
+            }
         }
         for (const char *home : {"gpg", "foreign"})
             QProcess::execute(QStringLiteral("gpgconf"),
@@ -98,21 +104,25 @@ public:
             return QStringLiteral("gpg made no key");
 
         QDir().mkpath(root());
+        const bool http2 = http2_wanted();
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(QStringLiteral("python3"), {QStringLiteral(RELEASE_SERVER), root(),
-                                                  dir_.filePath(QStringLiteral("server.pem")),
-                                                  dir_.filePath(QStringLiteral("server.key"))});
+        server_.start(QStringLiteral("python3"),
+                      {QStringLiteral(RELEASE_SERVER), root(),
+                       http2 ? QStringLiteral("-") : dir_.filePath(QStringLiteral("server.pem")),
+                       dir_.filePath(QStringLiteral("server.key"))});
         static const QRegularExpression serving(QStringLiteral("port (\\d+)"));
-        QByteArray said;
-        while (server_.waitForReadyRead(10000)) {
-            said += server_.readAllStandardOutput();
-            if (const QRegularExpressionMatch match = serving.match(QString::fromUtf8(said));
-                match.hasMatch()) {
-                port_ = match.captured(1).toInt();
-                return {};
-            }
-        }
-        return QStringLiteral("release server: ") + QString::fromUtf8(said) + server_.errorString();
+        port_ = port_said(server_, serving);
+        if (port_ == 0)
+            return QStringLiteral("release server: ") + server_.errorString();
+        return http2 ? start_http2_front() : QString();
+    }
+
+    static bool http2_wanted() { return qgetenv("RELEASE_SERVER_HTTP") == "2"; }
+    // What the HTTP/2 front was asked, a request a line ("GET /PATH HTTP/2").
+    QStringList requests() const
+    {
+        return QString::fromUtf8(read(dir_.filePath(QStringLiteral("access.log"))))
+            .split(u'\n', Qt::SkipEmptyParts);
     }
 
     // A release tree of yt-dlp: TAG as the newest, ASSET (signed sums, the signature by the
@@ -226,9 +236,58 @@ private:
         return {};
     }
 
+    // The port the process says it listens on, once it says so; 0 if it does not in time.
+    static int port_said(QProcess &process, const QRegularExpression &saying)
+    {
+        QByteArray said;
+        while (process.waitForReadyRead(10000)) {
+            said += process.readAll();
+            if (const QRegularExpressionMatch match = saying.match(QString::fromUtf8(said));
+                match.hasMatch())
+                return match.captured(1).toInt();
+        }
+        return 0;
+    }
+
+    QString start_http2_front()
+    {
+        // nghttpx takes no port 0: a free one is found first. Another program may take it
+        // meanwhile, so a few are tried.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost))
+                return probe.errorString();
+            const int port = probe.serverPort();
+            probe.close();
+            front_.setProcessChannelMode(QProcess::MergedChannels);
+            front_.start(
+                QStringLiteral("nghttpx"),
+                {QStringLiteral("--conf=/dev/null"),
+                 QStringLiteral("--frontend=127.0.0.1,%1").arg(port),
+                 QStringLiteral("--backend=127.0.0.1,%1").arg(port_),
+                 QStringLiteral("--single-process"), QStringLiteral("--workers=1"),
+                 QStringLiteral("--no-ocsp"), QStringLiteral("--no-via"),
+                 QStringLiteral("--no-location-rewrite"),
+                 QStringLiteral("--errorlog-file=/dev/stdout"),
+                 QStringLiteral("--accesslog-file=") + dir_.filePath(QStringLiteral("access.log")),
+                 dir_.filePath(QStringLiteral("server.key")),
+                 dir_.filePath(QStringLiteral("server.pem"))});
+            static const QRegularExpression listening(
+                QStringLiteral("Listening on 127\\.0\\.0\\.1:(\\d+)"));
+            if (port_said(front_, listening) == port) {
+                port_ = port;
+                return {};
+            }
+            front_.kill();
+            front_.waitForFinished(-1);
+        }
+        return QStringLiteral("nghttpx did not listen: ") + front_.errorString();
+    }
+
     QTemporaryDir dir_;
     QProcess server_;
-    int port_ = 0;
+    QProcess front_;
+    int port_ = 0; // where clients connect
     QString fingerprint_;
     QByteArray key_;
 };

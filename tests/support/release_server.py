@@ -8,7 +8,8 @@ tool getter. It serves ROOT's files, with rules a test sets up by files beside t
   NAME.silent        say nothing for a minute, to any request
   NAME.endless       send the file again and again, with no length, until the client goes
 and ".../releases/latest" redirects to ".../releases/tag/TAG", TAG read from
-".../releases/latest-tag". Prints "port N" once it listens.
+".../releases/latest-tag". Prints "port N" once it listens. With CERT "-" it speaks plain HTTP, to a TLS front
+in the same test (nghttpx, for HTTP/2).
 usage: release_server.py ROOT CERT KEY"""
 import http.server
 import os
@@ -89,14 +90,15 @@ class Server(http.server.ThreadingHTTPServer):
         try:
             request.settimeout(5)
             request.unwrap()
-        except (OSError, ValueError):
+        except (OSError, ValueError, AttributeError):  # AttributeError: plain HTTP
             pass
         super().shutdown_request(request)
 
 
 server = Server(("127.0.0.1", 0), Handler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(cert, key)
-server.socket = context.wrap_socket(server.socket, server_side=True)
+if cert != "-":
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
 print("port", server.server_address[1], flush=True)
 server.serve_forever()

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 
@@ -65,6 +66,8 @@ private:
 
 void TestToolGetter::initTestCase()
 {
+    if (ReleaseServer::http2_wanted() && QStandardPaths::findExecutable(u"nghttpx"_s).isEmpty())
+        QSKIP("no nghttpx here to serve HTTP/2 (Debian's nghttp2-proxy)");
     error_ = server_.start();
     QVERIFY2(error_.isEmpty(), qPrintable(error_));
 }
@@ -107,6 +110,13 @@ void TestToolGetter::gets_both_verified()
         qPrintable(host.lines.join(u'\n')));
     QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp.previous"_s)), "not the getter's");
     QVERIFY(host.boxes.isEmpty());
+    // Over HTTP/2 when it is served: every request, the sizes, redirects and files.
+    if (ReleaseServer::http2_wanted()) {
+        const QStringList requests = server_.requests();
+        QVERIFY(requests.size() >= 6);
+        for (const QString &request : requests)
+            QVERIFY2(request.contains(u" HTTP/2\""_s), qPrintable(request));
+    }
 }
 
 // A yt-dlp the getter put there gives way to a newer one; once changed by hand it is the
