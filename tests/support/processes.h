@@ -102,6 +102,19 @@ inline QList<qint64> running_children()
     return children;
 }
 
+// This process's children that have ended and were not waited for.
+inline QList<qint64> zombie_children()
+{
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    QList<qint64> zombies;
+    for (const QByteArray &fields : each_process(QStringLiteral("stat"))) {
+        const QList<QByteArray> after_name = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (after_name.size() > 1 && after_name[0] == "Z" && after_name[1] == self)
+            zombies.append(fields.left(fields.indexOf(' ')).toLongLong());
+    }
+    return zombies;
+}
+
 // Kills each running child with its process group, but those spared; says what they were.
 inline QStringList kill_running_children(const QList<qint64> &spared = {})
 {

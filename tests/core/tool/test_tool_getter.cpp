@@ -1,5 +1,6 @@
 #include "process/process_groups.h"
 #include "tests/support/bounded_run.h"
+#include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/release_server.h"
 #include "tool/tool_getter.h"
@@ -365,6 +366,8 @@ void TestToolGetter::failures_leave_the_old_tools()
     VERIFY_ENDS_WITHIN(run_limit_ms,
                        host.outcome = core::_get_current_tools(host, groups, request));
     setrlimit(RLIMIT_FSIZE, &saved_limit);
+    // Every child the getter started (gpgv, the new tool asked its version) was waited for.
+    QCOMPARE(zombie_children(), QList<qint64>());
     QFile::setPermissions(folder.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
