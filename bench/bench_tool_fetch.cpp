@@ -1,7 +1,10 @@
 // Getting the current yt-dlp in the real window from a release server on 127.0.0.1, a
 // 40 MB release file: from its download's first line to the tool in place, against curl of
 // the same file over the same HTTPS; the program's memory after each against before the
-// first, and the window's longest stall meanwhile.
+// first, and the window's longest stall meanwhile. The release server is Python, slower
+// than either client: the file itself is redirected to servers in C, as GitHub's file host
+// is, so that the figures are the clients' (over HTTP/1.1; HTTP/2 with
+// RELEASE_SERVER_HTTP=2).
 #include "bench/median.h"
 #include "bench/plain_reader.h"
 #include "bench/process_stats.h"
@@ -11,10 +14,14 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTextBlock>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -73,7 +80,55 @@ Got program_fetch(const ToolSources &sources)
     gui.get_current_tools();
     while (gui.getting_tools)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (got.seconds < 0)
+        std::fprintf(stderr, "%s\n", qPrintable(gui.log_text->toPlainText()));
     return got;
+}
+
+// A free port on 127.0.0.1, for a server that takes no port 0.
+int free_port()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+// True once the port takes a connection, within 10 s.
+bool listening(int port)
+{
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(10)) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (socket.waitForConnected(1000))
+            return true;
+    }
+    return false;
+}
+
+// Serves the folder's files over HTTPS on 127.0.0.1 from servers that keep up with the
+// clients: nghttpd, behind nghttpx for TLS, which offers HTTP/2 or only HTTP/1.1. Its port,
+// 0 when it did not start.
+int serve_fast(QProcess &files, QProcess &front, const QString &folder,
+               const ReleaseServer &release)
+{
+    const int files_port = free_port();
+    const int port = free_port();
+    for (QProcess *server : {&files, &front}) {
+        server->setStandardOutputFile(QProcess::nullDevice());
+        server->setStandardErrorFile(QProcess::nullDevice());
+    }
+    files.start(QStringLiteral("nghttpd"),
+                {QStringLiteral("--no-tls"), QStringLiteral("-a"), QStringLiteral("127.0.0.1"),
+                 QStringLiteral("-d"), folder, QString::number(files_port)});
+    front.start(
+        QStringLiteral("nghttpx"),
+        {QStringLiteral("--conf=/dev/null"), QStringLiteral("--frontend=127.0.0.1,%1").arg(port),
+         QStringLiteral("--backend=127.0.0.1,%1;;proto=h2").arg(files_port),
+         QStringLiteral("--npn-list=") +
+             (ReleaseServer::http2_wanted() ? QStringLiteral("h2") : QStringLiteral("http/1.1")),
+         QStringLiteral("--single-process"), QStringLiteral("--workers=1"),
+         QStringLiteral("--no-ocsp"), QStringLiteral("--accesslog-file=/dev/null"),
+         release.key_file(), release.certificate_file()});
+    return listening(files_port) && listening(port) ? port : 0;
 }
 
 double curl_fetch(const QUrl &url, const QString &ca)
@@ -105,8 +160,17 @@ int main(int argc, char *argv[])
     asset += QByteArray(asset_bytes - asset.size() - 1, '#') + '\n';
     const ToolSources sources =
         server.add_tree(QStringLiteral("bench"), tag, asset, "#!/bin/sh\necho 'deno 2.9.1'\n");
-    const QUrl url = server.url(QStringLiteral("bench/releases/download/") + tag +
-                                QStringLiteral("/yt-dlp_linux"));
+    const QString download = QStringLiteral("bench/releases/download/") + tag;
+    QProcess files;
+    QProcess front;
+    const int port = serve_fast(files, front, server.path(download), server);
+    if (port == 0) {
+        std::fprintf(stderr, "the file server did not start (nghttpd, nghttpx)\n");
+        return 1;
+    }
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/yt-dlp_linux").arg(port));
+    ReleaseServer::write(server.path(download + QStringLiteral("/yt-dlp_linux.get-redirect")),
+                         url.toString().toUtf8());
     const double memory_before = resident_mib();
     std::vector<double> program, curl, ratios;
     double stall = 0;
@@ -115,7 +179,7 @@ int main(int argc, char *argv[])
         const Got got = program_fetch(sources);
         const double baseline = curl_fetch(url, server.ca_file());
         if (got.seconds < 0 || baseline < 0) {
-            std::fprintf(stderr, "a fetch failed\n");
+            std::fprintf(stderr, "%s fetch failed\n", got.seconds < 0 ? "the program's" : "curl's");
             return 1;
         }
         program.push_back(got.seconds);
@@ -124,9 +188,9 @@ int main(int argc, char *argv[])
         stall = std::max(stall, got.stall_ms);
         memory_after = std::max(memory_after, resident_mib());
     }
-    std::printf(
-        "getting the current yt-dlp, a 40 MiB release file over HTTPS on 127.0.0.1, %d pairs\n",
-        pairs);
+    std::printf("getting the current yt-dlp, a 40 MiB release file over HTTPS (%s) on 127.0.0.1, "
+                "%d pairs\n",
+                ReleaseServer::http2_wanted() ? "HTTP/2" : "HTTP/1.1", pairs);
     std::printf("  program (fetch, check, in place): %.3f s (median)\n", median(program));
     std::printf("  curl of the same file:            %.3f s (median)   rate ratio %.2f (median of "
                 "pairs; goal >= 0.8)\n",
@@ -134,5 +198,9 @@ int main(int argc, char *argv[])
     std::printf("  memory: %.1f MiB before, %.1f MiB at most after   (flat: not the file's 40)\n",
                 memory_before, memory_after);
     std::printf("  longest UI stall: %.0f ms (goal <= 50)\n", stall);
+    for (QProcess *server : {&front, &files}) {
+        server->kill();
+        server->waitForFinished(-1);
+    }
     return 0;
 }

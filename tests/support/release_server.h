@@ -172,8 +172,11 @@ public:
         return sources;
     }
 
-    // The certificate authority's certificate, for another client.
+    // The certificate authority's certificate, for another client; the server's own
+    // certificate and key, for another server on 127.0.0.1.
     QString ca_file() const { return dir_.filePath(QStringLiteral("ca.pem")); }
+    QString certificate_file() const { return dir_.filePath(QStringLiteral("server.pem")); }
+    QString key_file() const { return dir_.filePath(QStringLiteral("server.key")); }
 
     // The file of a tree as the server serves it, to plant a fault beside.
     QString path(const QString &file) const { return root() + u'/' + file; }
