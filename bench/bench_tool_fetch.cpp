@@ -1,7 +1,7 @@
 // Getting the current yt-dlp in the real window from a release server on 127.0.0.1, a
 // 40 MB release file: from its download's first line to the tool in place, against curl of
-// the same file over the same HTTPS; the program's memory after each against before the
-// first, and the window's longest stall meanwhile. The release server is Python, slower
+// the same address (redirect and file) over the same HTTPS; the program's memory after each against
+// before the first, and the window's longest stall meanwhile. The release server is Python, slower
 // than either client: the file itself is redirected to servers in C, as GitHub's file host
 // is, so that the figures are the clients' (over HTTP/1.1; HTTP/2 with
 // RELEASE_SERVER_HTTP=2).
@@ -136,7 +136,7 @@ double curl_fetch(const QUrl &url, const QString &ca)
     QElapsedTimer clock;
     clock.start();
     if (!run_and_discard_output(QStringLiteral("curl"),
-                                {QStringLiteral("-sSf"), QStringLiteral("--cacert"), ca,
+                                {QStringLiteral("-sSfL"), QStringLiteral("--cacert"), ca,
                                  QStringLiteral("-o"), QStringLiteral("/dev/null"),
                                  url.toString()}))
         return -1;
@@ -168,16 +168,17 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the file server did not start (nghttpd, nghttpx)\n");
         return 1;
     }
-    const QUrl url(QStringLiteral("https://127.0.0.1:%1/yt-dlp_linux").arg(port));
+    // The release's address, as the program asks for it: curl follows the same redirect.
+    const QUrl release_file = server.url(download + QStringLiteral("/yt-dlp_linux"));
     ReleaseServer::write(server.path(download + QStringLiteral("/yt-dlp_linux.get-redirect")),
-                         url.toString().toUtf8());
+                         QStringLiteral("https://127.0.0.1:%1/yt-dlp_linux").arg(port).toUtf8());
     const double memory_before = resident_mib();
     std::vector<double> program, curl, ratios;
     double stall = 0;
     double memory_after = 0;
     for (int i = 0; i < pairs; ++i) {
         const Got got = program_fetch(sources);
-        const double baseline = curl_fetch(url, server.ca_file());
+        const double baseline = curl_fetch(release_file, server.ca_file());
         if (got.seconds < 0 || baseline < 0) {
             std::fprintf(stderr, "%s fetch failed\n", got.seconds < 0 ? "the program's" : "curl's");
             return 1;
