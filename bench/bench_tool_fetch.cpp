@@ -1,10 +1,10 @@
 // Getting the current yt-dlp in the real window from a release server on 127.0.0.1, a
 // 40 MB release file: from its download's first line to the tool in place, against curl of
-// the same address (redirect and file) over the same HTTPS; the program's memory after each against
-// before the first, and the window's longest stall meanwhile. The release server is Python, slower
-// than either client: the file itself is redirected to servers in C, as GitHub's file host
-// is, so that the figures are the clients' (over HTTP/1.1; HTTP/2 with
-// RELEASE_SERVER_HTTP=2).
+// the same address (its redirect and the file) over the same HTTPS; the program's memory
+// after each against before the first, and the window's longest stall meanwhile. The
+// release server is Python, slower than either client: the file itself is redirected to
+// servers in C, as GitHub's file host is, so that the figures are the clients' (over
+// HTTP/1.1; HTTP/2 with RELEASE_SERVER_HTTP=2).
 #include "bench/median.h"
 #include "bench/plain_reader.h"
 #include "bench/process_stats.h"
