@@ -511,8 +511,8 @@ void TestDownloadWindow::each_row_shows_its_entry()
     ModalBoxes modals;
     window.gui->start_download();
     QCOMPARE(description(4), u"Waiting"_s);
-    QTRY_COMPARE(window.standin.pids().size(), 1);
-    // Four stand-ins, each a shell and a Python, before it: seconds on a loaded machine.
+    // Stand-ins, each a shell and a Python: seconds on a loaded machine.
+    QTRY_COMPARE_WITH_TIMEOUT(window.standin.pids().size(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(description(3), u"Downloading, 42%"_s, 20000);
     window.gui->stop_download();
     QTRY_VERIFY(window.gui->download_btn->isEnabled());
