@@ -8,6 +8,12 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <string>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -16,6 +22,17 @@ namespace {
 bool plain_file(const QFileInfo &info)
 {
     return info.isFile() && !info.isSymLink();
+}
+
+// The leading dot hides the partial folder on Unix; Windows has an attribute for it.
+void hide([[maybe_unused]] const QString &folder)
+{
+#ifdef Q_OS_WIN
+    const std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+#endif
 }
 
 QStringList plain_files(const QDir &dir)
@@ -51,8 +68,10 @@ bool EntryFiles::partial_is_ours() const
 
 bool EntryFiles::prepare(QString *error)
 {
-    if (!QFileInfo(partial_).isSymLink() && !QFileInfo::exists(partial_))
+    if (!QFileInfo(partial_).isSymLink() && !QFileInfo::exists(partial_)) {
         QDir(folder_).mkdir(QString::fromUtf16(partial_folder_name));
+        hide(partial_);
+    }
     if (!partial_is_ours()) {
         *error = u"cannot use %1 for the files on the way to a download: it is not a folder"_s.arg(
             QDir::toNativeSeparators(partial_));

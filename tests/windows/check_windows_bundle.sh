@@ -11,6 +11,8 @@ src=$(cd "$(dirname "$0")/../.." && pwd)
 skip() { echo "SKIP: $*"; exit 77; }
 qt=${VELSAMO_QT_MINGW:-$src/../shared/tools/qt6-mingw}
 [ -f "$qt/toolchain.cmake" ] || skip "no Qt for Windows at $qt"
+ffmpeg=${VELSAMO_FFMPEG_MINGW:-$src/../shared/tools/ffmpeg-mingw}
+[ -f "$ffmpeg/SHA256SUMS" ] || skip "no ffmpeg for Windows at $ffmpeg"
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "no MinGW-w64 (Debian's g++-mingw-w64-x86-64-posix)"
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo "$(dirname "$wine")/wineserver")
@@ -39,7 +41,7 @@ quietly() { # WHAT COMMAND...
     "$@" >"$work/step.log" 2>&1 || { echo "FAIL: $what; its last lines:"; tail -n 40 "$work/step.log"; exit 1; }
 }
 
-quietly "the Windows bundle was not built" "$src/scripts/windows-bundle" "$qt"
+quietly "the Windows bundle was not built" "$src/scripts/windows-bundle" "$qt" "$ffmpeg"
 # A desktop program, which opens no console window, carrying its icon for Explorer.
 exe=$src/build/windows/bundle/velsamo-downloader.exe
 headers=$(x86_64-w64-mingw32-objdump -p -h "$exe")
@@ -58,6 +60,13 @@ for section in "Where the tools come from" "Getting a current yt-dlp"; do
 done
 ! grep -qE 'apt-get|apt install|\./run|\./test|~/\.local' "$readme" ||
     { echo "FAIL: README.txt tells of Linux steps"; exit 1; }
+# ffmpeg comes with it, the bytes that were checked, with its licence and where its sources are.
+bundle=$src/build/windows/bundle
+(cd "$bundle" && sha256sum --quiet --strict -c "$ffmpeg/SHA256SUMS") ||
+    { echo "FAIL: the bundle's ffmpeg.exe and ffprobe.exe are not the checked ones"; exit 1; }
+[ -s "$bundle/ffmpeg-COPYING.GPLv3.txt" ] && grep -q '^Files: ffmpeg.exe ffprobe.exe' "$bundle/copyright.txt" &&
+    grep -q 'ffmpeg-COPYING.GPLv3.txt' "$readme" ||
+    { echo "FAIL: ffmpeg's licence, or what copyright.txt and README.txt say of it, is missing"; exit 1; }
 build=$src/build/windows/build
 quietly "the Windows test drivers were not built" \
     cmake --build "$build" --target wine_window standin-yt-dlp core_rows
@@ -71,10 +80,15 @@ for layout in beside alone getter; do
 done
 cp "$built/standin-yt-dlp.exe" "$work/beside/yt-dlp.exe"
 cp "$built/standin-yt-dlp.exe" "$work/beside/deno.exe"
-# Only found, never run: yt-dlp is told where it is.
-cp "$built/standin-yt-dlp.exe" "$work/beside/ffmpeg.exe"
+# A user who deleted ffmpeg is warned.
+rm "$work/alone/ffmpeg.exe" "$work/alone/ffprobe.exe"
 
 "$wine" wineboot --init >/dev/null 2>&1
+# Wine shows a Unix dot file as hidden by itself; Windows hides only what has the attribute,
+# which wine keeps in an extended attribute where the file system takes one.
+"$wine" reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
+python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.velsamo", b"1")' "$work" 2>/dev/null ||
+    export VELSAMO_NO_DOS_ATTRIBUTES="no extended attributes on $work's file system"
 # wine hands the program no variable named QT_*: these reach it without their WINE prefix.
 export WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
 # A crash is no exit code under wine: only the driver's last line says all ran. The first
@@ -92,6 +106,16 @@ for layout in beside alone; do
     # Started from its own folder, as a double click starts it.
     run "$work/$layout" wine_window.exe "$layout"
 done
+
+echo "== the bundle's ffmpeg.exe converts"
+# What yt-dlp hands it for a video the service has only as VP9: an H.264 MP4 comes out.
+ffmpeg -nostdin -loglevel error -f lavfi -i testsrc=size=320x180:duration=1 -f lavfi -i sine=duration=1 \
+    -c:v libvpx-vp9 -deadline realtime -c:a libopus "$work/clip.webm"
+(cd "$work" && timeout -k 5 120 "$wine" "$work/beside/ffmpeg.exe" -nostdin -loglevel error \
+    -i clip.webm -c:v libx264 -c:a aac clip.mp4 2>&1) || true
+[ "$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$work/clip.mp4" 2>/dev/null | tr '\n' ' ')" = "h264 aac " ] ||
+    { echo "FAIL: the bundle's ffmpeg.exe made no H.264 and AAC MP4 of a VP9 WebM"; exit 1; }
+echo "PASS: a VP9 WebM converted to an H.264 and AAC MP4"
 
 echo "== the signature check"
 keys=$work/keys

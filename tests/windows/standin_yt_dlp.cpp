@@ -86,6 +86,7 @@ struct Arguments {
     std::vector<std::pair<std::wstring, std::wstring>> prints; // template, file
     bool audio = false;
     std::wstring js_runtimes;
+    std::wstring ffmpeg; // --ffmpeg-location
     std::wstring mode;
 };
 
@@ -102,6 +103,8 @@ Arguments read(int argc, wchar_t *argv[])
             arguments.audio = true;
         else if (argument == L"--js-runtimes" && i + 1 < argc)
             arguments.js_runtimes = argv[i + 1];
+        else if (argument == L"--ffmpeg-location" && i + 1 < argc)
+            arguments.ffmpeg = argv[i + 1];
     }
     const std::wstring url = argv[argc - 1];
     arguments.mode = url.substr(url.find_last_of(L"=/") + 1);
@@ -126,6 +129,7 @@ int succeed(const Arguments &arguments)
     say("console window: " + std::string(GetConsoleWindow() ? "shown" : "none") + "\n");
     say("PYTHONIOENCODING=" + utf8(variable(L"PYTHONIOENCODING")) + "\n");
     say("JavaScript runtime: " + utf8(arguments.js_runtimes) + "\n");
+    say("ffmpeg location: " + utf8(arguments.ffmpeg) + "\n");
     const std::wstring file = arguments.home + L"\\video " +
                               std::to_wstring(GetCurrentProcessId()) + L" [ok]." +
                               (arguments.audio ? L"mp3" : L"mp4");

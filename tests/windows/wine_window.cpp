@@ -1,9 +1,9 @@
 // The real window of the Windows build, run under wine from the portable folder, with the
-// Windows stand-in as yt-dlp.exe, deno.exe and ffmpeg.exe beside it (check_windows_bundle.sh
-// lays it out). There is no Qt Test for Windows here, so this is a small driver of its own:
-// each check prints PASS or FAIL with what it saw, every wait has a limit, and the first
-// failure ends it with exit code 1 ("0 failed" is the last line only when all passed). Like
-// the program, it is a desktop executable, with no console of its own for its children to
+// Windows stand-in as yt-dlp.exe and deno.exe beside it, and the bundle's own ffmpeg.exe
+// (check_windows_bundle.sh lays it out). There is no Qt Test for Windows here, so this is a small
+// driver of its own: each check prints PASS or FAIL with what it saw, every wait has a limit, and
+// the first failure ends it with exit code 1 ("0 failed" is the last line only when all passed).
+// Like the program, it is a desktop executable, with no console of its own for its children to
 // share. "beside" runs the window with the tools beside it; "alone" without them; "getter"
 // gets them, then downloads with them.
 #include "downloader_gui/log_view.h"
@@ -172,10 +172,14 @@ void with_the_tools_beside_it()
     check(boxes.seen.size() == 1 && boxes.seen.first().title == u"Success"_s &&
               boxes.seen.first().text == u"1 video downloaded successfully!"_s,
           "the box says it succeeded", boxes.seen.value(0).text);
-    window.check_logged({u"[1/1] Starting video download: "_s + url,
-                         u"[download] 50.0% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s,
-                         u"converting in a child of the tool"_s, u"console window: none"_s,
-                         u"PYTHONIOENCODING=utf-8"_s, u"✓ Successfully downloaded: "_s + url});
+    // The bundle's own ffmpeg.exe, beside the program, is handed to the tool.
+    window.check_logged(
+        {u"[1/1] Starting video download: "_s + url,
+         u"[download] 50.0% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s,
+         u"converting in a child of the tool"_s, u"console window: none"_s,
+         u"PYTHONIOENCODING=utf-8"_s,
+         u"ffmpeg location: "_s + QDir::toNativeSeparators(beside + u"/ffmpeg.exe"_s),
+         u"✓ Successfully downloaded: "_s + url});
     check(window.gui->progress_bar->value() == window.gui->progress_bar->maximum(),
           "the bar is full");
     check(window.gui->status_var.get() == u"Completed: 1/1 download successful"_s, "the summary",
@@ -197,6 +201,17 @@ void with_the_tools_beside_it()
     const qsizetype before_stop = window.log().size();
     window.start(u"hang"_s);
     check(wait_until([&] { return tools_running() == 2; }), "the tool and its child run");
+    // A leading dot hides nothing in Explorer.
+    if (const QString no = qEnvironmentVariable("VELSAMO_NO_DOS_ATTRIBUTES"); !no.isEmpty()) {
+        std::printf("SKIP: the partial folder's hidden attribute: %s\n", no.toUtf8().constData());
+        std::fflush(stdout);
+    } else {
+        const DWORD partial = GetFileAttributesW(
+            QDir::toNativeSeparators(folder + u"/.velsamo-partial"_s).toStdWString().c_str());
+        check(partial != INVALID_FILE_ATTRIBUTES && (partial & FILE_ATTRIBUTE_DIRECTORY) &&
+                  (partial & FILE_ATTRIBUTE_HIDDEN),
+              "the partial folder is hidden", QString::number(partial, 16));
+    }
     window.gui->stop_btn->click();
     check(wait_until([&] { return window.idle(); }), "Stop ends the run",
           window.gui->status_var.get());
