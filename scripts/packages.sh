@@ -5,4 +5,4 @@
 program_packages=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libarchive-dev libssl-dev gpgv yt-dlp ffmpeg
     python3-mutagen)
 test_packages=(python3 openssl gnupg procps desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev
-    g++-mingw-w64-x86-64-posix wine64 clang-format nghttp2-proxy nghttp2-server)
+    g++-mingw-w64-x86-64-posix wine64 clang-format nghttp2-proxy nghttp2-server nsis)

@@ -107,6 +107,51 @@ for layout in beside alone; do
     run "$work/$layout" wine_window.exe "$layout"
 done
 
+echo "== the installer"
+# For this user alone, silently as an administrator would run it.
+"$wine" "$src/build/windows/velsamo-downloader-setup.exe" /S
+"$wineserver" -w
+users=$WINEPREFIX/drive_c/users/$(whoami)
+inst="$users/AppData/Local/Programs/Velsamo Downloader"
+link="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Downloader by Velsamo.lnk"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VelsamoDownloader'
+[ -f "$inst/velsamo-downloader.exe" ] && [ -f "$inst/ffmpeg.exe" ] && [ -f "$inst/uninstall.exe" ] ||
+    { echo "FAIL: the installer put no program in $inst"; exit 1; }
+# The shortcut names the program's folder (its working folder) and its icon, in UTF-16.
+python3 - "$link" "C:\\users\\$(whoami)\\AppData\\Local\\Programs\\Velsamo Downloader" <<'PYTHON' ||
+import struct, sys
+link, folder = sys.argv[1:3]
+data = open(link, "rb").read()
+# The shortcut's strings: a count of UTF-16 units, then the text (wine counts a NUL after it).
+for text in (folder, folder + "\\icon.ico"):
+    if not any(struct.pack("<H", len(text) + extra) + text.encode("utf-16-le") in data
+               for extra in (0, 1)):
+        sys.exit(f"{text!r} is not in the shortcut")
+PYTHON
+    { echo "FAIL: no Start-menu shortcut with the program's folder and icon at $link"; exit 1; }
+for value in "DisplayName.*Downloader by Velsamo" "UninstallString.*uninstall.exe" "DisplayVersion" "Publisher" "DisplayIcon" "EstimatedSize"; do
+    "$wine" reg query "$key" 2>/dev/null | tr -d '\r' | grep -q "$value" ||
+        { echo "FAIL: the installed programs' entry has no $value"; exit 1; }
+done
+echo "PASS: installed for this user, with its shortcut and its entry"
+# The installed program runs a download; the tools beside it as the getter puts them.
+cp "$built/standin-yt-dlp.exe" "$inst/yt-dlp.exe"
+cp "$built/standin-yt-dlp.exe" "$inst/deno.exe"
+cp "$built/wine_window.exe" "$inst/"
+cp "$qt/plugins/platforms/qoffscreen.dll" "$inst/platforms/"
+run "$inst" wine_window.exe beside
+rm "$inst/wine_window.exe" "$inst/platforms/qoffscreen.dll"
+# A file of the user's saved in the program's folder.
+echo "the user's" >"$inst/My video [abc].mp4"
+"$wine" "$inst/uninstall.exe" /S
+"$wineserver" -w
+left=$(cd "$inst" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./My video [abc].mp4 " ] && [ "$(cat "$inst/My video [abc].mp4")" = "the user's" ] ||
+    { echo "FAIL: the uninstaller left \"$left\" (only the user's file should stay)"; exit 1; }
+[ ! -e "$link" ] || { echo "FAIL: the uninstaller left the shortcut"; exit 1; }
+! "$wine" reg query "$key" >/dev/null 2>&1 || { echo "FAIL: the uninstaller left the entry"; exit 1; }
+echo "PASS: uninstalled: the program, its tools, its shortcut and entry gone, the user's file kept"
+
 echo "== the bundle's ffmpeg.exe converts"
 # What yt-dlp hands it for a video the service has only as VP9: an H.264 MP4 comes out.
 ffmpeg -nostdin -loglevel error -f lavfi -i testsrc=size=320x180:duration=1 -f lavfi -i sine=duration=1 \
