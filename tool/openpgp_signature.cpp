@@ -1,10 +1,8 @@
 #include "tool/openpgp_signature.h"
 
+#include "tool/rsa_verify.h"
+
 #include <QCryptographicHash>
-
-#include <windows.h>
-
-#include <bcrypt.h>
 
 #include <optional>
 
@@ -136,56 +134,21 @@ std::optional<RsaKey> primary_key(const QByteArray &key, const QString &fingerpr
 
 struct Hash {
     QCryptographicHash::Algorithm qt;
-    const wchar_t *cng;
+    SignatureHash rsa;
 };
 
 std::optional<Hash> hash_of(quint32 id)
 {
     switch (id) {
     case 8:
-        return Hash{QCryptographicHash::Sha256, BCRYPT_SHA256_ALGORITHM};
+        return Hash{QCryptographicHash::Sha256, SignatureHash::sha256};
     case 9:
-        return Hash{QCryptographicHash::Sha384, BCRYPT_SHA384_ALGORITHM};
+        return Hash{QCryptographicHash::Sha384, SignatureHash::sha384};
     case 10:
-        return Hash{QCryptographicHash::Sha512, BCRYPT_SHA512_ALGORITHM};
+        return Hash{QCryptographicHash::Sha512, SignatureHash::sha512};
     default:
         return {};
     }
-}
-
-// PKCS #1 v1.5, by CNG.
-bool rsa_verifies(const RsaKey &key, const Hash &hash, const QByteArray &digest,
-                  QByteArray signature)
-{
-    if (signature.size() > key.modulus.size())
-        return false;
-    signature.prepend(key.modulus.size() - signature.size(), '\0');
-    BCRYPT_RSAKEY_BLOB header{};
-    header.Magic = BCRYPT_RSAPUBLIC_MAGIC;
-    header.BitLength = ULONG(key.modulus.size() * 8);
-    header.cbPublicExp = ULONG(key.exponent.size());
-    header.cbModulus = ULONG(key.modulus.size());
-    QByteArray blob(reinterpret_cast<const char *>(&header), sizeof header);
-    blob += key.exponent + key.modulus;
-
-    BCRYPT_ALG_HANDLE algorithm = nullptr;
-    if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_RSA_ALGORITHM, nullptr, 0)))
-        return false;
-    BCRYPT_KEY_HANDLE handle = nullptr;
-    bool valid = false;
-    if (BCRYPT_SUCCESS(BCryptImportKeyPair(algorithm, nullptr, BCRYPT_RSAPUBLIC_BLOB, &handle,
-                                           reinterpret_cast<PUCHAR>(blob.data()),
-                                           ULONG(blob.size()), 0))) {
-        BCRYPT_PKCS1_PADDING_INFO padding{hash.cng};
-        QByteArray digest_copy = digest;
-        valid = BCRYPT_SUCCESS(BCryptVerifySignature(
-            handle, &padding, reinterpret_cast<PUCHAR>(digest_copy.data()),
-            ULONG(digest_copy.size()), reinterpret_cast<PUCHAR>(signature.data()),
-            ULONG(signature.size()), BCRYPT_PAD_PKCS1));
-        BCryptDestroyKey(handle);
-    }
-    BCryptCloseAlgorithmProvider(algorithm, 0);
-    return valid;
 }
 
 } // namespace
@@ -251,7 +214,7 @@ QString check_openpgp_signature(const QByteArray &key, const QString &fingerprin
     digest.addData(QByteArrayView(trailer, 6));
     const QByteArray result = digest.result();
     if (result.first(2) != left16->toByteArray() ||
-        !rsa_verifies(*rsa, *hash, result, value->toByteArray()))
+        !rsa_pkcs1_verifies(rsa->modulus, rsa->exponent, hash->rsa, result, *value))
         return not_signed;
     return {};
 }

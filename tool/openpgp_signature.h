@@ -8,6 +8,7 @@
 // valid for signed_data under the primary key of key (binary OpenPGP key packets), and
 // that key's fingerprint is the given one (40 hex digits, upper case). Only RSA keys, as the
 // yt-dlp release key is one, and SHA-256, SHA-384 or SHA-512 as the hash; the RSA check is
-// Windows' own (CNG). Empty when valid; else why not.
+// the system's (tool/rsa_verify.h). Empty when valid; else why not. On Linux the program
+// has gpgv; this check is built there for its tests, beside gpgv, and its fuzz target.
 QString check_openpgp_signature(const QByteArray &key, const QString &fingerprint,
                                 const QByteArray &signature, const QByteArray &signed_data);
