@@ -65,20 +65,26 @@ std::wstring self_path()
 }
 
 // Itself again, as a conversion child; it shares this one's output and job.
-HANDLE start_child(const wchar_t *mode)
+// Starts the program with the rest of the command line, its output the stand-in's own.
+HANDLE start(const std::wstring &program, const std::wstring &rest)
 {
-    std::wstring command = L"\"" + self_path() + L"\" " + mode;
+    std::wstring command = L"\"" + program + L"\" " + rest;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process)) {
-        say("standin: the child did not start\n");
+        say("standin: " + utf8(program) + " did not start\n");
         std::exit(2);
     }
     CloseHandle(process.hThread);
     append(variable(L"STANDIN_PID_FILE"), std::to_string(process.dwProcessId) + "\n");
     return process.hProcess;
+}
+
+HANDLE start_child(const wchar_t *mode)
+{
+    return start(self_path(), mode);
 }
 
 struct Arguments {
@@ -136,7 +142,21 @@ int succeed(const Arguments &arguments)
     say("[Merger] Merging formats into \"" + utf8(file) + "\"\n");
     const HANDLE child = start_child(L"--convert");
     WaitForSingleObject(child, INFINITE);
-    append(file, "media\n");
+    // The result made by the ffmpeg it was handed, as the real tool's is: a second of a test
+    // picture and tone, H.264 and AAC, or MP3 by LAME.
+    if (arguments.ffmpeg.empty()) {
+        append(file, "media\n");
+    } else {
+        const std::wstring tone = L"-f lavfi -i sine=duration=1 ";
+        const HANDLE ffmpeg =
+            start(arguments.ffmpeg,
+                  L"-nostdin -loglevel error " +
+                      (arguments.audio ? tone + L"-c:a libmp3lame"
+                                       : L"-f lavfi -i testsrc=size=320x180:duration=1 " + tone +
+                                             L"-c:v libx264 -c:a aac") +
+                      L" -y \"" + file + L"\"");
+        WaitForSingleObject(ffmpeg, INFINITE);
+    }
     record(arguments, L"after_move", "[\"done\",\"ok\"," + json(file) + ",null]");
     return 0;
 }

@@ -184,10 +184,21 @@ void with_the_tools_beside_it()
           "the bar is full");
     check(window.gui->status_var.get() == u"Completed: 1/1 download successful"_s, "the summary",
           window.gui->status_var.get());
-    const QStringList files = QDir(folder).entryList({u"*.mp4"_s}, QDir::Files);
-    QFile file(files.size() == 1 ? QDir(folder).filePath(files.first()) : QString());
-    check(file.open(QIODevice::ReadOnly) && file.readAll() == "media\n",
-          "the file the tool wrote is in the folder", files.join(u", "_s));
+    // Made by the bundle's ffmpeg.exe, which the stand-in runs as yt-dlp runs it.
+    const auto result_starts = [&folder](const QString &pattern, qsizetype at,
+                                         const QByteArray &bytes) {
+        const QStringList files = QDir(folder).entryList({pattern}, QDir::Files);
+        QFile file(files.size() == 1 ? QDir(folder).filePath(files.first()) : QString());
+        return file.open(QIODevice::ReadOnly) && file.read(at + bytes.size()).mid(at) == bytes;
+    };
+    check(result_starts(u"*.mp4"_s, 4, "ftyp"), "the MP4 ffmpeg.exe made is in the folder",
+          QDir(folder).entryList(QDir::Files).join(u", "_s));
+    window.gui->download_type.set(u"audio"_s);
+    check(window.run_to_its_box(boxes, u"ok"_s) && boxes.seen.value(0).title == u"Success"_s,
+          "an MP3 download ends, with its box", window.log_text());
+    check(result_starts(u"*.mp3"_s, 0, "ID3"), "the MP3 ffmpeg.exe made is in the folder",
+          QDir(folder).entryList(QDir::Files).join(u", "_s));
+    window.gui->download_type.set(u"video"_s);
 
     check(window.run_to_its_box(boxes, u"fail"_s), "a failed download ends, with its box",
           window.log_text());
