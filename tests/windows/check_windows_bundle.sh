@@ -72,7 +72,7 @@ quietly "the Windows test drivers were not built" \
     cmake --build "$build" --target wine_window standin-yt-dlp core_rows
 built=$build/tests/windows
 
-for layout in beside alone getter; do
+for layout in beside alone getter foreign; do
     cp -r "$src/build/windows/bundle" "$work/$layout"
     cp "$built/wine_window.exe" "$built/core_rows.exe" "$work/$layout/"
     # The bundle draws on the screen; the tests on none.
@@ -80,6 +80,7 @@ for layout in beside alone getter; do
 done
 cp "$built/standin-yt-dlp.exe" "$work/beside/yt-dlp.exe"
 cp "$built/standin-yt-dlp.exe" "$work/beside/deno.exe"
+cp "$built/standin-yt-dlp.exe" "$work/foreign/yt-dlp.exe"
 # A user who deleted ffmpeg is warned.
 rm "$work/alone/ffmpeg.exe" "$work/alone/ffprobe.exe"
 
@@ -259,6 +260,12 @@ exec 3< <(exec python3 "$src/tests/support/release_server.py" "$serve/root" serv
 server=$!
 read -r -t 10 -u 3 _ port || { echo "FAIL: the release server did not start"; exit 1; }
 address=https://127.0.0.1:$port
+deno=("$address/deno/deno.zip" "$(sha256sum root/deno/deno.zip | cut -d' ' -f1)"
+    "$(sha256sum deno.exe | cut -d' ' -f1)" "$(stat -c %s root/deno/deno.zip)" "Z:$serve/ca.pem")
+# The same release with its sums signed by another key.
+cp -r root/yt-dlp root/foreign
+cp "$keys/foreign.sig" "root/foreign/releases/download/$tag/SHA2-256SUMS.sig"
+run "$work/foreign" wine_window.exe foreign "$address/foreign/releases" "Z:$keys/release.asc" \
+    "$release_fpr" "${deno[@]}"
 run "$work/getter" wine_window.exe getter "$address/yt-dlp/releases" "Z:$keys/release.asc" \
-    "$release_fpr" "$address/deno/deno.zip" "$(sha256sum root/deno/deno.zip | cut -d' ' -f1)" \
-    "$(sha256sum deno.exe | cut -d' ' -f1)" "$(stat -c %s root/deno/deno.zip)" "Z:$serve/ca.pem"
+    "$release_fpr" "${deno[@]}"

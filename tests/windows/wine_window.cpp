@@ -269,11 +269,10 @@ void without_the_tools()
           "the missing tool is said once", window.log_text());
 }
 
-// The getter, against the loopback release server check_windows_bundle.sh serves: its
-// sources in the arguments, in ToolSources' order.
-void getting_the_tools(const QStringList &given)
+// The loopback release server check_windows_bundle.sh serves: its sources in the
+// arguments, in ToolSources' order.
+ToolSources sources_from(const QStringList &given)
 {
-    const QString beside = QCoreApplication::applicationDirPath();
     QFile key(given.value(1));
     ToolSources sources;
     sources.yt_dlp_releases = QUrl(given.value(0));
@@ -299,7 +298,14 @@ void getting_the_tools(const QStringList &given)
                        DWORD(ca.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr),
           "the test's certificate authority is trusted in this prefix");
     CertCloseStore(roots, 0);
+    return sources;
+}
 
+// The getter against it: both tools land beside the program, and the next run takes them.
+void getting_the_tools(const QStringList &given)
+{
+    const QString beside = QCoreApplication::applicationDirPath();
+    const ToolSources sources = sources_from(given);
     Boxes boxes;
     Window window;
     window.gui->tool_sources = sources;
@@ -332,6 +338,34 @@ void getting_the_tools(const QStringList &given)
           "the deno got is the tool's runtime", window.log_text());
 }
 
+// The same server with the sums signed by another key: refused, and the yt-dlp.exe beside
+// the program stays as it was.
+void a_foreign_signature_keeps_the_tool(const QStringList &given)
+{
+    const QString tool = QCoreApplication::applicationDirPath() + u"/yt-dlp.exe"_s;
+    QFile before_file(tool);
+    const QByteArray before = before_file.open(QIODevice::ReadOnly) ? before_file.readAll() : "";
+    before_file.close();
+    Boxes boxes;
+    Window window;
+    window.gui->tool_sources = sources_from(given);
+    // An old tool, so that the newest release is fetched and its signature checked.
+    check(wait_until([&] { return !window.gui->yt_dlp_version.isEmpty(); }),
+          "the version check answers", window.log_text());
+    window.gui->yt_dlp_version = u"2023.03.04"_s;
+    window.gui->get_current_tools();
+    check(wait_until([&] { return !window.gui->getting_tools; }, 30'000), "the getter ends",
+          window.log_text());
+    check(boxes.seen.size() == 2 && boxes.seen.last().title == u"Error"_s &&
+              boxes.seen.last().text.contains(u"not signed by the yt-dlp release key"_s),
+          "a foreign signature is refused, in a box", boxes.seen.value(boxes.seen.size() - 1).text);
+    QFile after(tool);
+    check(!before.isEmpty() && after.open(QIODevice::ReadOnly) && after.readAll() == before,
+          "the yt-dlp.exe beside the program is as it was");
+    check(!QFileInfo::exists(QCoreApplication::applicationDirPath() + u"/deno.exe"_s),
+          "no deno.exe was put beside it");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -348,6 +382,8 @@ int main(int argc, char *argv[])
         without_the_tools();
     else if (which == u"getter")
         getting_the_tools(QCoreApplication::arguments().mid(2));
+    else if (which == u"foreign")
+        a_foreign_signature_keeps_the_tool(QCoreApplication::arguments().mid(2));
     else
         check(false, u"which checks: beside or alone"_s, which);
     std::printf("0 failed\n");
