@@ -20,6 +20,7 @@ namespace {
 constexpr int most_redirects = 8;
 constexpr qint64 read_buffer_bytes = 1 << 20;
 constexpr int cancel_look_ms = 100;
+constexpr qint64 most_answer_bytes = 1 << 20; // GitHub's release page is some 300 KiB
 
 bool is_redirect(int status)
 {
@@ -57,7 +58,23 @@ std::optional<QUrl> ReleaseFetch::redirect_of(const QUrl &url, QString *error)
     if (*error = refusal(url); !error->isEmpty())
         return std::nullopt;
     std::unique_ptr<QNetworkReply> reply(network.get(request_for(url)));
-    if (!wait(*reply, u"asking for the newest release"_s, {}, error))
+    // The answer is a redirect; a page in its place is read no further than a page can be.
+    qint64 read = 0;
+    QString too_long;
+    const bool waited = wait(
+        *reply, u"asking for the newest release"_s,
+        [&] {
+            read += reply->readAll().size();
+            if (read > most_answer_bytes && too_long.isEmpty()) {
+                too_long = u"refused %1: an answer longer than %2 bytes"_s.arg(
+                    url.toDisplayString(), QString::number(most_answer_bytes));
+                reply->abort();
+            }
+        },
+        error);
+    if (waited && !too_long.isEmpty())
+        *error = too_long;
+    if (!waited || !too_long.isEmpty())
         return std::nullopt;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!is_redirect(status)) {

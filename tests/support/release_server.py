@@ -8,8 +8,9 @@ tool getter. It serves ROOT's files, with rules a test sets up by files beside t
   NAME.silent        say nothing for a minute, to any request
   NAME.endless       send the file again and again, with no length, until the client goes
 and ".../releases/latest" redirects to ".../releases/tag/TAG", TAG read from
-".../releases/latest-tag". Prints "port N" once it listens. With CERT "-" it speaks plain HTTP, to a TLS front
-in the same test (nghttpx, for HTTP/2).
+".../releases/latest-tag" (unless a file "latest" is there, served as any file).
+Prints "port N" once it listens. With CERT "-" it speaks plain HTTP, to a TLS front in the
+same test (nghttpx, for HTTP/2).
 usage: release_server.py ROOT CERT KEY"""
 import http.server
 import os
@@ -34,7 +35,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = os.path.normpath(os.path.join(root, self.path.lstrip("/").split("?")[0]))
         if not path.startswith(root):
             return self.send_error(403)
-        if path.endswith("/releases/latest"):
+        if path.endswith("/releases/latest") and not os.path.isfile(path):
             with open(os.path.join(os.path.dirname(path), "latest-tag")) as tag:
                 return self.redirect(self.path[: -len("latest")] + "tag/" + tag.read().strip())
         if os.path.exists(path + ".silent"):

@@ -236,6 +236,8 @@ void TestToolGetter::failures_leave_the_old_tools_data()
         << u"deno endless"_s << u"refused deno.zip: longer than the"_s;
     QTest::newRow("deno's zip announced longer than its pinned size")
         << u"deno announced"_s << u"refused deno.zip: longer than the"_s;
+    QTest::newRow("a page without end in place of the newest release's redirect")
+        << u"endless latest"_s << u"an answer longer than 1048576 bytes"_s;
     QTest::newRow("a tag of no version's shape")
         << u"odd tag"_s << u"the newest release has no version we know: \"2026.12.01-"_s;
     QTest::newRow("cut off") << u"truncated"_s << u"yt-dlp_linux"_s;
@@ -309,7 +311,10 @@ void TestToolGetter::failures_leave_the_old_tools()
         ReleaseServer::write(server_.path(tree + u"/deno/deno.zip.endless"_s), "");
     else if (fault == u"deno announced")
         --request.sources.deno_zip_most_bytes;
-    else if (fault == u"odd tag")
+    else if (fault == u"endless latest") {
+        ReleaseServer::write(server_.path(tree + u"/releases/latest"_s), "<html>");
+        ReleaseServer::write(server_.path(tree + u"/releases/latest.endless"_s), "");
+    } else if (fault == u"odd tag")
         ReleaseServer::write(server_.path(tree + u"/releases/latest-tag"_s),
                              tag.toUtf8() + '-' + QByteArray(300, 'x'));
     else if (fault == u"truncated")
