@@ -72,10 +72,12 @@ std::optional<QUrl> ReleaseFetch::redirect_of(const QUrl &url, QString *error)
             }
         },
         error);
-    if (waited && !too_long.isEmpty())
-        *error = too_long;
-    if (!waited || !too_long.isEmpty())
+    if (!waited)
         return std::nullopt;
+    if (!too_long.isEmpty()) {
+        *error = too_long;
+        return std::nullopt;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!is_redirect(status)) {
         *error = reply->error() != QNetworkReply::NoError

@@ -26,6 +26,8 @@ const unsigned char *bytes(QByteArrayView view)
 bool rsa_pkcs1_verifies(QByteArrayView modulus, QByteArrayView exponent, SignatureHash hash,
                         QByteArrayView digest, QByteArrayView signature)
 {
+    if (signature.size() > modulus.size())
+        return false;
     const std::unique_ptr<BIGNUM, Freed<BN_free>> n(
         BN_bin2bn(bytes(modulus), int(modulus.size()), nullptr));
     const std::unique_ptr<BIGNUM, Freed<BN_free>> e(
@@ -51,9 +53,9 @@ bool rsa_pkcs1_verifies(QByteArrayView modulus, QByteArrayView exponent, Signatu
                                                        : EVP_sha512();
     // The digest is what was signed; a value shorter than the modulus is as OpenPGP keeps
     // it, without its leading zeros.
-    QByteArray value(modulus.size() - qMin(signature.size(), modulus.size()), '\0');
+    QByteArray value(modulus.size() - signature.size(), '\0');
     value += signature.toByteArray();
-    return check && signature.size() <= modulus.size() && EVP_PKEY_verify_init(check.get()) > 0 &&
+    return check && EVP_PKEY_verify_init(check.get()) > 0 &&
            EVP_PKEY_CTX_set_rsa_padding(check.get(), RSA_PKCS1_PADDING) > 0 &&
            EVP_PKEY_CTX_set_signature_md(check.get(), md) > 0 &&
            EVP_PKEY_verify(check.get(), bytes(value), size_t(value.size()), bytes(digest),
