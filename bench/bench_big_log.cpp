@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
         for (int i = 0; i < 250000; ++i)
             gui.log_message(QStringLiteral("[download]  %1% of ~ 100.00MiB at 10.00MiB/s ETA 00:10")
                                 .arg(i % 100));
-        gui.log_text->show_waiting_lines();
+        gui.form.log_text->show_waiting_lines();
         const double now = resident_mib();
         std::printf("  %9d %12.1f %14.2f\n", quarter * 250000, now,
                     (now - before) / (quarter * 2.5));

@@ -8,7 +8,7 @@
 #include "downloader_gui/youtube_downloader_gui.h"
 #include "tests/support/media_server.h"
 
-#include "tool/download_arguments.h"
+#include "ytdlp/download_arguments.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,7 +52,7 @@ double program_seconds(const QString &url, const QString &folder)
     QWidget root;
     YouTubeDownloaderGUI gui(&root);
     root.show();
-    gui.yt_dlp_path = QStringLiteral("yt-dlp");
+    gui.tools.yt_dlp_path = QStringLiteral("yt-dlp");
     gui.video_quality_var.set(QStringLiteral("1080p"));
     gui.download_folder.set(folder);
     // The links-file reader has already checked these; the local URL would not pass.
@@ -64,7 +64,7 @@ double program_seconds(const QString &url, const QString &folder)
     QEventLoop settle;
     QTimer::singleShot(300, &settle, &QEventLoop::quit);
     settle.exec();
-    while (gui.yt_dlp_version.isEmpty())
+    while (gui.tools.yt_dlp_version.isEmpty())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     BoxWatcher watcher;
     QApplication::instance()->installEventFilter(&watcher);

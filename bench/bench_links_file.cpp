@@ -25,7 +25,7 @@ double load_seconds(const QString &path)
     clock.start();
     gui.load_urls_from_file(path);
     // The last frame's lines count too.
-    gui.log_text->show_waiting_lines();
+    gui.form.log_text->show_waiting_lines();
     return clock.nsecsElapsed() / 1e9;
 }
 

@@ -53,7 +53,7 @@ double window_run_seconds(qint64 &longest_stall_ms)
     QWidget root;
     YouTubeDownloaderGUI gui(&root);
     root.show();
-    gui.yt_dlp_path = QStringLiteral(FLOOD_TOOL);
+    gui.tools.yt_dlp_path = QStringLiteral(FLOOD_TOOL);
     gui.url_var.set(QStringLiteral("https://www.youtube.com/watch?v=flood"));
     gui.download_folder.set(QDir::tempPath());
     QTimer closer;
@@ -72,10 +72,10 @@ double window_run_seconds(qint64 &longest_stall_ms)
     while (gui.is_downloading)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // The last frame's lines count too.
-    gui.log_text->show_waiting_lines();
+    gui.form.log_text->show_waiting_lines();
     const double seconds = clock.nsecsElapsed() / 1e9;
     longest_stall_ms = heartbeat.longest_ms();
-    const int logged = gui.log_text->blockCount();
+    const int logged = gui.form.log_text->blockCount();
     if (logged < line_count)
         std::fprintf(stderr, "only %d lines reached the log\n", logged);
     return seconds;

@@ -36,7 +36,7 @@ double stop_seconds(const QString &url)
     QWidget root;
     YouTubeDownloaderGUI gui(&root);
     root.show();
-    gui.yt_dlp_path = QStringLiteral("yt-dlp");
+    gui.tools.yt_dlp_path = QStringLiteral("yt-dlp");
     gui.video_quality_var.set(QStringLiteral("Best Quality"));
     gui.download_folder.set(folder.path());
     // The links-file reader has already checked these; the local URL would not pass.
@@ -49,7 +49,7 @@ double stop_seconds(const QString &url)
         return -1;
     QElapsedTimer clock;
     clock.start();
-    gui.stop_btn->click();
+    gui.form.stop_btn->click();
     pump_until([&] { return processes_naming(folder.path()).isEmpty(); });
     const double seconds = clock.nsecsElapsed() / 1e9;
     pump_until([&] { return !gui.is_downloading; });

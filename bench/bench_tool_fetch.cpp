@@ -47,12 +47,12 @@ Got program_fetch(const ToolSources &sources)
     root.show();
     gui.tool_sources = sources;
     gui.tools_folder = tools.path();
-    gui.yt_dlp_version = QStringLiteral("2023.03.04");
+    gui.tools.yt_dlp_version = QStringLiteral("2023.03.04");
     QElapsedTimer clock;
     Got got;
     int seen = 0;
-    QObject::connect(gui.log_text, &QPlainTextEdit::textChanged, [&] {
-        const QTextDocument *text = gui.log_text->document();
+    QObject::connect(gui.form.log_text, &QPlainTextEdit::textChanged, [&] {
+        const QTextDocument *text = gui.form.log_text->document();
         for (; seen < text->blockCount(); ++seen) {
             const QString line = text->findBlockByNumber(seen).text();
             if (line.startsWith(QStringLiteral("Downloading yt-dlp_linux")))
@@ -81,7 +81,7 @@ Got program_fetch(const ToolSources &sources)
     while (gui.getting_tools)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (got.seconds < 0)
-        std::fprintf(stderr, "%s\n", qPrintable(gui.log_text->toPlainText()));
+        std::fprintf(stderr, "%s\n", qPrintable(gui.form.log_text->toPlainText()));
     return got;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tool/run_host.h"
+#include "jobs/run_host.h"
 
 #include <QString>
 

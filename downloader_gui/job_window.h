@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tool/run_host.h"
+#include "jobs/run_host.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ public:
     virtual void job_log(const QString &line) = 0;
     virtual void job_progress(JobPlace place, double percent) = 0;
     virtual void job_status(JobPlace place, const QString &text) = 0;
-    virtual QString job_choice(Choice which) const = 0;
+    virtual RunChoices job_choices() const = 0;
     // A job's box is its last word, once its tools have ended: Stop goes first. Returns once
     // the user has closed it.
     virtual void job_box(BoxKind kind, const QString &title, const QString &text) = 0;

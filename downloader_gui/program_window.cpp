@@ -27,7 +27,7 @@ std::unique_ptr<YouTubeDownloaderGUI> open_program_window(QWidget &root)
     close_on_termination_signals(&root);
 
     const QScreen *screen = QGuiApplication::primaryScreen();
-    gui->form_scroll->set_available(screen->availableGeometry().size());
+    gui->form.form_scroll->set_available(screen->availableGeometry().size());
     root.ensurePolished();
     if (root.layout())
         root.layout()->activate();

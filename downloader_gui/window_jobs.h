@@ -3,8 +3,8 @@
 #include "downloader_gui/bridge.h"
 #include "downloader_gui/worker_threads.h"
 
+#include "jobs/run_host.h"
 #include "process/process_groups.h"
-#include "tool/run_host.h"
 
 #include <QtGlobal>
 

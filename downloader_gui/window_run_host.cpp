@@ -37,11 +37,10 @@ bool WindowRunHost::set_progress(double percent)
         [window = window_, percent, place = place_] { window->job_progress(place, percent); });
 }
 
-std::optional<QString> WindowRunHost::read(Choice which)
+std::optional<RunChoices> WindowRunHost::read_choices()
 {
-    auto value = std::make_shared<QString>();
-    const bool read =
-        bridge_.call([window = window_, which, value] { *value = window->job_choice(which); });
+    auto value = std::make_shared<RunChoices>();
+    const bool read = bridge_.call([window = window_, value] { *value = window->job_choices(); });
     return read ? std::optional(*value) : std::nullopt;
 }
 

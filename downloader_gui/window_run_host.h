@@ -3,7 +3,7 @@
 #include "downloader_gui/bridge.h"
 #include "downloader_gui/job_window.h"
 
-#include "tool/run_host.h"
+#include "jobs/run_host.h"
 
 // The window's side of a background job: each call is one step through the bridge. Steps
 // capture only copies and the window, which outlives every background thread.
@@ -18,7 +18,7 @@ public:
     bool log_progress(const QString &line, double percent, double entry_percent) override;
     bool set_status(const QString &text) override;
     bool set_progress(double percent) override;
-    std::optional<QString> read(Choice which) override;
+    std::optional<RunChoices> read_choices() override;
     bool show_box(BoxKind kind, const QString &title, const QString &text) override;
     std::optional<bool> ask(const QString &title, const QString &text) override;
     bool set_entry_state(qsizetype entry, EntryState state, const QString &detail) override;

@@ -5,15 +5,15 @@
 #include "downloader_gui/users_height.h"
 #include "downloader_gui/window_run_host.h"
 
-#include "tool/download_folder.h"
-#include "tool/download_run.h"
-#include "tool/download_type.h"
-#include "tool/format_listing.h"
-#include "tool/tool_getter.h"
-#include "tool/tool_paths.h"
-#include "tool/tool_version.h"
+#include "jobs/download_run.h"
+#include "jobs/format_listing.h"
+#include "jobs/tool_getter.h"
+#include "jobs/version_check.h"
 #include "urls/links_file.h"
 #include "urls/url_check.h"
+#include "ytdlp/download_folder.h"
+#include "ytdlp/download_type.h"
+#include "ytdlp/tool_paths.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -49,47 +49,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The bar counts hundredths of a percent, so that 33.33 shows as such.
-constexpr int bar_steps_per_percent = 100;
-
-// The rows of main_frame's grid, top to bottom.
-namespace row {
-enum : int {
-    title,
-    tools,
-    download_type,
-    download_mode,
-    single_url,
-    links_file,
-    loaded_urls,
-    quality,
-    folder,
-    buttons,
-    progress,
-    status,
-    log_label,
-    log,
-};
-} // namespace row
-// The fewest lines the log and rows the list keep when the window is made small: they give
-// way first, down to these; below them the form scrolls.
-constexpr int shrunk_log_lines = 4;
-constexpr int shrunk_list_rows = 3;
-
-const QStringList video_qualities{u"Best Quality"_s, u"1080p"_s, u"720p"_s,
-                                  u"480p"_s,         u"360p"_s,  u"240p"_s};
-const QStringList audio_qualities{u"Best Audio Quality"_s, u"320 kbps (High)"_s,
-                                  u"256 kbps (Good)"_s, u"192 kbps (Standard)"_s,
-                                  u"128 kbps (Lower)"_s};
-
 QString default_download_folder()
 {
     return QDir::toNativeSeparators(QDir::homePath() + u"/Downloads/YouTube Videos"_s);
-}
-
-int characters_wide(const QWidget *widget, int characters)
-{
-    return widget->fontMetrics().averageCharWidth() * characters;
 }
 
 void bind_line_edit(BoundValue<QString> &value, QLineEdit *edit)
@@ -123,16 +85,10 @@ bool is_icon_file(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayView("\0\0\1\0", 4);
 }
 
-QLabel *buddy_label(const QString &text, QWidget *buddy)
-{
-    auto *label = new QLabel(text);
-    label->setBuddy(buddy);
-    return label;
-}
-
 } // namespace
 
-YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root) : root(root)
+YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root)
+    : root(root), form(root, notice.tools_frame), entry_rows(form.urls_listbox)
 {
     root->setWindowTitle(u"Downloader by Velsamo"_s);
     root->resize(750, 650);
@@ -144,6 +100,7 @@ YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root) : root(root)
                                                     : QIcon::fromTheme(u"velsamo-downloader"_s));
     root->installEventFilter(this);
 
+    form.main_frame->installEventFilter(this);
     download_folder.set(default_download_folder());
     setup_ui();
     setup_yt_dlp();
@@ -158,152 +115,88 @@ YouTubeDownloaderGUI::~YouTubeDownloaderGUI()
 void YouTubeDownloaderGUI::setup_ui()
 {
     status_var.set(u"Ready to download"_s);
-
-    main_frame = new QFrame;
-    main_frame->installEventFilter(this);
-    form_scroll = new FormScrollArea(main_frame);
-    users_height_ = new UsersHeight(root);
-    auto *window_layout = new QGridLayout(root);
-    window_layout->setContentsMargins(0, 0, 0, 0);
-    window_layout->addWidget(form_scroll, 0, 0);
-    window_layout->setRowStretch(0, 1);
-    window_layout->setColumnStretch(0, 1);
-
-    form_grid_ = new QGridLayout(main_frame);
-    form_grid_->setContentsMargins(10, 10, 10, 10);
-    form_grid_->setColumnStretch(1, 1);
-
-    build_header_rows(form_grid_);
-    build_tools_rows(form_grid_);
-    build_input_rows(form_grid_);
-    build_quality_rows(form_grid_);
-    build_action_rows(form_grid_);
-    build_log_rows(form_grid_);
-
-    form_grid_->setRowStretch(row::loaded_urls, 1);
-    form_grid_->setRowStretch(row::log, 1);
+    bind_form();
     // The arrangement follows the values, however they change; binding applies it now.
     batch_mode.bind([this](bool) { toggle_mode(); });
     download_type.bind([this](const QString &) { toggle_download_type(); });
-    url_entry->setFocus();
+    form.url_entry->setFocus();
 }
 
-void YouTubeDownloaderGUI::build_header_rows(QGridLayout *grid)
+void YouTubeDownloaderGUI::bind_form()
 {
-    auto *title = new QLabel(u"Downloader by Velsamo"_s);
-    title->setFont(QFont(u"Arial"_s, 16, QFont::Bold));
-    title->setContentsMargins(0, 0, 0, 20);
-    grid->addWidget(title, row::title, 0, 1, 3, Qt::AlignCenter);
-
-    auto radio_group = [&](const QString &caption, int grid_row, QRadioButton *first,
-                           QRadioButton *second) {
-        auto *group = new QGroupBox(caption);
-        auto *layout = new QHBoxLayout(group);
-        layout->setContentsMargins(10, 10, 10, 10);
-        layout->addWidget(first);
-        layout->addSpacing(20);
-        layout->addWidget(second);
-        layout->addStretch(1);
-        grid->addWidget(group, grid_row, 0, 1, 3);
-        return group;
-    };
-
-    video_radio = new QRadioButton(u"&Video (MP4)"_s);
-    audio_radio = new QRadioButton(u"Audio &Only (MP3)"_s);
-    type_frame = radio_group(u"Download Type"_s, row::download_type, video_radio, audio_radio);
     download_type.bind([this](const QString &type) {
-        video_radio->setChecked(download_type_from(type) == DownloadType::video);
-        audio_radio->setChecked(download_type_from(type) == DownloadType::audio);
+        form.video_radio->setChecked(download_type_from(type) == DownloadType::video);
+        form.audio_radio->setChecked(download_type_from(type) == DownloadType::audio);
     });
     // Toggled, not clicked: arrow keys, assistive technology and code check a radio too.
-    connect(video_radio, &QRadioButton::toggled, this, [this](bool on) {
+    connect(form.video_radio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             download_type.set(type_text(DownloadType::video));
     });
-    connect(audio_radio, &QRadioButton::toggled, this, [this](bool on) {
+    connect(form.audio_radio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             download_type.set(type_text(DownloadType::audio));
     });
-
-    single_radio = new QRadioButton(u"&Single URL"_s);
-    batch_radio = new QRadioButton(u"&Batch from File"_s);
-    mode_frame = radio_group(u"Download Mode"_s, row::download_mode, single_radio, batch_radio);
     batch_mode.bind([this](bool batch) {
-        single_radio->setChecked(!batch);
-        batch_radio->setChecked(batch);
+        form.single_radio->setChecked(!batch);
+        form.batch_radio->setChecked(batch);
     });
-    connect(single_radio, &QRadioButton::toggled, this, [this](bool on) {
+    connect(form.single_radio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             batch_mode.set(false);
     });
-    connect(batch_radio, &QRadioButton::toggled, this, [this](bool on) {
+    connect(form.batch_radio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             batch_mode.set(true);
     });
-}
-
-void YouTubeDownloaderGUI::build_tools_rows(QGridLayout *grid)
-{
-    tools_frame = new QFrame;
-    tools_frame->setFrameShape(QFrame::StyledPanel);
-    auto *layout = new QHBoxLayout(tools_frame);
-    tools_label = new QLabel;
-    tools_label->setWordWrap(true);
-    tools_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    tools_bar = new QProgressBar;
-    tools_bar->setRange(0, 100);
-    tools_bar->setAccessibleName(u"Getting the current tools"_s);
-    tools_bar->hide();
-    get_tools_btn = new QPushButton(u"&Get the current yt-dlp"_s);
-    get_tools_btn->setAccessibleDescription(
-        u"Downloads the newest yt-dlp and deno, each checked before it runs"_s);
-    cancel_tools_btn = new QPushButton(u"Ca&ncel"_s);
-    cancel_tools_btn->setAccessibleName(u"Cancel getting the current tools"_s);
-    cancel_tools_btn->hide();
-    layout->addWidget(tools_label, 1);
-    layout->addWidget(tools_bar);
-    layout->addWidget(get_tools_btn);
-    layout->addWidget(cancel_tools_btn);
-    connect(get_tools_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::get_current_tools);
-    connect(cancel_tools_btn, &QPushButton::clicked, this,
+    bind_line_edit(url_var, form.url_entry);
+    connect(form.url_entry, &QLineEdit::returnPressed, this, &YouTubeDownloaderGUI::start_download);
+    bind_line_edit(file_path_var, form.file_entry);
+    connect(form.browse_file_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::browse_file);
+    bind_combo(video_quality_var, form.video_quality_combo);
+    bind_combo(audio_quality_var, form.audio_quality_combo);
+    bind_line_edit(download_folder, form.folder_entry);
+    connect(form.browse_folder_btn, &QPushButton::clicked, this,
+            &YouTubeDownloaderGUI::browse_folder);
+    connect(form.download_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::start_download);
+    connect(form.stop_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::stop_download);
+    connect(form.clear_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::clear_fields);
+    connect(form.formats_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::show_formats);
+    progress_var.bind([this](double percent) { form.show_progress(percent); });
+    status_var.bind([this](const QString &text) { form.status_label->setText(text); });
+    connect(notice.get_tools_btn, &QPushButton::clicked, this,
+            &YouTubeDownloaderGUI::get_current_tools);
+    connect(notice.cancel_tools_btn, &QPushButton::clicked, this,
             &YouTubeDownloaderGUI::cancel_getting_tools);
-    tools_frame->hide();
-    grid->addWidget(tools_frame, row::tools, 0, 1, 3);
 }
 
 void YouTubeDownloaderGUI::offer_current_tools(const QString &why)
 {
     if (getting_tools)
         return;
-    tools_label->setText(why);
-    tools_frame->show();
-    form_changed();
+    notice.offer(why);
+    form.form_changed();
 }
 
 void YouTubeDownloaderGUI::get_current_tools()
 {
-    if (is_downloading) {
-        show_box(BoxKind::warning, u"Warning"_s,
-                 u"Please wait for current operation to complete"_s);
+    if (const QString refusal = busy_refusal(Action::get_tools); !refusal.isEmpty()) {
+        show_box(BoxKind::warning, u"Warning"_s, refusal);
         return;
     }
+    // Under way already: its button is hidden meanwhile.
     if (getting_tools)
         return;
     getting_tools = true;
-    get_tools_btn->hide();
-    cancel_tools_btn->show();
-    tools_bar->setValue(0);
-    tools_bar->show();
-    cancel_tools_btn->setFocus();
-    tools_label->setText(u"Asking for the newest yt-dlp release..."_s);
+    notice.show_getting();
     const ToolRequest request{.sources = tool_sources,
                               .folder = tools_folder,
                               .gpgv = gpgv_path,
-                              .current_version = yt_dlp_version};
+                              .current_version = tools.yt_dlp_version};
     tools_job_ = jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window(), -1, JobPlace::tools),
-        [request](RunHost &host, ProcessGroups &tools) {
-            return core::_get_current_tools(host, tools, request);
+        [request](RunHost &host, ProcessGroups &group) {
+            return core::_get_current_tools(host, group, request);
         },
         [this](JobOutcome outcome) { tools_got(outcome); });
 }
@@ -317,253 +210,37 @@ void YouTubeDownloaderGUI::cancel_getting_tools()
 void YouTubeDownloaderGUI::tools_got(JobOutcome outcome)
 {
     getting_tools = false;
-    tools_bar->hide();
-    const bool had_focus = cancel_tools_btn->hasFocus();
-    cancel_tools_btn->hide();
-    get_tools_btn->show();
-    if (had_focus)
-        get_tools_btn->setFocus();
+    const bool had_focus = notice.show_ended();
     if (outcome != JobOutcome::done) {
-        tools_label->setText(outcome == JobOutcome::cancelled
-                                 ? u"Getting the current tools was cancelled."_s
-                                 : u"The current tools could not be got: the log says why."_s);
+        notice.set_status(outcome == JobOutcome::cancelled
+                              ? u"Getting the current tools was cancelled."_s
+                              : u"The current tools could not be got: the log says why."_s);
         return;
     }
-    // The next run and the check take the tools just got. A yt-dlp in use elsewhere that
-    // was the newest stays in use: then only its runtime was got.
-    const ToolPaths paths = locate_tools(app_dir, tools_dir);
-    if (paths.warning.isEmpty()) // found in the program's folder or in its tools folder
-        yt_dlp_path = paths.yt_dlp_path;
-    deno_path = paths.deno_path;
-    yt_dlp_version.clear();
-    yt_dlp_known_current = false;
-    if (had_focus || get_tools_btn->hasFocus())
-        download_btn->setFocus();
-    tools_frame->hide();
-    form_changed();
+    // The next run and the check take the tools just got.
+    tools.take_got(locate_tools(app_dir, tools_dir));
+    if (had_focus || notice.get_tools_btn->hasFocus())
+        form.download_btn->setFocus();
+    notice.tools_frame->hide();
+    form.form_changed();
     check_yt_dlp_version();
-}
-
-void YouTubeDownloaderGUI::build_input_rows(QGridLayout *grid)
-{
-    single_frame = new QFrame;
-    auto *single = new QGridLayout(single_frame);
-    single->setContentsMargins(0, 5, 0, 5);
-    single->setColumnStretch(1, 1);
-    url_entry = new QLineEdit;
-    url_entry->setMinimumWidth(characters_wide(url_entry, 50));
-    bind_line_edit(url_var, url_entry);
-    connect(url_entry, &QLineEdit::returnPressed, this, &YouTubeDownloaderGUI::start_download);
-    single->addWidget(buddy_label(u"YouTube &URL:"_s, url_entry), 0, 0, Qt::AlignLeft);
-    single->addWidget(url_entry, 0, 1, 1, 2);
-    single->setHorizontalSpacing(10);
-    grid->addWidget(single_frame, row::single_url, 0, 1, 3);
-
-    batch_frame = new QFrame;
-    auto *batch = new QGridLayout(batch_frame);
-    batch->setContentsMargins(0, 5, 0, 5);
-    batch->setColumnStretch(1, 1);
-    file_entry = new QLineEdit;
-    file_entry->setReadOnly(true);
-    file_entry->setMinimumWidth(characters_wide(file_entry, 40));
-    bind_line_edit(file_path_var, file_entry);
-    browse_file_btn = new QPushButton(u"Browse F&ile"_s);
-    browse_file_btn->setAccessibleName(u"Browse for links file"_s);
-    connect(browse_file_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::browse_file);
-    batch->addWidget(buddy_label(u"Links &File:"_s, file_entry), 0, 0, Qt::AlignLeft);
-    batch->addWidget(file_entry, 0, 1);
-    batch->addWidget(browse_file_btn, 0, 2);
-    batch->setHorizontalSpacing(10);
-    grid->addWidget(batch_frame, row::links_file, 0, 1, 3);
-
-    urls_frame = new QGroupBox(u"Loaded URLs"_s);
-    auto *urls = new QGridLayout(urls_frame);
-    urls->setContentsMargins(5, 5, 5, 5);
-    urls_listbox = new QListWidget;
-    urls_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    urls_listbox->setUniformItemSizes(true);
-    urls_listbox->setAccessibleName(u"Loaded URLs"_s);
-    // A row's state mark stands as tall as its text, so the rows stay lines of text.
-    const int mark = urls_listbox->fontMetrics().height();
-    urls_listbox->setIconSize(QSize(mark, mark));
-    entry_rows = EntryRows(urls_listbox);
-    // On a small screen the list gives way first, with the log, down to a few rows; a
-    // screen too small for them (a large scale factor) scrolls the form instead. A row is
-    // measured with a mark, which makes it taller than its text.
-    QPixmap probe_mark(mark, mark);
-    probe_mark.fill(Qt::transparent);
-    urls_listbox->addItem(new QListWidgetItem(QIcon(probe_mark), u"M"_s));
-    const int row = urls_listbox->sizeHintForRow(0);
-    urls_listbox->clear();
-    urls_listbox->setMinimumHeight(shrunk_list_rows * row + 2 * urls_listbox->frameWidth());
-    urls->addWidget(urls_listbox, 0, 0);
-    urls->setRowStretch(0, 1);
-    urls->setColumnStretch(0, 1);
-    urls_frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    grid->addWidget(urls_frame, row::loaded_urls, 0, 1, 3);
-}
-
-void YouTubeDownloaderGUI::build_quality_rows(QGridLayout *grid)
-{
-    quality_frame = new QFrame;
-    auto *qualities = new QGridLayout(quality_frame);
-    qualities->setContentsMargins(0, 5, 0, 5);
-
-    auto quality_row = [&](const QString &caption, const QStringList &choices, int width,
-                           BoundValue<QString> &value, QComboBox *&combo) {
-        auto *frame = new QFrame;
-        auto *row = new QHBoxLayout(frame);
-        row->setContentsMargins(0, 5, 0, 5);
-        combo = new QComboBox;
-        combo->addItems(choices);
-        combo->setMinimumContentsLength(width);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        bind_combo(value, combo);
-        // A drop-down list is otherwise announced by its current value alone.
-        combo->setAccessibleName(QString(caption).remove(u'&').remove(u':'));
-        row->addWidget(buddy_label(caption, combo));
-        row->addSpacing(10);
-        row->addWidget(combo);
-        row->addStretch(1);
-        return frame;
-    };
-    video_quality_frame = quality_row(u"Video &Quality:"_s, video_qualities, 15, video_quality_var,
-                                      video_quality_combo);
-    audio_quality_frame = quality_row(u"Audio &Quality:"_s, audio_qualities, 20, audio_quality_var,
-                                      audio_quality_combo);
-    qualities->addWidget(video_quality_frame, 0, 0, 1, 3);
-    qualities->addWidget(audio_quality_frame, 1, 0, 1, 3);
-    grid->addWidget(quality_frame, row::quality, 0, 1, 3);
-
-    folder_entry = new QLineEdit;
-    folder_entry->setMinimumWidth(characters_wide(folder_entry, 40));
-    bind_line_edit(download_folder, folder_entry);
-    browse_folder_btn = new QPushButton(u"Bro&wse"_s);
-    browse_folder_btn->setAccessibleName(u"Browse for download folder"_s);
-    connect(browse_folder_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::browse_folder);
-    grid->addWidget(buddy_label(u"Download &to:"_s, folder_entry), row::folder, 0, Qt::AlignLeft);
-    auto *folder_cell = new QHBoxLayout;
-    folder_cell->setContentsMargins(10, 5, 5, 5);
-    folder_cell->addWidget(folder_entry);
-    grid->addLayout(folder_cell, row::folder, 1);
-    grid->addWidget(browse_folder_btn, row::folder, 2);
-}
-
-void YouTubeDownloaderGUI::build_action_rows(QGridLayout *grid)
-{
-    buttons_frame = new QFrame;
-    auto *buttons = new QHBoxLayout(buttons_frame);
-    buttons->setContentsMargins(0, 20, 0, 20);
-    buttons->setSpacing(10);
-    download_btn = new QPushButton;
-    // The accent style's name for the main action; no style defines it, so the button is
-    // drawn like the others.
-    download_btn->setObjectName(u"Accent.TButton"_s);
-    stop_btn = new QPushButton(u"Sto&p"_s);
-    stop_btn->setAccessibleName(u"Stop the download"_s);
-    stop_btn->hide();
-    clear_btn = new QPushButton(u"&Clear"_s);
-    formats_btn = new QPushButton(u"Show Available For&mats"_s);
-    for (QPushButton *button : {download_btn, stop_btn, clear_btn, formats_btn})
-        buttons->addWidget(button);
-    connect(download_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::start_download);
-    connect(stop_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::stop_download);
-    connect(clear_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::clear_fields);
-    connect(formats_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::show_formats);
-    grid->addWidget(buttons_frame, row::buttons, 0, 1, 3, Qt::AlignHCenter);
-
-    progress_bar = new QProgressBar;
-    progress_bar->setRange(0, 100 * bar_steps_per_percent);
-    progress_bar->setMinimumWidth(400);
-    progress_bar->setTextVisible(false);
-    // The bar counts hundredths, so a screen reader gets the percentage as its description.
-    progress_bar->setAccessibleName(u"Download progress"_s);
-    progress_var.bind([this](double percent) {
-        const double clamped = std::clamp(percent, 0.0, 100.0);
-        // Every progress line comes through here: the description is only written anew
-        // when the whole percentage changes.
-        const long before = std::lround(progress_bar->value() / double(bar_steps_per_percent));
-        progress_bar->setValue(int(std::lround(clamped * bar_steps_per_percent)));
-        const long now = std::lround(clamped);
-        if (now != before || progress_bar->accessibleDescription().isEmpty())
-            progress_bar->setAccessibleDescription(u"%1%"_s.arg(now));
-    });
-    grid->addWidget(progress_bar, row::progress, 0, 1, 3);
-    grid->setRowMinimumHeight(row::progress, progress_bar->sizeHint().height() + 20);
-
-    status_label = new QLabel;
-    status_var.bind([this](const QString &text) { status_label->setText(text); });
-    grid->addWidget(status_label, row::status, 0, 1, 3, Qt::AlignCenter);
-}
-
-void YouTubeDownloaderGUI::build_log_rows(QGridLayout *grid)
-{
-    log_text = new LogView;
-    // What the tool writes, its tables of formats among them, is laid out for a fixed width.
-    log_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Nobody undoes a log line, and the undo history would grow with every one.
-    log_text->setUndoRedoEnabled(false);
-    log_text->setMinimumHeight(log_text->fontMetrics().lineSpacing() * shrunk_log_lines +
-                               2 * log_text->frameWidth());
-    log_text->setMinimumWidth(characters_wide(log_text, 70));
-    auto *label = buddy_label(u"Download &Log:"_s, log_text);
-    label->setContentsMargins(0, 5, 0, 0);
-    grid->addWidget(label, row::log_label, 0, Qt::AlignLeft);
-    log_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    grid->addWidget(log_text, row::log, 0, 1, 3);
 }
 
 void YouTubeDownloaderGUI::toggle_mode()
 {
-    const bool batch = batch_mode.get();
-    single_frame->setVisible(!batch);
-    batch_frame->setVisible(batch);
-    urls_frame->setVisible(batch);
-    // The list and the log share the extra height, each down to its own few lines; a
-    // hidden list leaves no empty band behind, and the log takes the height instead. Qt
-    // evens out their heights rather than their growth: past the few pixels by which the
-    // list's minimum is the taller, both grow alike.
-    form_grid_->setRowStretch(row::loaded_urls, batch ? 1 : 0);
-    form_grid_->setRowMinimumHeight(row::loaded_urls,
-                                    batch ? urls_frame->minimumSizeHint().height() : 0);
-    form_grid_->setRowMinimumHeight(row::log, log_text->minimumHeight());
-    form_changed();
-    set_download_caption();
+    form.arrange(batch_mode.get(), download_type_from(download_type.get()) == DownloadType::video);
 }
 
 void YouTubeDownloaderGUI::toggle_download_type()
 {
-    const bool video = download_type_from(download_type.get()) == DownloadType::video;
-    video_quality_frame->setVisible(video);
-    audio_quality_frame->setVisible(!video);
-    form_changed();
-    set_download_caption();
-}
-
-void YouTubeDownloaderGUI::form_changed()
-{
-    form_scroll->form_changed();
-    users_height_->form_changed();
-}
-
-void YouTubeDownloaderGUI::set_download_caption()
-{
-    const bool video = download_type_from(download_type.get()) == DownloadType::video;
-    if (batch_mode.get())
-        download_btn->setText(video ? u"&Download All Videos"_s : u"&Download All Audio"_s);
-    else
-        download_btn->setText(video ? u"&Download Video"_s : u"&Download Audio"_s);
+    form.arrange(batch_mode.get(), download_type_from(download_type.get()) == DownloadType::video);
 }
 
 void YouTubeDownloaderGUI::setup_yt_dlp()
 {
     app_dir = QCoreApplication::applicationDirPath();
     const ToolPaths paths = locate_tools(app_dir, tools_dir);
-    yt_dlp_path = paths.yt_dlp_path;
-    ffmpeg_path = paths.ffmpeg_path;
-    deno_path = paths.deno_path;
+    tools = ToolsInUse::located(paths);
     tools_folder = tools_destination(app_dir, tools_dir);
     if (!paths.warning.isEmpty())
         log_message(paths.warning);
@@ -577,10 +254,7 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
 {
     // Nothing to ask: the start-up lines have said that there is none, and a failure to
     // start it would say so a second time, in the system's words.
-    const bool found = QDir::isAbsolutePath(yt_dlp_path)
-                           ? QFileInfo(yt_dlp_path).isFile()
-                           : !QStandardPaths::findExecutable(yt_dlp_path).isEmpty();
-    if (!found) {
+    if (!tools.has_yt_dlp()) {
         offer_current_tools(u"No yt-dlp was found, and every download needs it: get the current "
                             u"one here."_s);
         return;
@@ -589,18 +263,15 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
     auto answered = std::make_shared<QString>();
     jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window()),
-        [program = yt_dlp_path, deno = deno_path, today = QDate::currentDate(),
-         answered](RunHost &host, ProcessGroups &tools) {
-            // yt-dlp finds a deno on the PATH by itself.
-            const bool runtime =
-                !deno.isEmpty() || !QStandardPaths::findExecutable(u"deno"_s).isEmpty();
-            return core::_check_tool_version(host, tools, program, today, runtime,
+        [in_use = tools, today = QDate::currentDate(), answered](RunHost &host,
+                                                                 ProcessGroups &group) {
+            return core::_check_tool_version(host, group, in_use, today, in_use.runtime_at_hand(),
                                              version_check_time_limit_ms, answered.get());
         },
         [this, answered](JobOutcome outcome) {
-            yt_dlp_version = *answered;
+            tools.yt_dlp_version = *answered;
             if (outcome == JobOutcome::done)
-                yt_dlp_known_current = true;
+                tools.known_current = true;
             if (outcome == JobOutcome::failed)
                 offer_current_tools(
                     u"The yt-dlp in use is out of date, does not run, or has no JavaScript "
@@ -616,9 +287,9 @@ void YouTubeDownloaderGUI::check_yt_dlp_version_once_painted()
 void YouTubeDownloaderGUI::log_message(const QString &message)
 {
     if (QThread::currentThread() == thread())
-        log_text->append_line(message);
+        form.log_text->append_line(message);
     else
-        bridge_.call([this, message] { log_text->append_line(message); });
+        bridge_.call([this, message] { form.log_text->append_line(message); });
 }
 
 void YouTubeDownloaderGUI::show_box(BoxKind kind, const QString &title, const QString &text)
@@ -635,24 +306,24 @@ void YouTubeDownloaderGUI::finish_run()
 {
     folder_lock_.reset();
     is_downloading = false;
-    download_btn->setEnabled(true);
+    form.download_btn->setEnabled(true);
     // Hiding a focused Stop would hand the focus on to Clear, where the next Space would
     // empty the form.
-    if (download_btn_had_focus_ || stop_btn->hasFocus())
-        download_btn->setFocus();
+    if (download_btn_had_focus_ || form.stop_btn->hasFocus())
+        form.download_btn->setFocus();
     download_btn_had_focus_ = false;
-    stop_btn->hide();
+    form.stop_btn->hide();
 }
 
 void YouTubeDownloaderGUI::run_tools_ended()
 {
     // Nothing is left for Stop to stop. Hidden while focused, it would hand the focus on to
     // Clear; the download button takes it once the run has ended.
-    if (stop_btn->hasFocus()) {
+    if (form.stop_btn->hasFocus()) {
         download_btn_had_focus_ = true;
-        stop_btn->clearFocus();
+        form.stop_btn->clearFocus();
     }
-    stop_btn->hide();
+    form.stop_btn->hide();
 }
 
 void YouTubeDownloaderGUI::stop_download()
@@ -674,7 +345,8 @@ bool YouTubeDownloaderGUI::eventFilter(QObject *watched, QEvent *event)
         shut_down();
     // The form, not the window: the window itself, covered by the form's scroll area, is
     // never painted.
-    if (watched == main_frame && event->type() == QEvent::Paint && check_version_once_painted_) {
+    if (watched == form.main_frame && event->type() == QEvent::Paint &&
+        check_version_once_painted_) {
         check_version_once_painted_ = false;
         // After this paint has reached the screen.
         QTimer::singleShot(0, this, &YouTubeDownloaderGUI::check_yt_dlp_version);
@@ -695,7 +367,7 @@ void YouTubeDownloaderGUI::browse_file()
 void YouTubeDownloaderGUI::load_urls_from_file(const QString &file_path)
 {
     loaded_urls.clear();
-    urls_listbox->clear();
+    form.urls_listbox->clear();
     entry_rows.renew();
     const LinksFile file = read_links_file(file_path);
     if (!file.error.isEmpty()) {
@@ -711,7 +383,7 @@ void YouTubeDownloaderGUI::load_urls_from_file(const QString &file_path)
     }
     for (const RefusedLine &line : file.refused)
         log_message(u"Warning: Invalid URL on line %1: %2"_s.arg(line.line_number).arg(line.text));
-    urls_listbox->addItems(rows);
+    form.urls_listbox->addItems(rows);
     log_message(u"Loaded %1 valid URLs from file"_s.arg(loaded_urls.size()));
     status_var.set(u"Loaded %1 URLs"_s.arg(loaded_urls.size()));
 }
@@ -729,9 +401,9 @@ void YouTubeDownloaderGUI::clear_fields()
     url_var.set(QString());
     file_path_var.set(QString());
     loaded_urls.clear();
-    urls_listbox->clear();
+    form.urls_listbox->clear();
     entry_rows.renew();
-    log_text->clear_log();
+    form.log_text->clear_log();
     progress_var.set(0.0);
     // A run under way keeps its own status until its next entry sets it.
     if (!is_downloading)
@@ -763,14 +435,8 @@ bool YouTubeDownloaderGUI::ensure_download_folder(const QString &folder)
 
 void YouTubeDownloaderGUI::start_download()
 {
-    if (is_downloading) {
-        show_box(BoxKind::warning, u"Warning"_s, u"Download already in progress"_s);
-        return;
-    }
-    // A run takes the tool in place when it starts: not one being replaced.
-    if (getting_tools) {
-        show_box(BoxKind::warning, u"Warning"_s,
-                 u"Please wait until the current tools are in place"_s);
+    if (const QString refusal = busy_refusal(Action::download); !refusal.isEmpty()) {
+        show_box(BoxKind::warning, u"Warning"_s, refusal);
         return;
     }
     QStringList urls;
@@ -819,28 +485,24 @@ void YouTubeDownloaderGUI::start_download()
     is_downloading = true;
     // Disabling a focused button hands the focus to the next one, Clear, where the next
     // Space would empty the form.
-    download_btn_had_focus_ = download_btn->hasFocus();
+    download_btn_had_focus_ = form.download_btn->hasFocus();
     if (download_btn_had_focus_)
-        (batch_mode.get() ? static_cast<QWidget *>(file_entry) : url_entry)->setFocus();
-    download_btn->setEnabled(false);
+        (batch_mode.get() ? static_cast<QWidget *>(form.file_entry) : form.url_entry)->setFocus();
+    form.download_btn->setEnabled(false);
     progress_var.set(0.0);
     status_var.set(
         u"Starting %1 download..."_s.arg(type_text(download_type_from(download_type.get()))));
-    stop_btn->show();
+    form.stop_btn->show();
     const int rows = batch_mode.get() ? entry_rows.start_run() : -1;
     // Written by the run's thread before it ends, read here once it has.
     auto blamed = std::make_shared<bool>(false);
-    DownloadBatch batch{.urls = urls,
-                        .folder = folder,
-                        .yt_dlp_path = yt_dlp_path,
-                        .ffmpeg_path = ffmpeg_path,
-                        .tool_known_current = yt_dlp_known_current,
-                        .deno_path = deno_path,
-                        .tool_version = yt_dlp_version};
+    RunChoices choices = form_choices();
+    choices.folder = folder;
+    DownloadBatch batch{.urls = urls, .invocation = {.tools = tools, .choices = choices}};
     download_job_ = jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window(), rows),
-        [batch = std::move(batch), blamed](RunHost &host, ProcessGroups &tools) {
-            return core::_download_videos(host, tools, batch, blamed.get());
+        [batch = std::move(batch), blamed](RunHost &host, ProcessGroups &group) {
+            return core::_download_videos(host, group, batch, blamed.get());
         },
         [this, rows, blamed](JobOutcome outcome) {
             if (outcome == JobOutcome::cancelled)
@@ -850,6 +512,24 @@ void YouTubeDownloaderGUI::start_download()
                 offer_current_tools(u"The failures look like those of an out-of-date yt-dlp, "
                                     u"or of one without its JavaScript runtime."_s);
         });
+}
+
+QString YouTubeDownloaderGUI::busy_refusal(Action action) const
+{
+    switch (action) {
+    case Action::download:
+        if (is_downloading)
+            return u"Download already in progress"_s;
+        if (getting_tools)
+            return u"Please wait until the current tools are in place"_s;
+        break;
+    case Action::list_formats:
+    case Action::get_tools:
+        if (is_downloading)
+            return u"Please wait for current operation to complete"_s;
+        break;
+    }
+    return {};
 }
 
 void YouTubeDownloaderGUI::show_formats()
@@ -868,9 +548,8 @@ void YouTubeDownloaderGUI::show_formats()
             return;
         }
     }
-    if (is_downloading) {
-        show_box(BoxKind::warning, u"Warning"_s,
-                 u"Please wait for current operation to complete"_s);
+    if (const QString refusal = busy_refusal(Action::list_formats); !refusal.isEmpty()) {
+        show_box(BoxKind::warning, u"Warning"_s, refusal);
         return;
     }
     log_message(u"Fetching available formats for: %1"_s.arg(url));
@@ -878,10 +557,9 @@ void YouTubeDownloaderGUI::show_formats()
     jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window()),
         [url, limit = listing_time_limit_ms,
-         program = ListingTool{.yt_dlp_path = yt_dlp_path,
-                               .deno_path = deno_path,
-                               .version = yt_dlp_version}](RunHost &host, ProcessGroups &tools) {
-            return core::_fetch_formats(host, tools, program, url, limit);
+         invocation = Invocation{.tools = tools, .choices = form_choices()}](RunHost &host,
+                                                                             ProcessGroups &group) {
+            return core::_fetch_formats(host, group, invocation, url, limit);
         },
         [this](JobOutcome) {
             // A run started meanwhile keeps its own status.
@@ -892,13 +570,13 @@ void YouTubeDownloaderGUI::show_formats()
 
 void YouTubeDownloaderGUI::job_log(const QString &line)
 {
-    log_text->append_line(line);
+    form.log_text->append_line(line);
 }
 
 void YouTubeDownloaderGUI::job_progress(JobPlace place, double percent)
 {
     if (place == JobPlace::tools)
-        tools_bar->setValue(int(percent));
+        notice.set_progress(percent);
     else
         progress_var.set(percent);
 }
@@ -906,7 +584,7 @@ void YouTubeDownloaderGUI::job_progress(JobPlace place, double percent)
 void YouTubeDownloaderGUI::job_status(JobPlace place, const QString &text)
 {
     if (place == JobPlace::tools)
-        tools_label->setText(text);
+        notice.set_status(text);
     else
         status_var.set(text);
 }
@@ -920,17 +598,16 @@ bool YouTubeDownloaderGUI::job_ask(const QString &title, const QString &text)
     return box.exec() == QMessageBox::Ok;
 }
 
-QString YouTubeDownloaderGUI::job_choice(Choice which) const
+RunChoices YouTubeDownloaderGUI::form_choices() const
 {
-    switch (which) {
-    case Choice::download_type:
-        return download_type.get();
-    case Choice::video_quality:
-        return video_quality_var.get();
-    case Choice::audio_quality:
-        return audio_quality_var.get();
-    }
-    return {};
+    return {.type = download_type_from(download_type.get()),
+            .video_quality = video_quality_var.get(),
+            .audio_quality = audio_quality_var.get()};
+}
+
+RunChoices YouTubeDownloaderGUI::job_choices() const
+{
+    return form_choices();
 }
 
 void YouTubeDownloaderGUI::job_box(BoxKind kind, const QString &title, const QString &text)

@@ -2,14 +2,19 @@
 
 #include "downloader_gui/bound_value.h"
 #include "downloader_gui/bridge.h"
+#include "downloader_gui/download_form.h"
 #include "downloader_gui/entry_rows.h"
 #include "downloader_gui/job_window.h"
+#include "downloader_gui/tools_notice.h"
 #include "downloader_gui/window_jobs.h"
 
-#include "tool/format_listing.h"
-#include "tool/run_host.h"
-#include "tool/tool_paths.h"
-#include "tool/tool_sources.h"
+#include "jobs/format_listing.h"
+#include "jobs/run_host.h"
+#include "jobs/tool_sources.h"
+#include "ytdlp/format_selector.h"
+#include "ytdlp/run_choices.h"
+#include "ytdlp/tool_paths.h"
+#include "ytdlp/tools_in_use.h"
 
 #include <QLockFile>
 #include <QObject>
@@ -19,26 +24,14 @@
 
 #include <memory>
 
-class FormScrollArea;
-class UsersHeight;
-class QComboBox;
-class QFrame;
-class QGridLayout;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class LogView;
 class QMessageBox;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
 class QWidget;
 
-// The controller of the program's window: it owns the form, every value the form shows, the loaded
-// list, the busy flag and the tool paths, and has one method per action of the form. Its
-// background work is jobs (WindowJobs): it starts each, and reacts to each one's end; a job
-// reaches the window only through the JobWindow side of it.
+// The controller of the program's window: it holds every value the form shows, the loaded
+// list, the busy flags and the tools in use, and has one method per action of the form. The
+// form (DownloadForm) and the tools notice (ToolsNotice) are its rooms: they build and
+// show, it binds and acts. Its background work is jobs (WindowJobs): it starts each, and
+// reacts to each one's end; a job reaches the window only through the JobWindow side of it.
 class YouTubeDownloaderGUI : public QObject, private JobWindow {
     Q_OBJECT
 public:
@@ -81,8 +74,8 @@ public:
 
     QWidget *root;
     BoundValue<QString> download_folder;
-    BoundValue<QString> video_quality_var{QStringLiteral("720p")};
-    BoundValue<QString> audio_quality_var{QStringLiteral("Best Audio Quality")};
+    BoundValue<QString> video_quality_var{default_video_quality()};
+    BoundValue<QString> audio_quality_var{default_audio_quality()};
     BoundValue<QString> url_var;
     bool is_downloading = false; // UI thread only, as every value here
     BoundValue<bool> batch_mode{false};
@@ -92,11 +85,7 @@ public:
     BoundValue<double> progress_var{0.0};
     BoundValue<QString> status_var;
     QString app_dir;
-    QString yt_dlp_path;
-    QString ffmpeg_path;
-    QString deno_path;      // the program's own JavaScript runtime for yt-dlp; empty: none
-    QString yt_dlp_version; // what it answered the version check; empty: not yet
-    bool yt_dlp_known_current = false; // the version check found it current
+    ToolsInUse tools; // what every invocation runs; each job takes a copy as it starts
     // The program's own tools folder (where the tools it gets go when its own folder is not
     // writable); tests point it elsewhere.
     QString tools_dir = default_tools_dir();
@@ -109,59 +98,26 @@ public:
     // How long a format listing may take; tests shorten it.
     int listing_time_limit_ms = format_listing_time_limit_ms;
 
-    FormScrollArea *form_scroll = nullptr; // holds main_frame
-    QFrame *main_frame = nullptr;
-    QGroupBox *type_frame = nullptr;
-    QGroupBox *mode_frame = nullptr;
-    QRadioButton *video_radio = nullptr;
-    QRadioButton *audio_radio = nullptr;
-    QRadioButton *single_radio = nullptr;
-    QRadioButton *batch_radio = nullptr;
-    QFrame *single_frame = nullptr;
-    QLineEdit *url_entry = nullptr;
-    QFrame *batch_frame = nullptr;
-    QLineEdit *file_entry = nullptr;
-    QPushButton *browse_file_btn = nullptr;
-    QGroupBox *urls_frame = nullptr;
-    QListWidget *urls_listbox = nullptr;
-    QFrame *quality_frame = nullptr;
-    QFrame *video_quality_frame = nullptr;
-    QComboBox *video_quality_combo = nullptr;
-    QFrame *audio_quality_frame = nullptr;
-    QComboBox *audio_quality_combo = nullptr;
-    QLineEdit *folder_entry = nullptr;
-    QPushButton *browse_folder_btn = nullptr;
-    QFrame *buttons_frame = nullptr;
-    QPushButton *download_btn = nullptr;
-    QPushButton *stop_btn = nullptr; // shown while a run is under way
-    QPushButton *clear_btn = nullptr;
-    QPushButton *formats_btn = nullptr;
-    QProgressBar *progress_bar = nullptr;
-    QLabel *status_label = nullptr;
-    // The offer of the current tools, shown when the tool in use is old, missing or blamed.
-    QFrame *tools_frame = nullptr;
-    QLabel *tools_label = nullptr;
-    QProgressBar *tools_bar = nullptr;
-    QPushButton *get_tools_btn = nullptr;
-    QPushButton *cancel_tools_btn = nullptr;
-    LogView *log_text = nullptr;
+    // The rooms: the offer of the current tools, and the form it is a row of.
+    ToolsNotice notice;
+    DownloadForm form;
     EntryRows entry_rows;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void build_header_rows(QGridLayout *grid);
-    void build_tools_rows(QGridLayout *grid);
+    // The values shown by the form's widgets, and its signals to the actions.
+    void bind_form();
     void offer_current_tools(const QString &why);
     void tools_got(JobOutcome outcome);
-    void build_input_rows(QGridLayout *grid);
-    void build_quality_rows(QGridLayout *grid);
-    void build_action_rows(QGridLayout *grid);
-    void build_log_rows(QGridLayout *grid);
-    void set_download_caption();
-    // Rows of the form were shown or hidden.
-    void form_changed();
+    enum class Action { download, list_formats, get_tools };
+    // Which jobs exclude which, all in one place: why the action can't start now; empty when
+    // it can. One run at a time; a run takes the tools in place when it starts, never ones
+    // being replaced; while a run is under way no listing starts, and no tool is replaced.
+    QString busy_refusal(Action action) const;
+    // The form's choices now, as a job takes them.
+    RunChoices form_choices() const;
     bool ensure_download_folder(const QString &folder);
     // The end of a run, once its final box is closed or it was stopped.
     void finish_run();
@@ -173,15 +129,13 @@ private:
     void job_log(const QString &line) override;
     void job_progress(JobPlace place, double percent) override;
     void job_status(JobPlace place, const QString &text) override;
-    QString job_choice(Choice which) const override;
+    RunChoices job_choices() const override;
     void job_box(BoxKind kind, const QString &title, const QString &text) override;
     bool job_ask(const QString &title, const QString &text) override;
     void job_entry_state(int rows, qsizetype entry, EntryState state,
                          const QString &detail) override;
     void job_entry_progress(int rows, qsizetype entry, double percent) override;
 
-    QGridLayout *form_grid_ = nullptr;
-    UsersHeight *users_height_ = nullptr; // the window's
     // Held while a run writes into its folder; it outlives the jobs' threads.
     std::unique_ptr<QLockFile> folder_lock_;
     Bridge bridge_;

@@ -2,8 +2,8 @@
 // yt-dlp release key: none passes (only the key's holder can make one). As a key of its own
 // (the first input byte chooses), with the fingerprint it has and any signature: every RSA
 // and packet path runs, and nothing crashes.
-#include "tool/openpgp_signature.h"
-#include "tool/signature_check.h"
+#include "release/openpgp_signature.h"
+#include "release/signature_check.h"
 
 #include <QCryptographicHash>
 

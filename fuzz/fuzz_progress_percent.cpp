@@ -1,6 +1,6 @@
 // The percentage finder against its definition: the first run of digits, optionally with a
 // dot and more digits, directly followed by "%", in lines that hold "%" and "ETA".
-#include "tool/tool_output.h"
+#include "ytdlp/tool_output.h"
 
 #include <QRegularExpression>
 #include <QString>

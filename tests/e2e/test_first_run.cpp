@@ -42,13 +42,13 @@ void TestFirstRun::one_button_and_the_next_download_runs_the_current_tools()
 
     WindowFixture window;
     YouTubeDownloaderGUI &gui = *window.gui;
-    gui.yt_dlp_path = debian;
+    gui.tools.yt_dlp_path = debian;
     gui.tool_sources =
         releases.add_tree(u"first"_s, u"2026.08.19"_s, ReleaseServer::read(release_file), deno);
     gui.tools_dir = window.dir.filePath(u"tools"_s);
     gui.tools_folder = gui.tools_dir;
     gui.check_yt_dlp_version();
-    QTRY_VERIFY_WITH_TIMEOUT(gui.tools_frame->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(gui.notice.tools_frame->isVisible(), 30000);
     QVERIFY(window.log().last().startsWith(u"Warning: yt-dlp 2023.03.04 is "_s));
 
     ModalBoxes modals; // says OK to the question
@@ -62,9 +62,9 @@ void TestFirstRun::one_button_and_the_next_download_runs_the_current_tools()
                  gui.tool_sources.release_key_fingerprint.right(4))),
              qPrintable(window.log().join(u'\n')));
     QCOMPARE(modals.seen.size(), 1);
-    QCOMPARE(gui.yt_dlp_path, got);
+    QCOMPARE(gui.tools.yt_dlp_path, got);
     // The check asks the new tool: today it is older than 90 days itself, and says so.
-    QTRY_VERIFY_WITH_TIMEOUT(gui.yt_dlp_version == u"2026.08.19", 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(gui.tools.yt_dlp_version == u"2026.08.19", 30000);
 
     // A links file's, as the reader would have passed it: the URL check refuses a local one.
     gui.loaded_urls = {media.url(u"manifest.mpd"_s)};
@@ -79,9 +79,9 @@ void TestFirstRun::one_button_and_the_next_download_runs_the_current_tools()
 
     // The runtime the run hands over, as the tool itself sees it.
     QProcess verbose;
-    verbose.start(gui.yt_dlp_path,
-                  {u"-v"_s, u"--ignore-config"_s, u"--js-runtimes"_s, u"deno:"_s + gui.deno_path,
-                   u"--simulate"_s, media.url(u"manifest.mpd"_s)});
+    verbose.start(gui.tools.yt_dlp_path, {u"-v"_s, u"--ignore-config"_s, u"--js-runtimes"_s,
+                                          u"deno:"_s + gui.tools.deno_path, u"--simulate"_s,
+                                          media.url(u"manifest.mpd"_s)});
     QVERIFY(verbose.waitForFinished(120000));
     const QByteArray said = verbose.readAllStandardError();
     QVERIFY2(said.contains("[debug] JS runtimes: deno-2.9.1\n"), said.constData());

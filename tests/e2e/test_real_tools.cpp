@@ -1,13 +1,13 @@
+#include "jobs/download_run.h"
+#include "jobs/format_listing.h"
 #include "process/process_groups.h"
 #include "process/tool_process.h"
 #include "tests/support/fixture_file.h"
 #include "tests/support/media_server.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
-#include "tool/download_arguments.h"
-#include "tool/download_run.h"
-#include "tool/format_listing.h"
-#include "tool/format_selector.h"
+#include "ytdlp/download_arguments.h"
+#include "ytdlp/format_selector.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -99,11 +99,13 @@ struct Run {
 void download(Run &run, const QString &tool, const QString &url, const QString &folder,
               const QString &type, const QString &quality)
 {
-    run.host.choices[Choice::download_type] = type;
-    run.host.choices[type == u"audio" ? Choice::audio_quality : Choice::video_quality] = quality;
+    (type == u"audio" ? run.host.choices.audio_quality : run.host.choices.video_quality) = quality;
     ProcessGroups groups;
     run.host.outcome = core::_download_videos(
-        run.host, groups, {.urls = {url}, .folder = folder, .yt_dlp_path = tool});
+        run.host, groups,
+        {.urls = {url},
+         .invocation = {.tools = {.yt_dlp_path = tool},
+                        .choices = {.type = download_type_from(type), .folder = folder}}});
 }
 
 // Every name in the folder, hidden ones and folders too.
@@ -275,9 +277,8 @@ void TestRealTools::records_transcripts()
         QTemporaryDir records;
         const QString record = records.filePath(u"record.jsonl"_s);
         const QStringList arguments =
-            download_arguments({.folder = out.path(),
-                                .run_type = entry.type,
-                                .format_selector = format_selector(entry.type, entry.quality),
+            download_arguments({.choices = {.type = entry.type, .folder = out.path()}},
+                               {.format_selector = format_selector(entry.type, entry.quality),
                                 .audio_quality = entry.type == DownloadType::audio
                                                      ? audio_quality_setting(entry.quality)
                                                      : QString(),
@@ -351,12 +352,13 @@ void TestRealTools::downloads()
 
     QTemporaryDir out;
     RecordingHost host;
-    host.choices[Choice::download_type] = type;
-    host.choices[type == u"audio" ? Choice::audio_quality : Choice::video_quality] = quality;
+    (type == u"audio" ? host.choices.audio_quality : host.choices.video_quality) = quality;
     ProcessGroups groups;
     host.outcome = core::_download_videos(
         host, groups,
-        {.urls = {clip()}, .folder = out.path(), .yt_dlp_path = tool, .ffmpeg_path = ffmpeg});
+        {.urls = {clip()},
+         .invocation = {.tools = {.yt_dlp_path = tool, .ffmpeg_path = ffmpeg},
+                        .choices = {.type = download_type_from(type), .folder = out.path()}}});
 
     const QString log = host.lines.join(u'\n');
     QVERIFY2(host.lines.contains(u"✓ Successfully downloaded: "_s + clip()), qPrintable(log));
@@ -584,7 +586,7 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
     const QString final_file = out.filePath(u"manifest [manifest].mp4"_s);
     const QString converting_file = out.filePath(u".velsamo-partial/manifest [manifest].mp4"_s);
     RecordingHost host;
-    host.choices[Choice::video_quality] = u"Best Quality"_s;
+    host.choices.video_quality = u"Best Quality"_s;
     ProcessGroups program;
     ProcessGroups run(program);
     bool converting = false;
@@ -602,7 +604,9 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
         }
     };
     host.outcome = core::_download_videos(
-        host, run, {.urls = {clip()}, .folder = out.path(), .yt_dlp_path = tool});
+        host, run,
+        {.urls = {clip()},
+         .invocation = {.tools = {.yt_dlp_path = tool}, .choices = {.folder = out.path()}}});
     QVERIFY2(converting, qPrintable(host.lines.join(u'\n')));
     // ffmpeg was sent the same signal as the tool, and is gone a moment later.
     QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), 5000);
@@ -829,7 +833,7 @@ void TestRealTools::lists_the_formats()
     SKIP_UNLESS_RUNNABLE(tool);
     RecordingHost host;
     ProcessGroups groups;
-    host.outcome = core::_fetch_formats(host, groups, {.yt_dlp_path = tool}, clip());
+    host.outcome = core::_fetch_formats(host, groups, {.tools = {.yt_dlp_path = tool}}, clip());
     QCOMPARE(host.lines.size(), 2);
     QCOMPARE(host.lines.first(), u"Available formats:"_s);
     const QString table = host.lines.last();
@@ -845,8 +849,8 @@ void TestRealTools::listing_a_missing_page_shows_the_tool_error()
     SKIP_UNLESS_RUNNABLE(tool);
     RecordingHost host;
     ProcessGroups groups;
-    host.outcome =
-        core::_fetch_formats(host, groups, {.yt_dlp_path = tool}, server_.url(u"missing.mpd"_s));
+    host.outcome = core::_fetch_formats(host, groups, {.tools = {.yt_dlp_path = tool}},
+                                        server_.url(u"missing.mpd"_s));
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Error fetching formats: "_s) &&
                  host.lines.first().contains(u"404"_s),

@@ -58,7 +58,7 @@ void TestCurrentTools::initTestCase()
 void TestCurrentTools::offered(WindowFixture &window, const QString &tree)
 {
     YouTubeDownloaderGUI &gui = *window.gui;
-    QVERIFY(gui.tools_frame->isHidden());
+    QVERIFY(gui.notice.tools_frame->isHidden());
     // The stand-in itself, as the release's file: it answers STANDIN_VERSION.
     gui.tool_sources =
         server_.add_tree(tree, tag, standin_bytes(), "#!/bin/sh\necho 'deno 2.9.1'\n");
@@ -66,9 +66,9 @@ void TestCurrentTools::offered(WindowFixture &window, const QString &tree)
     gui.tools_folder = gui.tools_dir;
     qputenv("STANDIN_VERSION", "2023.03.04");
     gui.check_yt_dlp_version();
-    QTRY_VERIFY(gui.tools_frame->isVisible());
+    QTRY_VERIFY(gui.notice.tools_frame->isVisible());
     QVERIFY(window.log().last().startsWith(u"Warning: yt-dlp 2023.03.04 is "_s));
-    QVERIFY(gui.get_tools_btn->isVisible());
+    QVERIFY(gui.notice.get_tools_btn->isVisible());
     qputenv("STANDIN_VERSION", tag.toUtf8());
 }
 
@@ -79,7 +79,7 @@ void TestCurrentTools::an_old_tool_is_offered_the_current_one()
     offered(window, u"offered"_s);
     ModalBoxes modals; // says OK to the question
     QTest::keyClick(&window.root, Qt::Key_G, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(gui.tools_frame->isHidden(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(gui.notice.tools_frame->isHidden(), 10000);
     QCOMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().icon, QMessageBox::Question);
     QVERIFY2(modals.seen.first().text.contains(u"yt-dlp %1"_s.arg(tag)) &&
@@ -89,10 +89,11 @@ void TestCurrentTools::an_old_tool_is_offered_the_current_one()
     const QString got = QDir(gui.tools_folder).filePath(u"yt-dlp"_s);
     QVERIFY(
         window.log().contains(u"yt-dlp %1 is ready: %2"_s.arg(tag, QDir::toNativeSeparators(got))));
-    QCOMPARE(gui.yt_dlp_path, QDir::toNativeSeparators(got));
-    QCOMPARE(gui.deno_path, QDir::toNativeSeparators(QDir(gui.tools_folder).filePath(u"deno"_s)));
+    QCOMPARE(gui.tools.yt_dlp_path, QDir::toNativeSeparators(got));
+    QCOMPARE(gui.tools.deno_path,
+             QDir::toNativeSeparators(QDir(gui.tools_folder).filePath(u"deno"_s)));
     // The check runs again, and finds it current.
-    QTRY_VERIFY(gui.yt_dlp_known_current);
+    QTRY_VERIFY(gui.tools.known_current);
 
     // The next run takes the new tool, and hands it the runtime.
     gui.url_var.set(standin_url(u"args"_s));
@@ -101,7 +102,7 @@ void TestCurrentTools::an_old_tool_is_offered_the_current_one()
     const QStringList log = window.log();
     const qsizetype at = log.indexOf(u"arg: --js-runtimes"_s);
     QVERIFY2(at >= 0, qPrintable(log.join(u'\n')));
-    QCOMPARE(log[at + 1], u"arg: deno:"_s + gui.deno_path);
+    QCOMPARE(log[at + 1], u"arg: deno:"_s + gui.tools.deno_path);
     qunsetenv("STANDIN_VERSION");
 }
 
@@ -110,7 +111,7 @@ void TestCurrentTools::a_declined_offer_changes_nothing()
     WindowFixture window;
     YouTubeDownloaderGUI &gui = *window.gui;
     offered(window, u"declined"_s);
-    const QString tool = gui.yt_dlp_path;
+    const QString tool = gui.tools.yt_dlp_path;
     ModalBoxes modals;
     modals.before_closing = [](QMessageBox *box) {
         if (!box->button(QMessageBox::Cancel))
@@ -118,12 +119,12 @@ void TestCurrentTools::a_declined_offer_changes_nothing()
         box->button(QMessageBox::Cancel)->click();
         return false;
     };
-    gui.get_tools_btn->click();
+    gui.notice.get_tools_btn->click();
     QTRY_COMPARE(modals.seen.size(), 1);
-    QTRY_VERIFY(gui.get_tools_btn->isVisible());
-    QVERIFY(gui.tools_frame->isVisible());
-    QCOMPARE(gui.tools_label->text(), u"Getting the current tools was cancelled."_s);
-    QCOMPARE(gui.yt_dlp_path, tool);
+    QTRY_VERIFY(gui.notice.get_tools_btn->isVisible());
+    QVERIFY(gui.notice.tools_frame->isVisible());
+    QCOMPARE(gui.notice.tools_label->text(), u"Getting the current tools was cancelled."_s);
+    QCOMPARE(gui.tools.yt_dlp_path, tool);
     QCOMPARE(QDir(gui.tools_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     qunsetenv("STANDIN_VERSION");
 }
@@ -137,7 +138,7 @@ void TestCurrentTools::closing_the_window_while_asked_leaves_nothing()
         window.root.close();
         return false;
     };
-    window.gui->get_tools_btn->click();
+    window.gui->notice.get_tools_btn->click();
     QTRY_COMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().icon, QMessageBox::Question);
     QTRY_VERIFY(!QApplication::activeModalWidget());
@@ -157,7 +158,7 @@ void TestCurrentTools::no_run_starts_while_the_tools_are_replaced()
     QVERIFY(ReleaseServer::write(
         server_.path(u"replacing/releases/download/%1/yt-dlp_linux.stall"_s.arg(tag)), ""));
     ModalBoxes modals; // says OK to the question
-    gui.get_tools_btn->click();
+    gui.notice.get_tools_btn->click();
     const auto fetching = [&window] {
         const QStringList log = window.log();
         return std::any_of(log.cbegin(), log.cend(), [](const QString &line) {
@@ -171,7 +172,7 @@ void TestCurrentTools::no_run_starts_while_the_tools_are_replaced()
     QCOMPARE(modals.seen.last().text, u"Please wait until the current tools are in place"_s);
     QVERIFY(!gui.is_downloading);
     QVERIFY(gui.getting_tools);
-    gui.cancel_tools_btn->click();
+    gui.notice.cancel_tools_btn->click();
     QTRY_VERIFY(!gui.getting_tools);
     QVERIFY2(!window.log().join(u'\n').contains(u"Starting video download"_s),
              qPrintable(window.log().join(u'\n')));
@@ -186,12 +187,12 @@ void TestCurrentTools::a_run_that_blames_the_tool_offers_the_current_one()
     // Any failure is no reason to blame the tool; an old tool's sign is.
     window.gui->url_var.set(standin_url(u"fail"_s));
     window.gui->start_download();
-    QTRY_VERIFY(window.gui->download_btn->isEnabled());
-    QVERIFY(window.gui->tools_frame->isHidden());
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
+    QVERIFY(window.gui->notice.tools_frame->isHidden());
     window.gui->url_var.set(standin_url(u"hint403"_s));
     window.gui->start_download();
-    QTRY_VERIFY(window.gui->tools_frame->isVisible());
-    QVERIFY(window.gui->get_tools_btn->isVisible());
+    QTRY_VERIFY(window.gui->notice.tools_frame->isVisible());
+    QVERIFY(window.gui->notice.get_tools_btn->isVisible());
 }
 
 void TestCurrentTools::a_current_tool_without_its_runtime_is_offered_deno()
@@ -206,24 +207,24 @@ void TestCurrentTools::a_current_tool_without_its_runtime_is_offered_deno()
     gui.tools_folder = gui.tools_dir;
     qputenv("STANDIN_VERSION", tag.toUtf8());
     gui.check_yt_dlp_version();
-    QTRY_VERIFY(gui.tools_frame->isVisible());
+    QTRY_VERIFY(gui.notice.tools_frame->isVisible());
     QVERIFY2(window.log().last().startsWith(
                  u"Warning: yt-dlp %1 needs a JavaScript runtime for the video service"_s.arg(tag)),
              qPrintable(window.log().last()));
-    QVERIFY(!gui.yt_dlp_known_current);
+    QVERIFY(!gui.tools.known_current);
 
     ModalBoxes modals;
-    gui.get_tools_btn->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!gui.deno_path.isEmpty() && !gui.getting_tools, 10000);
+    gui.notice.get_tools_btn->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!gui.tools.deno_path.isEmpty() && !gui.getting_tools, 10000);
     // The tool is the newest: only its runtime is got.
     QVERIFY2(modals.seen.first().text.contains(u"deno 2.9.1"_s) &&
                  !modals.seen.first().text.contains(u"yt-dlp %1 ("_s.arg(tag)),
              qPrintable(modals.seen.first().text));
     QVERIFY(window.log().contains(u"yt-dlp %1 is the newest"_s.arg(tag)));
-    QCOMPARE(gui.yt_dlp_path, QStringLiteral(STANDIN_TOOL));
+    QCOMPARE(gui.tools.yt_dlp_path, QStringLiteral(STANDIN_TOOL));
     // The check runs again, and finds the tool current with its runtime.
-    QTRY_VERIFY(gui.yt_dlp_known_current);
-    QVERIFY(gui.tools_frame->isHidden());
+    QTRY_VERIFY(gui.tools.known_current);
+    QVERIFY(gui.notice.tools_frame->isHidden());
     qunsetenv("STANDIN_VERSION");
 }
 
@@ -233,11 +234,11 @@ void TestCurrentTools::a_missing_tool_is_said_once_and_offered()
 {
     for (const QString &missing : {u"/nonexistent/yt-dlp"_s, u"velsamo-no-such-tool"_s}) {
         WindowFixture window;
-        window.gui->yt_dlp_path = missing;
+        window.gui->tools.yt_dlp_path = missing;
         // At once, with no attempt to start it.
         window.gui->check_yt_dlp_version();
-        QVERIFY(window.gui->tools_frame->isVisible());
-        QCOMPARE(window.gui->tools_label->text(),
+        QVERIFY(window.gui->notice.tools_frame->isVisible());
+        QCOMPARE(window.gui->notice.tools_label->text(),
                  u"No yt-dlp was found, and every download needs it: get the current one here."_s);
         QCOMPARE(window.log().join(u'\n'), QString());
     }

@@ -6,7 +6,7 @@
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
 #include "tests/support/window_fixture.h"
-#include "tool/download_folder.h"
+#include "ytdlp/download_folder.h"
 
 #include <QDate>
 #include <QDir>
@@ -112,7 +112,7 @@ void TestDownloadWindow::refused_starts()
                                         ? folder
                                         : window.dir.filePath(folder));
     if (batch)
-        QTest::mouseClick(window.gui->batch_radio, Qt::LeftButton);
+        QTest::mouseClick(window.gui->form.batch_radio, Qt::LeftButton);
 
     ModalBoxes modals;
     window.gui->start_download();
@@ -120,7 +120,7 @@ void TestDownloadWindow::refused_starts()
     QCOMPARE(modals.seen.first().title, title);
     QCOMPARE(modals.seen.first().text, QString(text).replace(u"DIR"_s, window.dir.path()));
     QCOMPARE(window.gui->is_downloading, busy);
-    QVERIFY(window.gui->download_btn->isEnabled());
+    QVERIFY(window.gui->form.download_btn->isEnabled());
     QCOMPARE(window.gui->status_var.get(), u"Ready to download"_s);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), "keep me"_ba);
@@ -132,21 +132,22 @@ void TestDownloadWindow::a_run_through_the_window()
 {
     WindowFixture window;
     const QString url = standin_url(u"ok"_s);
-    window.gui->url_entry->setText(u"  "_s + url + u" "_s);
+    window.gui->form.url_entry->setText(u"  "_s + url + u" "_s);
     ModalBoxes modals;
     bool busy_while_box_open = false;
     bool stop_while_box_open = true;
     QString status_while_box_open;
     modals.before_closing = [&](QMessageBox *) {
-        busy_while_box_open = window.gui->is_downloading && !window.gui->download_btn->isEnabled();
+        busy_while_box_open =
+            window.gui->is_downloading && !window.gui->form.download_btn->isEnabled();
         // The run's tools have ended: nothing is left to stop.
-        stop_while_box_open = window.gui->stop_btn->isVisible();
+        stop_while_box_open = window.gui->form.stop_btn->isVisible();
         status_while_box_open = window.gui->status_var.get();
         return true;
     };
-    QTest::mouseClick(window.gui->download_btn, Qt::LeftButton);
-    QVERIFY(window.gui->stop_btn->isVisible());
-    QVERIFY(!window.gui->download_btn->isEnabled());
+    QTest::mouseClick(window.gui->form.download_btn, Qt::LeftButton);
+    QVERIFY(window.gui->form.stop_btn->isVisible());
+    QVERIFY(!window.gui->form.download_btn->isEnabled());
     QVERIFY(window.gui->is_downloading);
     QVERIFY(QFileInfo(window.dir.filePath(u"downloads"_s)).isDir());
 
@@ -159,10 +160,10 @@ void TestDownloadWindow::a_run_through_the_window()
     QVERIFY(!stop_while_box_open);
     QCOMPARE(status_while_box_open, u"Completed: 1/1 download successful"_s);
 
-    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
     QVERIFY(!window.gui->is_downloading);
-    QCOMPARE(window.gui->progress_bar->value(), window.gui->progress_bar->maximum());
-    QCOMPARE(window.gui->url_entry->text(), u"  "_s + url + u" "_s);
+    QCOMPARE(window.gui->form.progress_bar->value(), window.gui->form.progress_bar->maximum());
+    QCOMPARE(window.gui->form.url_entry->text(), u"  "_s + url + u" "_s);
     const QStringList log = window.log();
     QCOMPARE(log.mid(0, 3), (QStringList{QString(), u"[1/1] Starting video download: "_s + url,
                                          u"[info] fake: Downloading 1 format(s): 0"_s}));
@@ -184,7 +185,7 @@ void TestDownloadWindow::folder_with_spaces_and_other_scripts_keeps_earlier_file
     window.gui->url_var.set(standin_url(u"args"_s));
     ModalBoxes modals;
     window.gui->start_download();
-    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
     QCOMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().title, u"Success"_s);
     const QStringList log = window.log();
@@ -224,7 +225,7 @@ void TestDownloadWindow::the_folder_created_is_the_folder_written()
     window.gui->url_var.set(standin_url(u"args"_s));
     ModalBoxes modals;
     window.gui->start_download();
-    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
     qputenv("HOME", home);
     QVERIFY(QDir::setCurrent(working));
 
@@ -247,9 +248,9 @@ void TestDownloadWindow::busy_guard_and_listing_checks_during_a_run()
     window.gui->url_var.set(standin_url(u"hang"_s));
     ModalBoxes modals;
     // Enter in the URL field starts the download, like the button.
-    QTest::keyClick(window.gui->url_entry, Qt::Key_Return);
+    QTest::keyClick(window.gui->form.url_entry, Qt::Key_Return);
     QTRY_VERIFY(window.tool_running());
-    QVERIFY(!window.gui->download_btn->isEnabled());
+    QVERIFY(!window.gui->form.download_btn->isEnabled());
 
     window.gui->start_download();
     QCOMPARE(modals.last_text(), u"Download already in progress"_s);
@@ -298,8 +299,8 @@ void TestDownloadWindow::batch_lists_the_first_entry()
     QVERIFY(write_file(
         links, "https://www.youtube.com/watch?v=args\nhttps://www.youtube.com/watch?v=fail\n"));
     window.gui->load_urls_from_file(links);
-    QTest::mouseClick(window.gui->batch_radio, Qt::LeftButton);
-    window.gui->urls_listbox->setCurrentRow(1);
+    QTest::mouseClick(window.gui->form.batch_radio, Qt::LeftButton);
+    window.gui->form.urls_listbox->setCurrentRow(1);
     window.gui->clear_fields();
     window.gui->load_urls_from_file(links);
 
@@ -320,14 +321,14 @@ void TestDownloadWindow::a_run_where_all_failed_leaves_the_bar_empty()
     ModalBoxes modals;
     int bar_while_box_open = -1;
     modals.before_closing = [&](QMessageBox *) {
-        bar_while_box_open = window.gui->progress_bar->value();
+        bar_while_box_open = window.gui->form.progress_bar->value();
         return true;
     };
     window.gui->start_download();
-    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
     QCOMPARE(modals.seen.first().title, u"Error"_s);
-    QCOMPARE(bar_while_box_open, window.gui->progress_bar->maximum());
-    QCOMPARE(window.gui->progress_bar->value(), 0);
+    QCOMPARE(bar_while_box_open, window.gui->form.progress_bar->maximum());
+    QCOMPARE(window.gui->form.progress_bar->value(), 0);
 }
 
 void TestDownloadWindow::a_hanging_listing_ends_at_its_limit()
@@ -362,15 +363,15 @@ void TestDownloadWindow::the_version_check_logs_and_never_holds_the_window()
 void TestDownloadWindow::a_current_tool_is_not_blamed_for_a_missing_quality()
 {
     WindowFixture window;
-    window.gui->deno_path = u"/opt/deno"_s; // a current tool has its runtime
+    window.gui->tools.deno_path = u"/opt/deno"_s; // a current tool has its runtime
     qputenv("STANDIN_VERSION", QDate::currentDate().toString(u"yyyy.MM.dd"_s).toLatin1());
     window.gui->check_yt_dlp_version();
-    QTRY_VERIFY(window.gui->yt_dlp_known_current);
+    QTRY_VERIFY(window.gui->tools.known_current);
     qunsetenv("STANDIN_VERSION");
     window.gui->url_var.set(standin_url(u"hintformat"_s));
     ModalBoxes modals;
     window.gui->start_download();
-    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
     const QStringList log = window.log();
     QVERIFY2(std::any_of(log.cbegin(), log.cend(),
                          [](const QString &line) {
@@ -400,12 +401,12 @@ void TestDownloadWindow::one_run_at_a_time_writes_into_a_folder()
     QCOMPARE(modals.seen.first().text,
              u"Another download is writing into %1: wait until it has ended, or choose another "
              u"folder."_s.arg(QDir::toNativeSeparators(folder)));
-    QVERIFY(!second.gui->is_downloading && second.gui->download_btn->isEnabled());
+    QVERIFY(!second.gui->is_downloading && second.gui->form.download_btn->isEnabled());
     QCOMPARE(run.pids().size(), 2);
 
     // Once the first has ended the folder is free, and its lock is gone with it.
-    first.gui->stop_btn->click();
-    QTRY_VERIFY(first.gui->download_btn->isEnabled());
+    first.gui->form.stop_btn->click();
+    QTRY_VERIFY(first.gui->form.download_btn->isEnabled());
     const QString lock = download_folder_lock_path(folder);
     QVERIFY(!QFileInfo::exists(lock));
 
@@ -427,14 +428,14 @@ void TestDownloadWindow::one_run_at_a_time_writes_into_a_folder()
     second.gui->start_download();
     QTRY_COMPARE(modals.seen.size(), 2);
     QCOMPARE(modals.seen.last().title, u"Success"_s);
-    QTRY_VERIFY(second.gui->download_btn->isEnabled());
+    QTRY_VERIFY(second.gui->form.download_btn->isEnabled());
     QVERIFY(!QFileInfo::exists(lock));
 }
 
 void TestDownloadWindow::stop_ends_the_run_and_nothing_else()
 {
     WindowFixture window;
-    QVERIFY(window.gui->stop_btn->isHidden());
+    QVERIFY(window.gui->form.stop_btn->isHidden());
     // A version check that hangs is the window's, not the run's.
     StandinPids check;
     qputenv("STANDIN_VERSION", "hang");
@@ -444,22 +445,22 @@ void TestDownloadWindow::stop_ends_the_run_and_nothing_else()
 
     StandinPids run;
     window.gui->url_var.set(standin_url(u"hang"_s));
-    window.gui->download_btn->setFocus();
+    window.gui->form.download_btn->setFocus();
     ModalBoxes modals;
-    QTest::keyClick(window.gui->download_btn, Qt::Key_Space);
-    QVERIFY(window.gui->stop_btn->isVisible());
+    QTest::keyClick(window.gui->form.download_btn, Qt::Key_Space);
+    QVERIFY(window.gui->form.stop_btn->isVisible());
     QTRY_COMPARE(run.pids().size(), 2);
-    window.gui->stop_btn->setFocus();
-    QTest::keyClick(window.gui->stop_btn, Qt::Key_Space);
-    QTest::keyClick(window.gui->stop_btn, Qt::Key_Space); // twice does no harm
-    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    window.gui->form.stop_btn->setFocus();
+    QTest::keyClick(window.gui->form.stop_btn, Qt::Key_Space);
+    QTest::keyClick(window.gui->form.stop_btn, Qt::Key_Space); // twice does no harm
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
     QVERIFY(!window.gui->is_downloading);
-    QVERIFY(window.gui->stop_btn->isHidden());
-    QVERIFY2(window.gui->download_btn->hasFocus(), "the focus never falls onto Clear");
+    QVERIFY(window.gui->form.stop_btn->isHidden());
+    QVERIFY2(window.gui->form.download_btn->hasFocus(), "the focus never falls onto Clear");
     QTRY_VERIFY(run.all_gone());
     QVERIFY(modals.seen.isEmpty());
     QCOMPARE(window.gui->status_var.get(), u"Stopped: 0 downloads successful"_s);
-    QCOMPARE(window.gui->progress_bar->value(), 0);
+    QCOMPARE(window.gui->form.progress_bar->value(), 0);
     QVERIFY(!check.all_gone());
 
     // Its letter stops a run too, while it is shown.
@@ -467,7 +468,7 @@ void TestDownloadWindow::stop_ends_the_run_and_nothing_else()
     window.gui->start_download();
     QTRY_COMPARE(run.pids().size(), 2);
     QTest::keyClick(&window.root, Qt::Key_P, Qt::AltModifier);
-    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
     QTRY_VERIFY(run.all_gone());
     QCOMPARE(window.gui->status_var.get(), u"Stopped: 0 downloads successful"_s);
 
@@ -476,7 +477,7 @@ void TestDownloadWindow::stop_ends_the_run_and_nothing_else()
     window.gui->start_download();
     QTRY_COMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().title, u"Success"_s);
-    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
     QVERIFY(!check.all_gone());
     // Stop, and at once the window goes: nothing is left running.
     StandinPids last;
@@ -504,7 +505,7 @@ void TestDownloadWindow::each_row_shows_its_entry()
                        "the user's"));
     window.gui->batch_mode.set(true);
     window.gui->load_urls_from_file(links);
-    QListWidget *list = window.gui->urls_listbox;
+    QListWidget *list = window.gui->form.urls_listbox;
     const auto description = [list](int row) {
         return list->item(row)->data(Qt::AccessibleDescriptionRole).toString();
     };
@@ -515,7 +516,7 @@ void TestDownloadWindow::each_row_shows_its_entry()
     QTRY_COMPARE_WITH_TIMEOUT(window.standin.pids().size(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(description(3), u"Downloading, 42%"_s, 20000);
     window.gui->stop_download();
-    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
 
     const QStringList expected{u"Downloaded"_s, u"Already in the folder, not downloaded again"_s,
                                u"Failed: ERROR: [fake] abc: this video is unavailable"_s,
@@ -538,7 +539,7 @@ void TestDownloadWindow::each_row_shows_its_entry()
     QTRY_COMPARE_WITH_TIMEOUT(description(3), u"Downloading, 42%"_s, 20000);
     window.gui->load_urls_from_file(links);
     window.gui->stop_download();
-    QTRY_VERIFY(window.gui->download_btn->isEnabled());
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
     for (int row = 0; row < list->count(); ++row) {
         QVERIFY2(description(row).isEmpty(), qPrintable(description(row)));
         QVERIFY(list->item(row)->icon().isNull());

@@ -83,15 +83,15 @@ void TestUrlInput::browse_file_loads_the_chosen_file()
     QString title;
     QStringList filters;
     modals.on_dialog = [&](QWidget *modal) { answer_file_dialog(modal, path, &title, &filters); };
-    QTest::mouseClick(window.gui->browse_file_btn, Qt::LeftButton);
+    QTest::mouseClick(window.gui->form.browse_file_btn, Qt::LeftButton);
 
     QCOMPARE(title, u"Select Links File"_s);
     QCOMPARE(filters, (QStringList{u"Text files (*.txt)"_s, u"All files (*.*)"_s}));
-    QCOMPARE(window.gui->file_entry->text(), path);
+    QCOMPARE(window.gui->form.file_entry->text(), path);
     QCOMPARE(window.gui->loaded_urls,
              (QStringList{u"https://youtu.be/aaa"_s, u"https://www.youtube.com/watch?v=bbb"_s}));
     QCOMPARE(
-        rows_of(window.gui->urls_listbox),
+        rows_of(window.gui->form.urls_listbox),
         (QStringList{u"1. https://youtu.be/aaa"_s, u"2. https://www.youtube.com/watch?v=bbb"_s}));
     QCOMPARE(window.log(), (QStringList{u"Warning: Invalid URL on line 4: nonsense"_s,
                                         u"Loaded 2 valid URLs from file"_s}));
@@ -99,9 +99,9 @@ void TestUrlInput::browse_file_loads_the_chosen_file()
     QVERIFY(modals.seen.isEmpty());
 
     // The list survives a trip to single mode and back.
-    QTest::mouseClick(window.gui->single_radio, Qt::LeftButton);
-    QTest::mouseClick(window.gui->batch_radio, Qt::LeftButton);
-    QCOMPARE(window.gui->urls_listbox->count(), 2);
+    QTest::mouseClick(window.gui->form.single_radio, Qt::LeftButton);
+    QTest::mouseClick(window.gui->form.batch_radio, Qt::LeftButton);
+    QCOMPARE(window.gui->form.urls_listbox->count(), 2);
 }
 
 void TestUrlInput::browse_file_cancelled_changes_nothing()
@@ -115,7 +115,7 @@ void TestUrlInput::browse_file_cancelled_changes_nothing()
         asked = true;
         answer_file_dialog(modal, QString());
     };
-    QTest::mouseClick(window.gui->browse_file_btn, Qt::LeftButton);
+    QTest::mouseClick(window.gui->form.browse_file_btn, Qt::LeftButton);
     QVERIFY(asked);
     QCOMPARE(window.gui->file_path_var.get(), u"/earlier/links.txt"_s);
     QCOMPARE(window.gui->loaded_urls, QStringList{u"https://youtu.be/earlier"_s});
@@ -159,7 +159,7 @@ void TestUrlInput::broken_files()
     QCOMPARE(modals.seen.first().text, u"Failed to load file: "_s + error);
     QCOMPARE(window.log(), QStringList{u"Error loading file: "_s + error});
     QVERIFY(window.gui->loaded_urls.isEmpty());
-    QCOMPARE(window.gui->urls_listbox->count(), 0);
+    QCOMPARE(window.gui->form.urls_listbox->count(), 0);
     QCOMPARE(window.gui->status_var.get(), u"before"_s);
 }
 
@@ -177,15 +177,15 @@ void TestUrlInput::browse_folder()
     modals.on_dialog = [&](QWidget *modal) {
         answer_file_dialog(modal, QString(), nullptr, nullptr, &folder_shown);
     };
-    QTest::mouseClick(window.gui->browse_folder_btn, Qt::LeftButton);
+    QTest::mouseClick(window.gui->form.browse_folder_btn, Qt::LeftButton);
     QCOMPARE(folder_shown, start);
     QCOMPARE(window.gui->download_folder.get(), start);
 
     const QString chosen = dir.filePath(u"chosen"_s);
     modals.on_dialog = [&](QWidget *modal) { answer_file_dialog(modal, chosen); };
-    QTest::mouseClick(window.gui->browse_folder_btn, Qt::LeftButton);
+    QTest::mouseClick(window.gui->form.browse_folder_btn, Qt::LeftButton);
     QCOMPARE(window.gui->download_folder.get(), chosen);
-    QCOMPARE(window.gui->folder_entry->text(), chosen);
+    QCOMPARE(window.gui->form.folder_entry->text(), chosen);
 }
 
 void TestUrlInput::clear_fields_empties_the_form()
@@ -197,13 +197,13 @@ void TestUrlInput::clear_fields_empties_the_form()
     window.gui->load_urls_from_file(window.gui->file_path_var.get());
     window.gui->progress_var.set(42.0);
     window.gui->download_folder.set(u"/kept"_s);
-    QTest::mouseClick(window.gui->audio_radio, Qt::LeftButton);
+    QTest::mouseClick(window.gui->form.audio_radio, Qt::LeftButton);
 
-    QTest::mouseClick(window.gui->clear_btn, Qt::LeftButton);
-    QCOMPARE(window.gui->url_entry->text(), QString());
-    QCOMPARE(window.gui->file_entry->text(), QString());
+    QTest::mouseClick(window.gui->form.clear_btn, Qt::LeftButton);
+    QCOMPARE(window.gui->form.url_entry->text(), QString());
+    QCOMPARE(window.gui->form.file_entry->text(), QString());
     QVERIFY(window.gui->loaded_urls.isEmpty());
-    QCOMPARE(window.gui->urls_listbox->count(), 0);
+    QCOMPARE(window.gui->form.urls_listbox->count(), 0);
     QCOMPARE(window.log(), QStringList{QString()});
     QCOMPARE(window.gui->progress_var.get(), 0.0);
     QCOMPARE(window.gui->status_var.get(), u"Ready to download"_s);
@@ -213,8 +213,8 @@ void TestUrlInput::clear_fields_empties_the_form()
 
     // Both actions ask for a links file again.
     ModalBoxes modals;
-    QTest::mouseClick(window.gui->download_btn, Qt::LeftButton);
-    QTest::mouseClick(window.gui->formats_btn, Qt::LeftButton);
+    QTest::mouseClick(window.gui->form.download_btn, Qt::LeftButton);
+    QTest::mouseClick(window.gui->form.formats_btn, Qt::LeftButton);
     QCOMPARE(modals.seen.size(), 2);
     for (const ModalBoxes::Seen &box : modals.seen) {
         QCOMPARE(box.title, u"Warning"_s);

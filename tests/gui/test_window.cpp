@@ -47,24 +47,24 @@ void TestWindow::starts_in_its_initial_arrangement()
     root.show();
     QCOMPARE(root.windowTitle(), u"Downloader by Velsamo"_s);
     QCOMPARE(root.size(), QSize(750, 650));
-    QCOMPARE(gui.download_btn->text().remove(u'&'), u"Download Video"_s);
-    QCOMPARE(gui.download_btn->objectName(), u"Accent.TButton"_s);
-    QCOMPARE(gui.video_quality_combo->currentText(), u"720p"_s);
-    QCOMPARE(gui.audio_quality_combo->currentText(), u"Best Audio Quality"_s);
-    QCOMPARE(gui.status_label->text(), u"Ready to download"_s);
-    QCOMPARE(gui.progress_bar->value(), 0);
-    QCOMPARE(gui.folder_entry->text(), QDir::homePath() + u"/Downloads/YouTube Videos"_s);
-    QVERIFY(gui.video_radio->isChecked() && gui.single_radio->isChecked());
+    QCOMPARE(gui.form.download_btn->text().remove(u'&'), u"Download Video"_s);
+    QCOMPARE(gui.form.download_btn->objectName(), u"Accent.TButton"_s);
+    QCOMPARE(gui.form.video_quality_combo->currentText(), u"720p"_s);
+    QCOMPARE(gui.form.audio_quality_combo->currentText(), u"Best Audio Quality"_s);
+    QCOMPARE(gui.form.status_label->text(), u"Ready to download"_s);
+    QCOMPARE(gui.form.progress_bar->value(), 0);
+    QCOMPARE(gui.form.folder_entry->text(), QDir::homePath() + u"/Downloads/YouTube Videos"_s);
+    QVERIFY(gui.form.video_radio->isChecked() && gui.form.single_radio->isChecked());
     // No downloader lies beside the test program, so the log holds exactly the warning, and
     // which yt-dlp runs instead (the PATH's, any or none).
-    gui.log_text->show_waiting_lines();
-    const QStringList log = gui.log_text->toPlainText().split(u'\n');
+    gui.form.log_text->show_waiting_lines();
+    const QStringList log = gui.form.log_text->toPlainText().split(u'\n');
     QCOMPARE(log.size(), 2);
     // The tool's tables line up: the log is in the desktop's fixed-width font.
     // What lines them up is equal advances; Qt's fixedPitch() says no to some fonts that have
     // them (Noto Sans Mono), so that is not asked.
-    QCOMPARE(gui.log_text->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    const QFontMetrics metrics(gui.log_text->font());
+    QCOMPARE(gui.form.log_text->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const QFontMetrics metrics(gui.form.log_text->font());
     for (const QString &narrow_and_wide : {u"i"_s, u"."_s, u"|"_s, u"W"_s, u"%"_s, u"0"_s})
         QCOMPARE(metrics.horizontalAdvance(narrow_and_wide), metrics.horizontalAdvance(u"M"_s));
     QCOMPARE(log.first(), u"Warning: yt-dlp not found in application directory"_s);
@@ -74,20 +74,21 @@ void TestWindow::starts_in_its_initial_arrangement()
         found.isEmpty()
             ? u"No yt-dlp on the PATH either: every download will fail until one is installed."_s
             : u"Running yt-dlp from the PATH instead: "_s + found);
-    QCOMPARE(gui.yt_dlp_path, u"yt-dlp"_s);
-    QVERIFY(gui.file_entry->isReadOnly());
+    QCOMPARE(gui.tools.yt_dlp_path, u"yt-dlp"_s);
+    QVERIFY(gui.form.file_entry->isReadOnly());
     const auto items = [](const QComboBox *combo) {
         QStringList texts;
         for (int i = 0; i < combo->count(); ++i)
             texts.append(combo->itemText(i));
         return texts;
     };
-    QCOMPARE(items(gui.video_quality_combo), (QStringList{u"Best Quality"_s, u"1080p"_s, u"720p"_s,
-                                                          u"480p"_s, u"360p"_s, u"240p"_s}));
-    QCOMPARE(items(gui.audio_quality_combo),
+    QCOMPARE(
+        items(gui.form.video_quality_combo),
+        (QStringList{u"Best Quality"_s, u"1080p"_s, u"720p"_s, u"480p"_s, u"360p"_s, u"240p"_s}));
+    QCOMPARE(items(gui.form.audio_quality_combo),
              (QStringList{u"Best Audio Quality"_s, u"320 kbps (High)"_s, u"256 kbps (Good)"_s,
                           u"192 kbps (Standard)"_s, u"128 kbps (Lower)"_s}));
-    QVERIFY(!gui.video_quality_combo->isEditable());
+    QVERIFY(!gui.form.video_quality_combo->isEditable());
 }
 
 void TestWindow::window_icon_from_the_working_folder()
@@ -112,8 +113,8 @@ void TestWindow::window_icon_from_the_working_folder()
         QWidget root;
         YouTubeDownloaderGUI gui(&root);
         QVERIFY(!root.windowIcon().isNull());
-        gui.log_text->show_waiting_lines();
-        QVERIFY(gui.log_text->toPlainText().startsWith(
+        gui.form.log_text->show_waiting_lines();
+        QVERIFY(gui.form.log_text->toPlainText().startsWith(
             u"Warning: yt-dlp not found in application directory\n"_s));
     }
     QVERIFY(QDir::setCurrent(before));
@@ -138,10 +139,10 @@ void TestWindow::arrangements()
     WindowFixture window;
     YouTubeDownloaderGUI &gui = *window.gui;
     // Through the other arrangements first, so that switching back is tested too.
-    QTest::mouseClick(audio ? gui.video_radio : gui.audio_radio, Qt::LeftButton);
-    QTest::mouseClick(batch ? gui.single_radio : gui.batch_radio, Qt::LeftButton);
-    QTest::mouseClick(audio ? gui.audio_radio : gui.video_radio, Qt::LeftButton);
-    QTest::mouseClick(batch ? gui.batch_radio : gui.single_radio, Qt::LeftButton);
+    QTest::mouseClick(audio ? gui.form.video_radio : gui.form.audio_radio, Qt::LeftButton);
+    QTest::mouseClick(batch ? gui.form.single_radio : gui.form.batch_radio, Qt::LeftButton);
+    QTest::mouseClick(audio ? gui.form.audio_radio : gui.form.video_radio, Qt::LeftButton);
+    QTest::mouseClick(batch ? gui.form.batch_radio : gui.form.single_radio, Qt::LeftButton);
     const QStringList differences = window.arrangement_differences(batch, audio);
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u", "_s)));
 }
@@ -154,23 +155,23 @@ void TestWindow::switching_keeps_every_value()
     gui.url_var.set(u"https://youtu.be/abc"_s);
     gui.file_path_var.set(u"/tmp/links.txt"_s);
     gui.loaded_urls = {u"https://youtu.be/one"_s};
-    gui.urls_listbox->addItem(u"1. https://youtu.be/one"_s);
-    gui.video_quality_combo->setCurrentText(u"1080p"_s);
-    gui.audio_quality_combo->setCurrentText(u"192 kbps (Standard)"_s);
-    gui.download_btn->setEnabled(false);
+    gui.form.urls_listbox->addItem(u"1. https://youtu.be/one"_s);
+    gui.form.video_quality_combo->setCurrentText(u"1080p"_s);
+    gui.form.audio_quality_combo->setCurrentText(u"192 kbps (Standard)"_s);
+    gui.form.download_btn->setEnabled(false);
 
-    for (QRadioButton *radio : {gui.batch_radio, gui.audio_radio, gui.single_radio, gui.video_radio,
-                                gui.batch_radio, gui.single_radio})
+    for (QRadioButton *radio : {gui.form.batch_radio, gui.form.audio_radio, gui.form.single_radio,
+                                gui.form.video_radio, gui.form.batch_radio, gui.form.single_radio})
         QTest::mouseClick(radio, Qt::LeftButton);
 
     QCOMPARE(gui.url_var.get(), u"https://youtu.be/abc"_s);
-    QCOMPARE(gui.url_entry->text(), u"https://youtu.be/abc"_s);
+    QCOMPARE(gui.form.url_entry->text(), u"https://youtu.be/abc"_s);
     QCOMPARE(gui.file_path_var.get(), u"/tmp/links.txt"_s);
     QCOMPARE(gui.loaded_urls, QStringList{u"https://youtu.be/one"_s});
-    QCOMPARE(gui.urls_listbox->count(), 1);
+    QCOMPARE(gui.form.urls_listbox->count(), 1);
     QCOMPARE(gui.video_quality_var.get(), u"1080p"_s);
     QCOMPARE(gui.audio_quality_var.get(), u"192 kbps (Standard)"_s);
-    QVERIFY(!gui.download_btn->isEnabled());
+    QVERIFY(!gui.form.download_btn->isEnabled());
 }
 
 void TestWindow::stretching_data()
@@ -189,16 +190,17 @@ void TestWindow::stretching()
     root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&root));
 
-    const QList<QWidget *> stretching{batch ? static_cast<QWidget *>(gui.file_entry)
-                                            : gui.url_entry,
-                                      gui.folder_entry,
-                                      gui.type_frame,
-                                      gui.mode_frame,
-                                      gui.progress_bar,
-                                      gui.log_text};
-    const QList<QWidget *> fixed{gui.download_btn,        gui.clear_btn,   gui.formats_btn,
-                                 gui.browse_folder_btn,   gui.video_radio, gui.single_radio,
-                                 gui.video_quality_combo, gui.status_label};
+    const QList<QWidget *> stretching{batch ? static_cast<QWidget *>(gui.form.file_entry)
+                                            : gui.form.url_entry,
+                                      gui.form.folder_entry,
+                                      gui.form.type_frame,
+                                      gui.form.mode_frame,
+                                      gui.form.progress_bar,
+                                      gui.form.log_text};
+    const QList<QWidget *> fixed{gui.form.download_btn,        gui.form.clear_btn,
+                                 gui.form.formats_btn,         gui.form.browse_folder_btn,
+                                 gui.form.video_radio,         gui.form.single_radio,
+                                 gui.form.video_quality_combo, gui.form.status_label};
     auto widths = [](const QList<QWidget *> &widgets) {
         QList<int> result;
         for (QWidget *widget : widgets)
@@ -212,18 +214,18 @@ void TestWindow::stretching()
     QTRY_COMPARE(root.height(), taller);
     const QList<int> stretching_before = widths(stretching);
     const QList<int> fixed_before = widths(fixed);
-    const int list_before = gui.urls_listbox->height();
-    const int log_before = gui.log_text->height();
+    const int list_before = gui.form.urls_listbox->height();
+    const int log_before = gui.form.log_text->height();
 
     root.resize(root.width() + 200, root.height() + 200);
-    QTRY_COMPARE(gui.log_text->width(), stretching_before.last() + 200);
+    QTRY_COMPARE(gui.form.log_text->width(), stretching_before.last() + 200);
     for (qsizetype i = 0; i < stretching.size(); ++i)
         QCOMPARE(stretching[i]->width(), stretching_before[i] + 200);
     QCOMPARE(widths(fixed), fixed_before);
 
-    const int log_growth = gui.log_text->height() - log_before;
+    const int log_growth = gui.form.log_text->height() - log_before;
     if (batch) {
-        const int list_growth = gui.urls_listbox->height() - list_before;
+        const int list_growth = gui.form.urls_listbox->height() - list_before;
         QVERIFY2(qAbs(list_growth - log_growth) <= 1,
                  qPrintable(u"%1 %2"_s.arg(list_growth).arg(log_growth)));
         QVERIFY(log_growth >= 99);
@@ -266,12 +268,12 @@ void TestWindow::progress_bar_shows_hundredths_and_clamps()
     QWidget root;
     YouTubeDownloaderGUI gui(&root);
     gui.progress_var.set(100.0 / 3);
-    QCOMPARE(gui.progress_bar->value(), 3333);
+    QCOMPARE(gui.form.progress_bar->value(), 3333);
     gui.progress_var.set(150.0);
-    QCOMPARE(gui.progress_bar->value(), gui.progress_bar->maximum());
+    QCOMPARE(gui.form.progress_bar->value(), gui.form.progress_bar->maximum());
     QCOMPARE(gui.progress_var.get(), 150.0);
     gui.progress_var.set(-5.0);
-    QCOMPARE(gui.progress_bar->value(), 0);
+    QCOMPARE(gui.form.progress_bar->value(), 0);
 }
 
 void TestWindow::log_keeps_each_message_whole_across_threads()
@@ -288,12 +290,12 @@ void TestWindow::log_keeps_each_message_whole_across_threads()
     std::thread a(writer, u"a"_s);
     std::thread b(writer, u"b"_s);
     gui.log_message(u"\nfrom the UI thread"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(gui.log_text->blockCount(), 4 * per_thread + 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(gui.form.log_text->blockCount(), 4 * per_thread + 2, 20000);
     a.join();
     b.join();
 
-    gui.log_text->show_waiting_lines();
-    const QStringList lines = gui.log_text->toPlainText().split(u'\n');
+    gui.form.log_text->show_waiting_lines();
+    const QStringList lines = gui.form.log_text->toPlainText().split(u'\n');
     QList<int> next{0, 0};
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines[i].endsWith(u" first"_s))

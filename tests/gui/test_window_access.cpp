@@ -77,21 +77,21 @@ void TestWindowAccess::radios_drive_the_form()
     WindowFixture window(target == u"single", target == u"video");
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
-    QRadioButton *radio = target == u"audio"   ? gui.audio_radio
-                          : target == u"video" ? gui.video_radio
-                          : target == u"batch" ? gui.batch_radio
-                                               : gui.single_radio;
-    QRadioButton *other = target == u"audio"   ? gui.video_radio
-                          : target == u"video" ? gui.audio_radio
-                          : target == u"batch" ? gui.single_radio
-                                               : gui.batch_radio;
+    QRadioButton *radio = target == u"audio"   ? gui.form.audio_radio
+                          : target == u"video" ? gui.form.video_radio
+                          : target == u"batch" ? gui.form.batch_radio
+                                               : gui.form.single_radio;
+    QRadioButton *other = target == u"audio"   ? gui.form.video_radio
+                          : target == u"video" ? gui.form.audio_radio
+                          : target == u"batch" ? gui.form.single_radio
+                                               : gui.form.batch_radio;
     QVERIFY(other->isChecked());
 
     if (way == u"click") {
         QTest::mouseClick(radio, Qt::LeftButton);
     } else if (way == u"arrow key") {
         other->setFocus();
-        const bool second = radio == gui.audio_radio || radio == gui.batch_radio;
+        const bool second = radio == gui.form.audio_radio || radio == gui.form.batch_radio;
         QTest::keyClick(other, second ? Qt::Key_Right : Qt::Key_Left);
     } else if (way == u"accessible toggle") {
         QAccessibleActionInterface *actions =
@@ -118,7 +118,7 @@ void TestWindowAccess::opens_with_the_focus_in_the_url_field()
 {
     WindowFixture window;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
-    QCOMPARE(QApplication::focusWidget(), window.gui->url_entry);
+    QCOMPARE(QApplication::focusWidget(), window.gui->form.url_entry);
 }
 
 void TestWindowAccess::space_twice_on_the_download_button_keeps_the_form()
@@ -129,15 +129,15 @@ void TestWindowAccess::space_twice_on_the_download_button_keeps_the_form()
     StandinPids pids;
     const QString url = standin_url(u"hang"_s);
     gui.url_var.set(url);
-    gui.download_btn->setFocus();
-    QTest::keyClick(gui.download_btn, Qt::Key_Space);
+    gui.form.download_btn->setFocus();
+    QTest::keyClick(gui.form.download_btn, Qt::Key_Space);
     QVERIFY(gui.is_downloading);
-    QCOMPARE(QApplication::focusWidget(), gui.url_entry);
+    QCOMPARE(QApplication::focusWidget(), gui.form.url_entry);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_COMPARE(pids.pids().size(), 2);
     QCOMPARE(gui.url_var.get().trimmed(), url);
-    gui.log_text->show_waiting_lines();
-    QVERIFY(gui.log_text->toPlainText().contains(u"Starting video download"_s));
+    gui.form.log_text->show_waiting_lines();
+    QVERIFY(gui.form.log_text->toPlainText().contains(u"Starting video download"_s));
     window.root.close();
     window.gui.reset();
     QTRY_VERIFY(pids.all_gone());
@@ -146,12 +146,12 @@ void TestWindowAccess::space_twice_on_the_download_button_keeps_the_form()
     WindowFixture again;
     QVERIFY(QTest::qWaitForWindowActive(&again.root));
     again.gui->url_var.set(standin_url(u"ok"_s));
-    again.gui->download_btn->setFocus();
+    again.gui->form.download_btn->setFocus();
     ModalBoxes modals;
-    QTest::keyClick(again.gui->download_btn, Qt::Key_Space);
-    QTRY_VERIFY(again.gui->download_btn->isEnabled());
+    QTest::keyClick(again.gui->form.download_btn, Qt::Key_Space);
+    QTRY_VERIFY(again.gui->form.download_btn->isEnabled());
     QCOMPARE(modals.seen.size(), 1);
-    QTRY_COMPARE(again.root.focusWidget(), again.gui->download_btn);
+    QTRY_COMPARE(again.root.focusWidget(), again.gui->form.download_btn);
 }
 
 void TestWindowAccess::tab_goes_through_the_form_in_visual_order_data()
@@ -167,29 +167,31 @@ void TestWindowAccess::tab_goes_through_the_form_in_visual_order()
     WindowFixture window(batch);
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
-    QList<QWidget *> expected{gui.video_radio, batch ? gui.batch_radio : gui.single_radio};
+    QList<QWidget *> expected{gui.form.video_radio,
+                              batch ? gui.form.batch_radio : gui.form.single_radio};
     if (batch)
-        expected << gui.file_entry << gui.browse_file_btn << gui.urls_listbox;
+        expected << gui.form.file_entry << gui.form.browse_file_btn << gui.form.urls_listbox;
     else
-        expected << gui.url_entry;
-    expected << gui.video_quality_combo << gui.folder_entry << gui.browse_folder_btn
-             << gui.download_btn << gui.clear_btn << gui.formats_btn << gui.log_text;
+        expected << gui.form.url_entry;
+    expected << gui.form.video_quality_combo << gui.form.folder_entry << gui.form.browse_folder_btn
+             << gui.form.download_btn << gui.form.clear_btn << gui.form.formats_btn
+             << gui.form.log_text;
 
     // In the mode group Qt stops at the first radio; the checked one is reached by arrow keys.
     if (batch)
-        expected[1] = gui.single_radio;
-    gui.video_radio->setFocus();
+        expected[1] = gui.form.single_radio;
+    gui.form.video_radio->setFocus();
     QList<QWidget *> seen;
     for (qsizetype i = 0; i < expected.size() + 1; ++i) {
         seen.append(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(seen, expected + QList<QWidget *>{gui.video_radio});
+    QCOMPARE(seen, expected + QList<QWidget *>{gui.form.video_radio});
 
     // Into the log and out again, backwards.
-    gui.log_text->setFocus();
-    QTest::keyClick(gui.log_text, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), gui.formats_btn);
+    gui.form.log_text->setFocus();
+    QTest::keyClick(gui.form.log_text, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), gui.form.formats_btn);
 }
 
 void TestWindowAccess::mnemonics_data()
@@ -210,7 +212,7 @@ void TestWindowAccess::mnemonics()
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
     // As during a run: Stop is there too.
-    gui.stop_btn->show();
+    gui.form.stop_btn->show();
 
     QStringList keys;
     for (QWidget *widget : window.root.findChildren<QWidget *>()) {
@@ -232,10 +234,10 @@ void TestWindowAccess::mnemonics()
     // Each field's label takes the focus to its field.
     const QList<std::pair<Qt::Key, QWidget *>> fields{
         {batch ? Qt::Key_F : Qt::Key_U,
-         batch ? static_cast<QWidget *>(gui.file_entry) : gui.url_entry},
-        {Qt::Key_Q, audio ? gui.audio_quality_combo : gui.video_quality_combo},
-        {Qt::Key_T, gui.folder_entry},
-        {Qt::Key_L, gui.log_text}};
+         batch ? static_cast<QWidget *>(gui.form.file_entry) : gui.form.url_entry},
+        {Qt::Key_Q, audio ? gui.form.audio_quality_combo : gui.form.video_quality_combo},
+        {Qt::Key_T, gui.form.folder_entry},
+        {Qt::Key_L, gui.form.log_text}};
     for (const auto &[key, field] : fields) {
         QTest::keyClick(&window.root, key, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), field);
@@ -260,17 +262,19 @@ void TestWindowAccess::every_control_has_a_name()
                  widget->metaObject()->className());
 
     YouTubeDownloaderGUI &gui = *window.gui;
-    QCOMPARE(accessible(gui.progress_bar, QAccessible::Name), u"Download progress"_s);
+    QCOMPARE(accessible(gui.form.progress_bar, QAccessible::Name), u"Download progress"_s);
     gui.progress_var.set(100.0 / 3);
-    QCOMPARE(accessible(gui.progress_bar, QAccessible::Description), u"33%"_s);
-    QCOMPARE(accessible(gui.urls_listbox, QAccessible::Name), u"Loaded URLs"_s);
-    QCOMPARE(accessible(gui.browse_folder_btn, QAccessible::Name), u"Browse for download folder"_s);
-    QCOMPARE(accessible(gui.url_entry, QAccessible::Name), u"YouTube URL:"_s);
+    QCOMPARE(accessible(gui.form.progress_bar, QAccessible::Description), u"33%"_s);
+    QCOMPARE(accessible(gui.form.urls_listbox, QAccessible::Name), u"Loaded URLs"_s);
+    QCOMPARE(accessible(gui.form.browse_folder_btn, QAccessible::Name),
+             u"Browse for download folder"_s);
+    QCOMPARE(accessible(gui.form.url_entry, QAccessible::Name), u"YouTube URL:"_s);
     // A drop-down list by what it chooses, not by its value: its name where the platform
     // takes a combo box's name from it (Qt gives its value as the name on Unix, where a
     // screen reader takes the label it is labelled by).
-    for (const auto &[combo, name] : {std::pair{gui.video_quality_combo, u"Video Quality"_s},
-                                      std::pair{gui.audio_quality_combo, u"Audio Quality"_s}}) {
+    for (const auto &[combo, name] :
+         {std::pair{gui.form.video_quality_combo, u"Video Quality"_s},
+          std::pair{gui.form.audio_quality_combo, u"Audio Quality"_s}}) {
         QCOMPARE(combo->accessibleName(), name);
         QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(combo);
         QStringList labels;
@@ -289,13 +293,13 @@ void TestWindowAccess::the_window_fits_a_small_laptop_screen()
     const QSize laptop(1093, 614 - 30);
     for (const bool batch : {false, true}) {
         WindowFixture window(batch);
-        window.gui->form_scroll->set_available(laptop);
+        window.gui->form.form_scroll->set_available(laptop);
         const QSize minimum = window.root.minimumSizeHint();
         QVERIFY2(minimum.width() <= laptop.width() && minimum.height() <= laptop.height(),
                  qPrintable(u"%1x%2"_s.arg(minimum.width()).arg(minimum.height())));
         window.root.resize(laptop);
         QTRY_COMPARE(window.root.size(), laptop);
-        QVERIFY(window.gui->log_text->height() > 0);
+        QVERIFY(window.gui->form.log_text->height() > 0);
     }
 }
 
@@ -320,19 +324,21 @@ void TestWindowAccess::the_list_and_the_log_keep_their_lines()
     gui.load_urls_from_file(links);
     // Marked rows, as during and after a run: a mark may make a row taller than its text.
     gui.entry_rows.mark(gui.entry_rows.start_run(), 0, EntryState::downloaded);
-    gui.form_scroll->set_available(window);
+    gui.form.form_scroll->set_available(window);
     fixture.root.resize(window);
     QTRY_COMPARE(fixture.root.size(), window);
     QTest::qWait(50);
 
-    const int row = gui.urls_listbox->sizeHintForRow(0);
+    const int row = gui.form.urls_listbox->sizeHintForRow(0);
     QVERIFY2(
-        gui.urls_listbox->viewport()->height() >= 3 * row,
-        qPrintable(u"%1 px for rows of %2"_s.arg(gui.urls_listbox->viewport()->height()).arg(row)));
-    const int line = gui.log_text->fontMetrics().lineSpacing();
+        gui.form.urls_listbox->viewport()->height() >= 3 * row,
+        qPrintable(
+            u"%1 px for rows of %2"_s.arg(gui.form.urls_listbox->viewport()->height()).arg(row)));
+    const int line = gui.form.log_text->fontMetrics().lineSpacing();
     QVERIFY2(
-        gui.log_text->viewport()->height() >= 4 * line,
-        qPrintable(u"%1 px for lines of %2"_s.arg(gui.log_text->viewport()->height()).arg(line)));
+        gui.form.log_text->viewport()->height() >= 4 * line,
+        qPrintable(
+            u"%1 px for lines of %2"_s.arg(gui.form.log_text->viewport()->height()).arg(line)));
 }
 
 QTEST_MAIN(TestWindowAccess)

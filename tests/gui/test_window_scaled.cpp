@@ -52,25 +52,25 @@ void TestWindowScaled::every_control_is_reachable()
     QVERIFY(write_file(links, "https://youtu.be/abcdefghijk\nhttps://youtu.be/abcdefghijl\n"
                               "https://youtu.be/abcdefghijm\nhttps://youtu.be/abcdefghijn\n"));
     gui.load_urls_from_file(links);
-    gui.form_scroll->set_available(area);
+    gui.form.form_scroll->set_available(area);
     QVERIFY(root.minimumSizeHint().height() <= area.height());
     root.resize(area);
     root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&root));
     QTRY_COMPARE(root.size(), area);
-    QScrollBar *bar = gui.form_scroll->verticalScrollBar();
+    QScrollBar *bar = gui.form.form_scroll->verticalScrollBar();
     QCOMPARE(bar->isVisible(), scrolls);
     if (!scrolls) // nothing changes: the form fills the window and stretches
-        QCOMPARE(gui.main_frame->size(), gui.form_scroll->viewport()->size());
+        QCOMPARE(gui.form.main_frame->size(), gui.form.form_scroll->viewport()->size());
 
     // Tab reaches every control, and the one with the focus is scrolled into view.
     QWidget *first = QApplication::focusWidget();
     QVERIFY(first);
-    const QRect viewport = gui.form_scroll->viewport()->rect();
+    const QRect viewport = gui.form.form_scroll->viewport()->rect();
     int controls = 0;
     QWidget *now = first;
     do {
-        const QRect shown(now->mapTo(gui.form_scroll->viewport(), QPoint(0, 0)), now->size());
+        const QRect shown(now->mapTo(gui.form.form_scroll->viewport(), QPoint(0, 0)), now->size());
         QVERIFY2(viewport.intersects(shown), qPrintable(now->accessibleName() + now->objectName()));
         QTest::keyClick(now, Qt::Key_Tab);
         now = QApplication::focusWidget();
@@ -80,30 +80,32 @@ void TestWindowScaled::every_control_is_reachable()
     QVERIFY2(controls >= 8, qPrintable(QString::number(controls)));
     QCOMPARE(now, first);
     if (scrolls)
-        QVERIFY2(gui.log_text->isVisible() && bar->maximum() > 0,
+        QVERIFY2(gui.form.log_text->isVisible() && bar->maximum() > 0,
                  "the form is taller than the window");
     // A mnemonic scrolls its control into view as Tab does, from the top of the form, and so
     // does the focus the program hands on (to the download button, once a run has ended).
     const std::function<void()> moves[] = {
         [&] { QTest::keyClick(&root, Qt::Key_L, Qt::AltModifier); },
-        [&] { gui.download_btn->setFocus(); }};
-    QWidget *const controls_moved_to[] = {gui.log_text, gui.download_btn};
+        [&] { gui.form.download_btn->setFocus(); }};
+    QWidget *const controls_moved_to[] = {gui.form.log_text, gui.form.download_btn};
     for (int i = 0; i < 2; ++i) {
         QWidget *control = controls_moved_to[i];
         bar->setValue(0);
-        gui.url_entry->setFocus();
+        gui.form.url_entry->setFocus();
         moves[i]();
         QTRY_COMPARE(QApplication::focusWidget(), control);
-        const QRect shown(control->mapTo(gui.form_scroll->viewport(), QPoint(0, 0)),
+        const QRect shown(control->mapTo(gui.form.form_scroll->viewport(), QPoint(0, 0)),
                           control->size());
         QVERIFY2(viewport.intersects(shown), qPrintable(control->accessibleName()));
     }
     // Scrolled, not squeezed: the list shows three whole rows, the log four lines.
     if (batch)
-        QVERIFY2(gui.urls_listbox->viewport()->height() >= 3 * gui.urls_listbox->sizeHintForRow(0),
-                 qPrintable(QString::number(gui.urls_listbox->viewport()->height())));
-    QVERIFY2(gui.log_text->viewport()->height() >= 4 * gui.log_text->fontMetrics().lineSpacing(),
-             qPrintable(QString::number(gui.log_text->viewport()->height())));
+        QVERIFY2(gui.form.urls_listbox->viewport()->height() >=
+                     3 * gui.form.urls_listbox->sizeHintForRow(0),
+                 qPrintable(QString::number(gui.form.urls_listbox->viewport()->height())));
+    QVERIFY2(gui.form.log_text->viewport()->height() >=
+                 4 * gui.form.log_text->fontMetrics().lineSpacing(),
+             qPrintable(QString::number(gui.form.log_text->viewport()->height())));
 }
 
 int main(int argc, char *argv[])

@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     QWidget root;
     YouTubeDownloaderGUI gui(&root);
     close_on_termination_signals(&root);
-    gui.yt_dlp_path = QString::fromLocal8Bit(argv[1]);
+    gui.tools.yt_dlp_path = QString::fromLocal8Bit(argv[1]);
     // As a links file would give it: a test's URL on the loopback interface is no YouTube
     // link, and only the links file's reader checks them.
     gui.batch_mode.set(true);
@@ -35,8 +35,8 @@ int main(int argc, char *argv[])
     gui.download_folder.set(QString::fromLocal8Bit(argv[3]));
     gui.video_quality_var.set(QString::fromLocal8Bit(argv[4]));
     int echoed = 0;
-    QObject::connect(gui.log_text, &QPlainTextEdit::textChanged, [&] {
-        const QTextDocument *text = gui.log_text->document();
+    QObject::connect(gui.form.log_text, &QPlainTextEdit::textChanged, [&] {
+        const QTextDocument *text = gui.form.log_text->document();
         for (; echoed < text->blockCount(); ++echoed)
             std::puts(text->findBlockByNumber(echoed).text().toUtf8().constData());
         std::fflush(stdout);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "tool/run_host.h"
+#include "jobs/run_host.h"
 
-#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -17,9 +16,8 @@ public:
         QString text;
     };
 
-    QHash<Choice, QString> choices{{Choice::download_type, QStringLiteral("video")},
-                                   {Choice::video_quality, QStringLiteral("720p")},
-                                   {Choice::audio_quality, QStringLiteral("Best Audio Quality")}};
+    RunChoices choices{.video_quality = QStringLiteral("720p"),
+                       .audio_quality = QStringLiteral("Best Audio Quality")};
     // Called after each logged line, to change choices mid-run.
     std::function<void(RecordingHost &, const QString &)> on_log;
     // Once true, every call answers that the window is gone.
@@ -74,12 +72,12 @@ public:
         progress.append(percent);
         return true;
     }
-    std::optional<QString> read(Choice which) override
+    std::optional<RunChoices> read_choices() override
     {
         if (window_gone)
             return std::nullopt;
-        reads.append(which);
-        return choices.value(which);
+        ++reads;
+        return choices;
     }
     bool show_box(BoxKind kind, const QString &title, const QString &text) override
     {
@@ -98,5 +96,5 @@ public:
         questions.append({BoxKind::information, title, text});
         return answer;
     }
-    QList<Choice> reads;
+    int reads = 0; // of the choices
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tool/sha256.h"
-#include "tool/tool_sources.h"
+#include "jobs/tool_sources.h"
+#include "release/sha256.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,8 +166,8 @@ public:
         sources.deno_zip_most_bytes = zip_bytes.size();
         sources.deno_entry = QStringLiteral("deno");
         sources.deno_entry_sha256 = sha256(deno);
-        sources.allowed_hosts = {QStringLiteral("127.0.0.1")};
-        sources.trusted_certificates =
+        sources.fetch.allowed_hosts = {QStringLiteral("127.0.0.1")};
+        sources.fetch.trusted_certificates =
             QSslCertificate::fromPath(dir_.filePath(QStringLiteral("ca.pem")));
         return sources;
     }

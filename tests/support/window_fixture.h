@@ -39,7 +39,7 @@ public:
         gui->download_type.set(audio ? QStringLiteral("audio") : QStringLiteral("video"));
         root.show();
         gui->clear_fields();
-        gui->yt_dlp_path = QStringLiteral(STANDIN_TOOL);
+        gui->tools.yt_dlp_path = QStringLiteral(STANDIN_TOOL);
         gui->download_folder.set(dir.filePath(QStringLiteral("downloads")));
         box_guard_.setInterval(100);
         QObject::connect(&box_guard_, &QTimer::timeout, [this] { close_a_forgotten_box(); });
@@ -74,8 +74,8 @@ public:
 
     QStringList log() const
     {
-        gui->log_text->show_waiting_lines();
-        return gui->log_text->toPlainText().split(u'\n');
+        gui->form.log_text->show_waiting_lines();
+        return gui->form.log_text->toPlainText().split(u'\n');
     }
     // The stand-in has started and written its own pid and its child's.
     bool tool_running() const { return standin.pids().size() == 2; }
@@ -91,16 +91,16 @@ public:
         const QList<std::pair<const char *, bool>> checks{
             {"batch_mode", gui->batch_mode.get() == batch},
             {"download_type", gui->download_type.get() == (audio ? u"audio" : u"video")},
-            {"batch_radio", gui->batch_radio->isChecked() == batch},
-            {"single_radio", gui->single_radio->isChecked() == !batch},
-            {"audio_radio", gui->audio_radio->isChecked() == audio},
-            {"video_radio", gui->video_radio->isChecked() == !audio},
-            {"single_frame", gui->single_frame->isVisible() == !batch},
-            {"batch_frame", gui->batch_frame->isVisible() == batch},
-            {"urls_frame", gui->urls_frame->isVisible() == batch},
-            {"video_quality_frame", gui->video_quality_frame->isVisible() == !audio},
-            {"audio_quality_frame", gui->audio_quality_frame->isVisible() == audio},
-            {"download_btn", gui->download_btn->text().remove(u'&') == caption},
+            {"batch_radio", gui->form.batch_radio->isChecked() == batch},
+            {"single_radio", gui->form.single_radio->isChecked() == !batch},
+            {"audio_radio", gui->form.audio_radio->isChecked() == audio},
+            {"video_radio", gui->form.video_radio->isChecked() == !audio},
+            {"single_frame", gui->form.single_frame->isVisible() == !batch},
+            {"batch_frame", gui->form.batch_frame->isVisible() == batch},
+            {"urls_frame", gui->form.urls_frame->isVisible() == batch},
+            {"video_quality_frame", gui->form.video_quality_frame->isVisible() == !audio},
+            {"audio_quality_frame", gui->form.audio_quality_frame->isVisible() == audio},
+            {"download_btn", gui->form.download_btn->text().remove(u'&') == caption},
         };
         QStringList differences;
         for (const auto &[name, as_expected] : checks)

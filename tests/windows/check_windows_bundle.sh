@@ -203,7 +203,7 @@ run "$keys" "$work/alone/core_rows.exe" signature release.asc "$(fingerprint for
 run "$keys" "$work/alone/core_rows.exe" signature edwards.asc "$(fingerprint edwards)" \
     edwards.sig sums "the pinned key is not a version 4 RSA key"
 # The program's own pinned key is read as the RSA key it is.
-sed -n '/BEGIN PGP PUBLIC KEY BLOCK/,/END PGP PUBLIC KEY BLOCK/p' "$src/tool/release_key.cpp" >yt-dlp.asc
+sed -n '/BEGIN PGP PUBLIC KEY BLOCK/,/END PGP PUBLIC KEY BLOCK/p' "$src/jobs/release_key.cpp" >yt-dlp.asc
 run "$keys" "$work/alone/core_rows.exe" signature yt-dlp.asc AC0CBBE6848D6A873464AF4E57CF65933B5A7581 \
     sha256.sig sums "$no"
 

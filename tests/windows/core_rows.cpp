@@ -5,10 +5,10 @@
 //     the program's own signature check, against signatures gpg made;
 //   core_rows zip (ZIP ENTRY EXPECTED)...
 //     deno's zip taken apart by Qt's zip reader, into a file beside the zip.
-#include "tool/openpgp_signature.h"
-#include "tool/sha256.h"
-#include "tool/signature_check.h"
-#include "tool/zip_entry.h"
+#include "release/openpgp_signature.h"
+#include "release/sha256.h"
+#include "release/signature_check.h"
+#include "release/zip_entry.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -121,17 +121,17 @@ struct Window {
 
     QStringList log() const
     {
-        gui->log_text->show_waiting_lines();
-        return gui->log_text->toPlainText().split(u'\n');
+        gui->form.log_text->show_waiting_lines();
+        return gui->form.log_text->toPlainText().split(u'\n');
     }
     QString log_text() const { return log().join(u"\n  "_s); }
     bool logged(const QString &line) const { return log().contains(line); }
-    bool idle() const { return gui->download_btn->isEnabled() && !gui->is_downloading; }
+    bool idle() const { return gui->form.download_btn->isEnabled() && !gui->is_downloading; }
     // Starts a download of the stand-in's mode, as the button does.
     void start(const QString &mode)
     {
         gui->url_var.set(url_start + mode);
-        gui->download_btn->click();
+        gui->form.download_btn->click();
     }
     // A download of that mode, to its end and its box.
     bool run_to_its_box(Boxes &boxes, const QString &mode)
@@ -152,15 +152,15 @@ void with_the_tools_beside_it()
     const QString beside = QCoreApplication::applicationDirPath();
     Boxes boxes;
     Window window;
-    check(QDir::toNativeSeparators(window.gui->yt_dlp_path) ==
+    check(QDir::toNativeSeparators(window.gui->tools.yt_dlp_path) ==
               QDir::toNativeSeparators(beside + u"/yt-dlp.exe"_s),
-          "yt-dlp.exe beside the program is the one it runs", window.gui->yt_dlp_path);
+          "yt-dlp.exe beside the program is the one it runs", window.gui->tools.yt_dlp_path);
     // Started from its own folder, as a double click starts it.
     check(!window.root.windowIcon().pixmap(32, 32).isNull(),
           "the window's icon is icon.ico of the working folder");
-    check(wait_until([&] { return !window.gui->yt_dlp_version.isEmpty(); }),
+    check(wait_until([&] { return !window.gui->tools.yt_dlp_version.isEmpty(); }),
           "the version check answers", window.log_text());
-    check(!window.log_text().contains(u"Warning"_s) && window.gui->tools_frame->isHidden(),
+    check(!window.log_text().contains(u"Warning"_s) && window.gui->notice.tools_frame->isHidden(),
           "no warning and no offer", window.log_text());
 
     QTemporaryDir dir;
@@ -180,7 +180,7 @@ void with_the_tools_beside_it()
          u"PYTHONIOENCODING=utf-8"_s,
          u"ffmpeg location: "_s + QDir::toNativeSeparators(beside + u"/ffmpeg.exe"_s),
          u"✓ Successfully downloaded: "_s + url});
-    check(window.gui->progress_bar->value() == window.gui->progress_bar->maximum(),
+    check(window.gui->form.progress_bar->value() == window.gui->form.progress_bar->maximum(),
           "the bar is full");
     check(window.gui->status_var.get() == u"Completed: 1/1 download successful"_s, "the summary",
           window.gui->status_var.get());
@@ -205,7 +205,7 @@ void with_the_tools_beside_it()
     check(!boxes.seen.isEmpty() && boxes.seen.first().title == u"Error"_s, "the box says it failed",
           boxes.seen.value(0).title);
     check(window.logged(u"ERROR: [fake] abc: this video is unavailable"_s) &&
-              window.gui->progress_bar->value() == 0,
+              window.gui->form.progress_bar->value() == 0,
           "the tool's error is in the log and the bar empty", window.log_text());
 
     boxes.seen.clear();
@@ -223,7 +223,7 @@ void with_the_tools_beside_it()
                   (partial & FILE_ATTRIBUTE_HIDDEN),
               "the partial folder is hidden", QString::number(partial, 16));
     }
-    window.gui->stop_btn->click();
+    window.gui->form.stop_btn->click();
     check(wait_until([&] { return window.idle(); }), "Stop ends the run",
           window.gui->status_var.get());
     check(window.gui->status_var.get() == u"Stopped: 0 downloads successful"_s,
@@ -233,7 +233,8 @@ void with_the_tools_beside_it()
         {u"Download stopped by the user at entry 1 of 1: "_s + url_start + u"hang"_s,
          u"Failed: 0"_s, u"Not downloaded (stopped): 1"_s});
     const QString stop_log = window.log().mid(before_stop).join(u"\n  "_s);
-    check(!stop_log.contains(u"Failed to download"_s) && window.gui->progress_bar->value() == 0,
+    check(!stop_log.contains(u"Failed to download"_s) &&
+              window.gui->form.progress_bar->value() == 0,
           "the stopped entry is not counted as failed, and the bar is empty", stop_log);
     check(wait_until([] { return tools_running() == 0; }, 5'000),
           "no process of the run is left after Stop",
@@ -255,14 +256,14 @@ void without_the_tools()
           "the warning of a missing tool", window.log_text());
     const QString downloads =
         QDir::toNativeSeparators(QDir::homePath() + u"/Downloads/YouTube Videos"_s);
-    check(window.gui->folder_entry->text() == downloads, "the folder is the user's Downloads",
-          window.gui->folder_entry->text() + u" against "_s + downloads);
+    check(window.gui->form.folder_entry->text() == downloads, "the folder is the user's Downloads",
+          window.gui->form.folder_entry->text() + u" against "_s + downloads);
     check(window.log_text().contains(u"Warning: no ffmpeg.exe beside the program or on the PATH"_s),
           "the warning of a missing ffmpeg", window.log_text());
-    check(wait_until([&] { return window.gui->tools_frame->isVisible(); }) &&
-              window.gui->get_tools_btn->isVisible() &&
-              window.gui->get_tools_btn->text() == u"&Get the current yt-dlp"_s,
-          "the offer to get it", window.gui->get_tools_btn->text());
+    check(wait_until([&] { return window.gui->notice.tools_frame->isVisible(); }) &&
+              window.gui->notice.get_tools_btn->isVisible() &&
+              window.gui->notice.get_tools_btn->text() == u"&Get the current yt-dlp"_s,
+          "the offer to get it", window.gui->notice.get_tools_btn->text());
     // Said once, in words: not again as a failed start for its version.
     check(!window.log_text().contains(u"could not be run"_s) &&
               !window.log_text().contains(u"Process failed to start"_s),
@@ -285,12 +286,12 @@ ToolSources sources_from(const QStringList &given)
     sources.deno_entry = u"deno.exe"_s;
     sources.deno_entry_sha256 = given.value(5).toLatin1();
     sources.deno_zip_most_bytes = given.value(6).toLongLong();
-    sources.allowed_hosts = {u"127.0.0.1"_s};
-    sources.trusted_certificates = QSslCertificate::fromPath(given.value(7));
+    sources.fetch.allowed_hosts = {u"127.0.0.1"_s};
+    sources.fetch.trusted_certificates = QSslCertificate::fromPath(given.value(7));
 
     // Schannel takes no certificate authority from the program's TLS settings: the test's is
     // made one of this wine prefix's roots, as a test CA is installed on Windows.
-    const QByteArray ca = sources.trusted_certificates.value(0).toDer();
+    const QByteArray ca = sources.fetch.trusted_certificates.value(0).toDer();
     const HCERTSTORE roots =
         CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
     check(roots && CertAddEncodedCertificateToStore(
@@ -309,10 +310,10 @@ void getting_the_tools(const QStringList &given)
     Boxes boxes;
     Window window;
     window.gui->tool_sources = sources;
-    check(wait_until([&] { return window.gui->get_tools_btn->isVisible(); }),
+    check(wait_until([&] { return window.gui->notice.get_tools_btn->isVisible(); }),
           "the offer to get the tools", window.log_text());
-    window.gui->get_tools_btn->click();
-    check(wait_until([&] { return window.gui->tools_frame->isHidden(); }, 30'000),
+    window.gui->notice.get_tools_btn->click();
+    check(wait_until([&] { return window.gui->notice.tools_frame->isHidden(); }, 30'000),
           "the tools are got", window.log_text());
     check(boxes.seen.size() == 1 && boxes.seen.first().title == u"Get the Current Tools"_s,
           "the question was asked, and only it", boxes.seen.value(boxes.seen.size() - 1).text);
@@ -322,9 +323,9 @@ void getting_the_tools(const QStringList &given)
     for (const char *name : {"yt-dlp.exe", "deno.exe"})
         check(QFileInfo(beside + u'/' + QLatin1StringView(name)).isFile(),
               QLatin1StringView(name) + u" is beside the program"_s);
-    check(QDir::toNativeSeparators(window.gui->yt_dlp_path) ==
+    check(QDir::toNativeSeparators(window.gui->tools.yt_dlp_path) ==
               QDir::toNativeSeparators(beside + u"/yt-dlp.exe"_s),
-          "the window runs the yt-dlp got", window.gui->yt_dlp_path);
+          "the window runs the yt-dlp got", window.gui->tools.yt_dlp_path);
 
     QTemporaryDir dir;
     window.gui->download_folder.set(dir.filePath(u"downloads"_s));
@@ -350,9 +351,9 @@ void a_foreign_signature_keeps_the_tool(const QStringList &given)
     Window window;
     window.gui->tool_sources = sources_from(given);
     // An old tool, so that the newest release is fetched and its signature checked.
-    check(wait_until([&] { return !window.gui->yt_dlp_version.isEmpty(); }),
+    check(wait_until([&] { return !window.gui->tools.yt_dlp_version.isEmpty(); }),
           "the version check answers", window.log_text());
-    window.gui->yt_dlp_version = u"2023.03.04"_s;
+    window.gui->tools.yt_dlp_version = u"2023.03.04"_s;
     window.gui->get_current_tools();
     check(wait_until([&] { return !window.gui->getting_tools; }, 30'000), "the getter ends",
           window.log_text());

@@ -1,0 +1,314 @@
+#include "downloader_gui/download_form.h"
+
+#include "downloader_gui/form_scroll_area.h"
+#include "downloader_gui/log_view.h"
+#include "downloader_gui/users_height.h"
+
+#include "ytdlp/format_selector.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSize>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The bar counts hundredths of a percent, so that 33.33 shows as such.
+constexpr int bar_steps_per_percent = 100;
+
+// The rows of main_frame's grid, top to bottom.
+namespace row {
+enum : int {
+    title,
+    tools,
+    download_type,
+    download_mode,
+    single_url,
+    links_file,
+    loaded_urls,
+    quality,
+    folder,
+    buttons,
+    progress,
+    status,
+    log_label,
+    log,
+};
+} // namespace row
+// The fewest lines the log and rows the list keep when the window is made small: they give
+// way first, down to these; below them the form scrolls.
+constexpr int shrunk_log_lines = 4;
+constexpr int shrunk_list_rows = 3;
+
+int characters_wide(const QWidget *widget, int characters)
+{
+    return widget->fontMetrics().averageCharWidth() * characters;
+}
+
+QLabel *buddy_label(const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+DownloadForm::DownloadForm(QWidget *root, QFrame *notice)
+{
+    main_frame = new QFrame;
+    form_scroll = new FormScrollArea(main_frame);
+    users_height_ = new UsersHeight(root);
+    auto *window_layout = new QGridLayout(root);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    window_layout->addWidget(form_scroll, 0, 0);
+    window_layout->setRowStretch(0, 1);
+    window_layout->setColumnStretch(0, 1);
+
+    grid_ = new QGridLayout(main_frame);
+    grid_->setContentsMargins(10, 10, 10, 10);
+    grid_->setColumnStretch(1, 1);
+
+    build_header_rows();
+    grid_->addWidget(notice, row::tools, 0, 1, 3);
+    build_input_rows();
+    build_quality_rows();
+    build_action_rows();
+    build_log_rows();
+
+    grid_->setRowStretch(row::loaded_urls, 1);
+    grid_->setRowStretch(row::log, 1);
+}
+
+void DownloadForm::build_header_rows()
+{
+    auto *title = new QLabel(u"Downloader by Velsamo"_s);
+    title->setFont(QFont(u"Arial"_s, 16, QFont::Bold));
+    title->setContentsMargins(0, 0, 0, 20);
+    grid_->addWidget(title, row::title, 0, 1, 3, Qt::AlignCenter);
+
+    auto radio_group = [&](const QString &caption, int grid_row, QRadioButton *first,
+                           QRadioButton *second) {
+        auto *group = new QGroupBox(caption);
+        auto *layout = new QHBoxLayout(group);
+        layout->setContentsMargins(10, 10, 10, 10);
+        layout->addWidget(first);
+        layout->addSpacing(20);
+        layout->addWidget(second);
+        layout->addStretch(1);
+        grid_->addWidget(group, grid_row, 0, 1, 3);
+        return group;
+    };
+
+    video_radio = new QRadioButton(u"&Video (MP4)"_s);
+    audio_radio = new QRadioButton(u"Audio &Only (MP3)"_s);
+    type_frame = radio_group(u"Download Type"_s, row::download_type, video_radio, audio_radio);
+    single_radio = new QRadioButton(u"&Single URL"_s);
+    batch_radio = new QRadioButton(u"&Batch from File"_s);
+    mode_frame = radio_group(u"Download Mode"_s, row::download_mode, single_radio, batch_radio);
+}
+
+void DownloadForm::build_input_rows()
+{
+    single_frame = new QFrame;
+    auto *single = new QGridLayout(single_frame);
+    single->setContentsMargins(0, 5, 0, 5);
+    single->setColumnStretch(1, 1);
+    url_entry = new QLineEdit;
+    url_entry->setMinimumWidth(characters_wide(url_entry, 50));
+    single->addWidget(buddy_label(u"YouTube &URL:"_s, url_entry), 0, 0, Qt::AlignLeft);
+    single->addWidget(url_entry, 0, 1, 1, 2);
+    single->setHorizontalSpacing(10);
+    grid_->addWidget(single_frame, row::single_url, 0, 1, 3);
+
+    batch_frame = new QFrame;
+    auto *batch = new QGridLayout(batch_frame);
+    batch->setContentsMargins(0, 5, 0, 5);
+    batch->setColumnStretch(1, 1);
+    file_entry = new QLineEdit;
+    file_entry->setReadOnly(true);
+    file_entry->setMinimumWidth(characters_wide(file_entry, 40));
+    browse_file_btn = new QPushButton(u"Browse F&ile"_s);
+    browse_file_btn->setAccessibleName(u"Browse for links file"_s);
+    batch->addWidget(buddy_label(u"Links &File:"_s, file_entry), 0, 0, Qt::AlignLeft);
+    batch->addWidget(file_entry, 0, 1);
+    batch->addWidget(browse_file_btn, 0, 2);
+    batch->setHorizontalSpacing(10);
+    grid_->addWidget(batch_frame, row::links_file, 0, 1, 3);
+
+    urls_frame = new QGroupBox(u"Loaded URLs"_s);
+    auto *urls = new QGridLayout(urls_frame);
+    urls->setContentsMargins(5, 5, 5, 5);
+    urls_listbox = new QListWidget;
+    urls_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    urls_listbox->setUniformItemSizes(true);
+    urls_listbox->setAccessibleName(u"Loaded URLs"_s);
+    // A row's state mark stands as tall as its text, so the rows stay lines of text.
+    const int mark = urls_listbox->fontMetrics().height();
+    urls_listbox->setIconSize(QSize(mark, mark));
+    // On a small screen the list gives way first, with the log, down to a few rows; a
+    // screen too small for them (a large scale factor) scrolls the form instead. A row is
+    // measured with a mark, which makes it taller than its text.
+    QPixmap probe_mark(mark, mark);
+    probe_mark.fill(Qt::transparent);
+    urls_listbox->addItem(new QListWidgetItem(QIcon(probe_mark), u"M"_s));
+    const int row = urls_listbox->sizeHintForRow(0);
+    urls_listbox->clear();
+    urls_listbox->setMinimumHeight(shrunk_list_rows * row + 2 * urls_listbox->frameWidth());
+    urls->addWidget(urls_listbox, 0, 0);
+    urls->setRowStretch(0, 1);
+    urls->setColumnStretch(0, 1);
+    urls_frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    grid_->addWidget(urls_frame, row::loaded_urls, 0, 1, 3);
+}
+
+void DownloadForm::build_quality_rows()
+{
+    quality_frame = new QFrame;
+    auto *qualities = new QGridLayout(quality_frame);
+    qualities->setContentsMargins(0, 5, 0, 5);
+
+    auto quality_row = [&](const QString &caption, const QStringList &choices, int width,
+                           QComboBox *&combo) {
+        auto *frame = new QFrame;
+        auto *row = new QHBoxLayout(frame);
+        row->setContentsMargins(0, 5, 0, 5);
+        combo = new QComboBox;
+        combo->addItems(choices);
+        combo->setMinimumContentsLength(width);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        // A drop-down list is otherwise announced by its current value alone.
+        combo->setAccessibleName(QString(caption).remove(u'&').remove(u':'));
+        row->addWidget(buddy_label(caption, combo));
+        row->addSpacing(10);
+        row->addWidget(combo);
+        row->addStretch(1);
+        return frame;
+    };
+    video_quality_frame =
+        quality_row(u"Video &Quality:"_s, video_qualities(), 15, video_quality_combo);
+    audio_quality_frame =
+        quality_row(u"Audio &Quality:"_s, audio_qualities(), 20, audio_quality_combo);
+    qualities->addWidget(video_quality_frame, 0, 0, 1, 3);
+    qualities->addWidget(audio_quality_frame, 1, 0, 1, 3);
+    grid_->addWidget(quality_frame, row::quality, 0, 1, 3);
+
+    folder_entry = new QLineEdit;
+    folder_entry->setMinimumWidth(characters_wide(folder_entry, 40));
+    browse_folder_btn = new QPushButton(u"Bro&wse"_s);
+    browse_folder_btn->setAccessibleName(u"Browse for download folder"_s);
+    grid_->addWidget(buddy_label(u"Download &to:"_s, folder_entry), row::folder, 0,
+                     Qt::AlignLeft);
+    auto *folder_cell = new QHBoxLayout;
+    folder_cell->setContentsMargins(10, 5, 5, 5);
+    folder_cell->addWidget(folder_entry);
+    grid_->addLayout(folder_cell, row::folder, 1);
+    grid_->addWidget(browse_folder_btn, row::folder, 2);
+}
+
+void DownloadForm::build_action_rows()
+{
+    buttons_frame = new QFrame;
+    auto *buttons = new QHBoxLayout(buttons_frame);
+    buttons->setContentsMargins(0, 20, 0, 20);
+    buttons->setSpacing(10);
+    download_btn = new QPushButton;
+    // The accent style's name for the main action; no style defines it, so the button is
+    // drawn like the others.
+    download_btn->setObjectName(u"Accent.TButton"_s);
+    stop_btn = new QPushButton(u"Sto&p"_s);
+    stop_btn->setAccessibleName(u"Stop the download"_s);
+    stop_btn->hide();
+    clear_btn = new QPushButton(u"&Clear"_s);
+    formats_btn = new QPushButton(u"Show Available For&mats"_s);
+    for (QPushButton *button : {download_btn, stop_btn, clear_btn, formats_btn})
+        buttons->addWidget(button);
+    grid_->addWidget(buttons_frame, row::buttons, 0, 1, 3, Qt::AlignHCenter);
+
+    progress_bar = new QProgressBar;
+    progress_bar->setRange(0, 100 * bar_steps_per_percent);
+    progress_bar->setMinimumWidth(400);
+    progress_bar->setTextVisible(false);
+    // The bar counts hundredths, so a screen reader gets the percentage as its description.
+    progress_bar->setAccessibleName(u"Download progress"_s);
+    grid_->addWidget(progress_bar, row::progress, 0, 1, 3);
+    grid_->setRowMinimumHeight(row::progress, progress_bar->sizeHint().height() + 20);
+
+    status_label = new QLabel;
+    grid_->addWidget(status_label, row::status, 0, 1, 3, Qt::AlignCenter);
+}
+
+void DownloadForm::build_log_rows()
+{
+    log_text = new LogView;
+    // What the tool writes, its tables of formats among them, is laid out for a fixed width.
+    log_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Nobody undoes a log line, and the undo history would grow with every one.
+    log_text->setUndoRedoEnabled(false);
+    log_text->setMinimumHeight(log_text->fontMetrics().lineSpacing() * shrunk_log_lines +
+                               2 * log_text->frameWidth());
+    log_text->setMinimumWidth(characters_wide(log_text, 70));
+    auto *label = buddy_label(u"Download &Log:"_s, log_text);
+    label->setContentsMargins(0, 5, 0, 0);
+    grid_->addWidget(label, row::log_label, 0, Qt::AlignLeft);
+    log_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    grid_->addWidget(log_text, row::log, 0, 1, 3);
+}
+
+void DownloadForm::arrange(bool batch, bool video)
+{
+    single_frame->setVisible(!batch);
+    batch_frame->setVisible(batch);
+    urls_frame->setVisible(batch);
+    // The list and the log share the extra height, each down to its own few lines; a
+    // hidden list leaves no empty band behind, and the log takes the height instead. Qt
+    // evens out their heights rather than their growth: past the few pixels by which the
+    // list's minimum is the taller, both grow alike.
+    grid_->setRowStretch(row::loaded_urls, batch ? 1 : 0);
+    grid_->setRowMinimumHeight(row::loaded_urls,
+                               batch ? urls_frame->minimumSizeHint().height() : 0);
+    grid_->setRowMinimumHeight(row::log, log_text->minimumHeight());
+    video_quality_frame->setVisible(video);
+    audio_quality_frame->setVisible(!video);
+    if (batch)
+        download_btn->setText(video ? u"&Download All Videos"_s : u"&Download All Audio"_s);
+    else
+        download_btn->setText(video ? u"&Download Video"_s : u"&Download Audio"_s);
+    form_changed();
+}
+
+void DownloadForm::form_changed()
+{
+    form_scroll->form_changed();
+    users_height_->form_changed();
+}
+
+void DownloadForm::show_progress(double percent)
+{
+    const double clamped = std::clamp(percent, 0.0, 100.0);
+    // Every progress line comes through here: the description is only written anew when the
+    // whole percentage changes.
+    const long before = std::lround(progress_bar->value() / double(bar_steps_per_percent));
+    progress_bar->setValue(int(std::lround(clamped * bar_steps_per_percent)));
+    const long now = std::lround(clamped);
+    if (now != before || progress_bar->accessibleDescription().isEmpty())
+        progress_bar->setAccessibleDescription(u"%1%"_s.arg(now));
+}

@@ -1,0 +1,469 @@
+#include "jobs/download_run.h"
+
+#include "jobs/run_host.h"
+#include "jobs/version_check.h"
+#include "process/line_reader.h"
+#include "process/output_lines.h"
+#include "process/tool_process.h"
+#include "urls/url_check.h"
+#include "ytdlp/download_arguments.h"
+#include "ytdlp/download_type.h"
+#include "ytdlp/entry_files.h"
+#include "ytdlp/failure_hints.h"
+#include "ytdlp/playlist_progress.h"
+#include "ytdlp/result_record.h"
+#include "ytdlp/tool_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <exception>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window going is no failure of the run: every host call is wrapped in must(), which
+// unwinds the run from wherever it is, ending the tool with its ToolProcess on the way, so
+// that no further step, summary or box is tried at a window that is no longer there.
+// A stop by the user is a way of ending the run like any other, and takes the usual path.
+struct WindowGone {};
+
+void must(bool window_still_there)
+{
+    if (!window_still_there)
+        throw WindowGone{};
+}
+
+// Code points, not UTF-16 units: a character outside the BMP is never cut in half.
+QString first_characters(const QString &text, qsizetype count)
+{
+    const QList<uint> code_points = text.toUcs4();
+    if (code_points.size() <= count)
+        return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(code_points.constData()), count);
+}
+
+using Count = EntryFiles::Count;
+using End = EntryFiles::End;
+
+// What became of one entry: how its tool ended, and its videos.
+struct EntryEnd {
+    End end;
+    Count count;
+};
+
+Count &operator+=(Count &total, const Count &entry)
+{
+    total.downloaded += entry.downloaded;
+    total.already_there += entry.already_there;
+    total.failed += entry.failed;
+    total.not_downloaded += entry.not_downloaded;
+    return total;
+}
+
+class EntryDownload {
+public:
+    EntryDownload(RunHost &host, ProcessGroups &groups, FailureHints &hints, qsizetype position,
+                  qsizetype total)
+        : host_(host), groups_(groups), hints_(hints), position_(position), total_(total)
+    {}
+
+    EntryEnd run(const QStringList &arguments, const QString &program, const QString &url,
+                 EntryFiles &files, const QString &record_file, bool embedding)
+    {
+        url_start_ = first_characters(url, 50);
+        QString not_ready;
+        if (!files.prepare(&not_ready))
+            return {End::failed, error(url, not_ready, Count{.failed = 1})};
+        ResultRecord record(record_file);
+        ToolProcess tool(groups_, ToolProcess::Channels::merged);
+        if (!tool.start(program, arguments)) {
+            if (tool.outcome() == ToolOutcome::cancelled)
+                return {End::stopped, Count{.not_downloaded = 1}};
+            return {End::failed, error(url, tool.error(), Count{.failed = 1})};
+        }
+        // Should this program die, its watchdog takes the record and its folder along.
+        tool.set_run_file(record_file);
+        LineReader reader;
+        // Should the window go, the exception ends the tool on its way out, and with it the
+        // file of a conversion under way. The record is read first: the tool writes it before
+        // it announces the step, so the step's file is known before the window shows it.
+        const bool read = read_output_lines(tool, reader, [&](const QStringList &lines) {
+            follow(record, files, tool);
+            show(lines);
+        });
+        if (!read)
+            tool.end();
+        else
+            tool.wait_for_end(-1);
+        record.read_more();
+        const End end = end_of(tool, read);
+        const Count count = files.finish(record, end);
+        log_held_moves(files);
+        if (end == End::stopped)
+            return {end, count};
+        if (!read)
+            return {end, error(url, reader.error(), count)};
+        log_outcome(url, count, files);
+        if (embedding)
+            log_missing_covers(record);
+        return {end, count};
+    }
+
+    QString last_error() const { return last_error_; }
+
+private:
+    // A tool that ended by itself ended the entry, however late the stop came; output that
+    // could not be read is a failure, whatever the tool's exit said.
+    static End end_of(const ToolProcess &tool, bool read)
+    {
+        switch (tool.outcome()) {
+        case ToolOutcome::cancelled:
+            return End::stopped;
+        case ToolOutcome::succeeded:
+            return read ? End::succeeded : End::failed;
+        default:
+            return End::failed;
+        }
+    }
+
+    // The tool's record, as it grows: the conversion under way is the file to remove should
+    // the tool not end by itself, and what the status says.
+    void follow(ResultRecord &record, const EntryFiles &files, ToolProcess &tool)
+    {
+        if (!record.read_more() || record.videos().isEmpty())
+            return;
+        const ResultRecord::Video &video = record.videos().last();
+        const QString unfinished =
+            video.result.isEmpty() ? files.unfinished_output(video.input) : QString();
+        if (unfinished != unfinished_) {
+            unfinished_ = unfinished;
+            tool.set_unfinished_file(unfinished_);
+        }
+        // A merge or a conversion takes seconds to minutes with the bar standing still; the
+        // next video of a playlist downloads again.
+        const bool converting = video.result.isEmpty() && !video.input.isEmpty();
+        if (converting != converting_) {
+            converting_ = converting;
+            must(host_.set_status(
+                (converting ? u"Converting %1/%2: %3..."_s : u"Downloading %1/%2: %3..."_s)
+                    .arg(position_)
+                    .arg(total_)
+                    .arg(url_start_)));
+        }
+    }
+
+    void log_outcome(const QString &url, const Count &count, const EntryFiles &files)
+    {
+        const bool playlist = files.was_playlist();
+        if (count.failed == 0) {
+            hints_.forget_entry();
+            if (playlist)
+                must(host_.log(
+                    u"✓ Successfully downloaded playlist (%1 downloaded, %2 already in the folder): %3"_s
+                        .arg(count.downloaded)
+                        .arg(count.already_there)
+                        .arg(url)));
+            else if (!files.made_from_theirs().isEmpty())
+                must(host_.log(u"✓ Made from the file already in the folder: %1"_s.arg(
+                    files.made_from_theirs().first())));
+            else if (count.already_there > 0)
+                must(host_.log(u"✓ Already in the folder, not downloaded again: %1"_s.arg(url)));
+            else
+                must(host_.log(u"✓ Successfully downloaded: %1"_s.arg(url)));
+            return;
+        }
+        if (playlist && count.downloaded + count.already_there > 0)
+            must(host_.log(
+                u"✗ Playlist partly downloaded (%1 downloaded, %2 already in the folder, %3 failed): %4"_s
+                    .arg(count.downloaded)
+                    .arg(count.already_there)
+                    .arg(count.failed)
+                    .arg(url)));
+        else
+            must(host_.log(u"✗ Failed to download: %1"_s.arg(url)));
+        log_hints();
+    }
+
+    Count error(const QString &url, const QString &description, const Count &count)
+    {
+        last_error_ = description;
+        must(host_.log(u"✗ Error downloading %1: %2"_s.arg(url, description)));
+        log_hints();
+        return count;
+    }
+
+    void log_hints()
+    {
+        for (const QString &hint : hints_.take_for_failed_entry())
+            must(host_.log(hint));
+    }
+
+    // A cover that could not be fetched fails nothing: the file is kept without one.
+    void log_missing_covers(const ResultRecord &record)
+    {
+        for (const ResultRecord::Video &video : record.videos())
+            if (!video.result.isEmpty() && video.cover_named && !video.cover_fetched)
+                must(host_.log(u"no cover: the thumbnail of %1 could not be fetched, and the file "
+                               u"has none"_s.arg(QFileInfo(video.result).fileName())));
+    }
+
+    // The tool's moves, once it is known which of the moved files the program removed: the
+    // user hears of those that stay.
+    void log_held_moves(const EntryFiles &files)
+    {
+        const QStringList removed = files.removed_moves();
+        for (const auto &[line, to] : held_moves_)
+            if (!removed.contains(QDir::cleanPath(to)))
+                must(host_.log(line));
+        held_moves_.clear();
+    }
+
+    void show(const QStringList &lines)
+    {
+        for (const QString &raw : lines) {
+            const QString line = raw.trimmed();
+            if (line.isEmpty())
+                continue;
+            const OutputLine said = read_output_line(line);
+            if (said.quiet)
+                continue;
+            if (!said.moved_to.isEmpty()) {
+                held_moves_.append({line, said.moved_to});
+                continue;
+            }
+            progress_.note(said.item);
+            // The line that tells why, for the entry's row: the tool's last error, else its
+            // last word.
+            if (!said.error.isEmpty())
+                last_error_ = said.error;
+            else if (!tool_said_error_)
+                last_error_ = line;
+            tool_said_error_ = tool_said_error_ || !said.error.isEmpty();
+            hints_.note(said.signs);
+            // An error written straight after a progress line that had no line end gets a
+            // line of its own, where a reader sees it.
+            const bool glued = !said.error.isEmpty() && said.error.size() < line.size();
+            const QString shown = glued ? line.chopped(said.error.size()).trimmed() : line;
+            if (said.percent) {
+                const double entry_percent = progress_.entry_percent(*said.percent);
+                must(host_.log_progress(shown,
+                                        ((position_ - 1) * 100 + entry_percent) / double(total_),
+                                        entry_percent));
+            } else {
+                must(host_.log(shown));
+            }
+            if (glued)
+                must(host_.log(said.error));
+        }
+    }
+
+    RunHost &host_;
+    ProcessGroups &groups_;
+    FailureHints &hints_;
+    qsizetype position_;
+    qsizetype total_;
+    PlaylistProgress progress_;
+    QString url_start_; // as the status shows it
+    bool converting_ = false;
+    QString unfinished_; // as the tool was last told
+    QString last_error_;
+    bool tool_said_error_ = false;                  // last_error_ is the tool's "ERROR:" line
+    QList<std::pair<QString, QString>> held_moves_; // a move's line, and where to
+};
+
+EntryState state_of(const EntryEnd &entry)
+{
+    if (entry.end == End::stopped)
+        return EntryState::not_downloaded;
+    if (entry.count.failed > 0)
+        return EntryState::failed;
+    return entry.count.downloaded == 0 ? EntryState::already_there : EntryState::downloaded;
+}
+
+// "1 video", "2 videos".
+QString counted(qsizetype number, const QString &word)
+{
+    return u"%1 %2%3"_s.arg(number).arg(word, number == 1 ? QString() : u"s"_s);
+}
+
+QString outcome_text(const Count &count, const QString &type)
+{
+    const qsizetype successful = count.downloaded + count.already_there;
+    if (count.failed == 0 && count.already_there == 0)
+        return successful == 1
+                   ? u"1 %1 downloaded successfully!"_s.arg(type)
+                   : u"All %1 downloaded successfully!"_s.arg(counted(successful, type));
+    if (count.failed == 0 && successful == 1)
+        return u"The %1 was already in the folder and was not downloaded again."_s.arg(type);
+    if (count.failed == 0)
+        return u"All %1 are in the folder: %2 downloaded, %3 already there and not downloaded again."_s
+            .arg(counted(successful, type))
+            .arg(count.downloaded)
+            .arg(count.already_there);
+    if (count.already_there == 0)
+        return u"%1 downloaded successfully, %2 failed."_s.arg(counted(successful, type))
+            .arg(count.failed);
+    return u"%1 downloaded successfully, %2 already in the folder, %3 failed."_s
+        .arg(counted(count.downloaded, type))
+        .arg(count.already_there)
+        .arg(count.failed);
+}
+
+JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
+                        bool *tool_blamed)
+{
+    const qsizetype total = batch.urls.size();
+    Count count;
+    bool any_playlist = false;
+    const DownloadType run_type = batch.invocation.choices.type;
+    const QString &folder = batch.invocation.choices.folder;
+    const QString type_name = type_text(run_type);
+    FailureHints hints(batch.invocation.tools.known_current, folder);
+    // Told however the run ends.
+    const auto tell_blame = qScopeGuard([&] {
+        if (tool_blamed)
+            *tool_blamed = hints.blamed_the_tool();
+    });
+
+    qsizetype ended_entries = 0;
+    bool started_stopped = false; // the entry under way when the stop came was counted
+    Invocation invocation = batch.invocation;
+    invocation.tools = core::_with_version(groups, invocation.tools);
+    // The tool's records of the run's entries, in a folder of the run's own.
+    const QTemporaryDir records(QDir::tempPath() + u"/velsamo-downloader-XXXXXX"_s);
+    try {
+        if (!records.isValid())
+            throw std::runtime_error("cannot make a temporary folder: " +
+                                     records.errorString().toStdString());
+        for (qsizetype i = 1; i <= total; ++i) {
+            const QString &url = batch.urls[i - 1];
+            if (groups.ending()) {
+                must(host.log(u"\nDownload stopped by the user before entry %1 of %2: %3"_s.arg(i)
+                                  .arg(total)
+                                  .arg(url)));
+                break;
+            }
+            must(host.set_entry_state(i - 1, EntryState::downloading, QString()));
+            must(host.log(
+                u"\n[%1/%2] Starting %3 download: %4"_s.arg(i).arg(total).arg(type_name, url)));
+            must(host.set_status(
+                u"Downloading %1/%2: %3..."_s.arg(i).arg(total).arg(first_characters(url, 50))));
+            const std::optional<EntryFormat> format = core::_get_format_string(host, run_type);
+            must(format.has_value());
+            const QString record_file = records.filePath(u"entry-%1.jsonl"_s.arg(i));
+            // Before the tool can write anything.
+            EntryFiles files(folder, result_extension(run_type));
+            const bool embed = !files.held_a_result_of(video_id_in(url));
+            if (!embed)
+                must(host.log(
+                    u"Title, artist, cover and chapters are not embedded this time: a file of this "
+                    u"entry may be in the folder already, and yt-dlp would rewrite it."_s));
+            const QStringList arguments =
+                download_arguments(invocation, {.format_selector = format->selector,
+                                                .audio_quality = format->audio_quality,
+                                                .url = url,
+                                                .record_file = record_file,
+                                                .embed = embed});
+            EntryDownload entry(host, groups, hints, i, total);
+            const EntryEnd entry_end =
+                entry.run(arguments, invocation.tools.yt_dlp_path, url, files, record_file, embed);
+            // Read to its end: gone, so that the folder is empty whenever no tool runs.
+            QFile::remove(record_file);
+            any_playlist = any_playlist || files.was_playlist();
+            count += entry_end.count;
+            const EntryState state = state_of(entry_end);
+            must(host.set_entry_state(
+                i - 1, state, state == EntryState::failed ? entry.last_error() : QString()));
+            if (state == EntryState::not_downloaded) {
+                started_stopped = true;
+                must(host.log(
+                    u"\nDownload stopped by the user at entry %1 of %2: %3"_s.arg(i).arg(total).arg(
+                        url)));
+                break;
+            }
+            ended_entries = i;
+            must(host.set_progress(i * 100.0 / double(total)));
+        }
+        // The run was cancelled: its set was ended, during an entry or between two.
+        const bool stopped = groups.ending();
+        // Gone once nothing in it is left for a later run to go on from.
+        QDir(folder).rmdir(QString::fromUtf16(partial_folder_name));
+
+        // Videos, not links: a playlist counts by what became of each of its videos. After a
+        // stop, the videos not downloaded are those of the entry under way and one for each
+        // link not started (whose videos nobody has counted).
+        const qsizetype successful = count.downloaded + count.already_there;
+        const qsizetype not_downloaded =
+            count.not_downloaded +
+            (stopped ? total - ended_entries - (started_stopped ? 1 : 0) : 0);
+        const qsizetype videos = successful + count.failed + not_downloaded;
+        must(host.log(u"\n=== Download Summary ==="_s));
+        must(host.log(u"Download Type: %1"_s.arg(type_name.toUpper())));
+        must(host.log(u"Total URLs: %1"_s.arg(total)));
+        if (any_playlist)
+            must(host.log(u"Total videos: %1"_s.arg(videos)));
+        must(host.log(u"Successful: %1"_s.arg(successful)));
+        if (count.already_there > 0)
+            must(host.log(
+                u"Already in the folder, not downloaded again: %1"_s.arg(count.already_there)));
+        must(host.log(u"Failed: %1"_s.arg(count.failed)));
+        if (stopped)
+            must(host.log(u"Not downloaded (stopped): %1"_s.arg(not_downloaded)));
+
+        // The user asked for the stop, and is told by the status alone.
+        if (stopped) {
+            must(host.set_status(
+                u"Stopped: %1 successful"_s.arg(counted(successful, u"download"_s))));
+            must(host.set_progress(ended_entries * 100.0 / double(total)));
+            return JobOutcome::cancelled;
+        }
+        if (successful > 0) {
+            must(host.set_status(u"Completed: %1/%2 successful"_s.arg(successful)
+                                     .arg(counted(videos, u"download"_s))));
+            must(host.show_box(BoxKind::information,
+                               count.failed == 0 ? u"Success"_s : u"Partial Success"_s,
+                               outcome_text(count, type_name)));
+        } else {
+            must(host.set_status(u"All downloads failed"_s));
+            must(host.show_box(BoxKind::error, u"Error"_s,
+                               u"All downloads failed. Check the log for details."_s));
+        }
+    } catch (const std::exception &e) {
+        const QString description = QString::fromLocal8Bit(e.what());
+        must(host.log(u"Critical error: %1"_s.arg(description)));
+        must(host.set_status(u"Error occurred"_s));
+        must(host.show_box(BoxKind::error, u"Error"_s,
+                           u"A critical error occurred: %1"_s.arg(description)));
+    }
+    const bool any_succeeded = count.downloaded + count.already_there > 0;
+    must(host.set_progress(any_succeeded ? 100.0 : 0.0));
+    return any_succeeded ? JobOutcome::done : JobOutcome::failed;
+}
+
+} // namespace
+
+std::optional<EntryFormat> core::_get_format_string(RunHost &host, DownloadType run_type)
+{
+    std::optional<RunChoices> choices = host.read_choices();
+    if (!choices)
+        return std::nullopt;
+    choices->type = run_type;
+    return entry_format(*choices);
+}
+
+JobOutcome core::_download_videos(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
+                                  bool *tool_blamed)
+{
+    try {
+        return download_all(host, groups, batch, tool_blamed);
+    } catch (const WindowGone &) {
+        // Nothing is left to report to; the tool has been ended on the way out.
+        return JobOutcome::window_gone;
+    }
+}

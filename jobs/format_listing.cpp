@@ -1,0 +1,69 @@
+#include "jobs/format_listing.h"
+
+#include "jobs/run_host.h"
+#include "jobs/version_check.h"
+#include "process/tool_process.h"
+#include "text/utf8_check.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Strict UTF-8 with CR LF and bare CR turned into LF; nothing when a byte is invalid.
+std::optional<QString> decode(const QByteArray &bytes, const char *stream, QString &error)
+{
+    if (const auto bad = first_invalid_utf8(bytes)) {
+        error = u"invalid UTF-8 in the tool's %1 at byte offset %2"_s.arg(QLatin1StringView(stream))
+                    .arg(*bad);
+        return std::nullopt;
+    }
+    QString text = decode_checked_utf8(bytes);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+struct Answer {
+    QString message;                // none: cancelled, nothing to say
+    std::optional<QString> listing; // logged after the message, on success only
+};
+
+Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, int time_limit_ms)
+{
+    invocation.tools = core::_with_version(groups, invocation.tools);
+    ToolProcess tool(groups, ToolProcess::Channels::separate);
+    tool.start(invocation.tools.yt_dlp_path, listing_arguments(invocation, url));
+    if (!tool.wait_for_end(time_limit_ms))
+        tool.end();
+    switch (tool.outcome()) {
+    case ToolOutcome::cancelled:
+        return {};
+    case ToolOutcome::not_started:
+        return {u"Error: %1"_s.arg(tool.error()), {}};
+    case ToolOutcome::timed_out:
+        return {u"Timeout: Failed to fetch formats"_s, {}};
+    default:
+        break;
+    }
+    QString error;
+    const auto output = decode(tool.read_output(), "standard output", error);
+    const auto errors = decode(tool.read_errors(), "standard error", error);
+    if (!output || !errors)
+        return {u"Error: %1"_s.arg(error), {}};
+    if (tool.outcome() != ToolOutcome::succeeded)
+        return {u"Error fetching formats: %1"_s.arg(*errors), {}};
+    return {u"Available formats:"_s, output};
+}
+
+} // namespace
+
+JobOutcome core::_fetch_formats(RunHost &host, ProcessGroups &groups, const Invocation &invocation,
+                                const QString &url, int time_limit_ms)
+{
+    const Answer answer = fetch(groups, invocation, url, time_limit_ms);
+    if (answer.message.isEmpty())
+        return JobOutcome::cancelled;
+    if (!host.log(answer.message) || (answer.listing && !host.log(*answer.listing)))
+        return JobOutcome::window_gone;
+    return answer.listing ? JobOutcome::done : JobOutcome::failed;
+}

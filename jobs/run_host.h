@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ytdlp/run_choices.h"
+
+#include <QString>
+
+#include <optional>
+
+enum class BoxKind { warning, error, information };
+// What became of one entry of a run, as its row in the list shows it.
+enum class EntryState { waiting, downloading, downloaded, already_there, failed, not_downloaded };
+
+// How a background job of the window ended: each job's body returns it, exactly once.
+// done: it did what it was for; failed: it could not (and said why); cancelled: its own
+// process set was ended (Stop); window_gone: nobody is left to tell.
+enum class JobOutcome { done, failed, cancelled, window_gone };
+
+// The window as a background job sees it. Every call is carried out on the UI thread
+// while the caller waits; false (or nothing) means the window is gone and the job should
+// end. A job cancelled by the user learns it from its own ProcessGroups, not from here.
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+    virtual bool log(const QString &message) = 0;
+    // A progress line: logged, the bar set, and the entry under way's own share done, in
+    // one step on the UI thread.
+    virtual bool log_progress(const QString &line, double percent, double entry_percent) = 0;
+    virtual bool set_status(const QString &text) = 0;
+    virtual bool set_progress(double percent) = 0;
+    // The form's choices as they are now (a run's entry takes its quality from them).
+    virtual std::optional<RunChoices> read_choices() = 0;
+    // Returns once the user has closed the box.
+    virtual bool show_box(BoxKind kind, const QString &title, const QString &text) = 0;
+    // A question with OK and Cancel: true for OK, once the user has answered.
+    virtual std::optional<bool> ask(const QString &title, const QString &text) = 0;
+    // Entries are counted from 0 in the run's own list; detail is a failed entry's last
+    // error line from the tool.
+    virtual bool set_entry_state(qsizetype entry, EntryState state, const QString &detail) = 0;
+};

@@ -1,0 +1,87 @@
+#include "jobs/version_check.h"
+#include "process/process_groups.h"
+#include "tests/support/bounded_run.h"
+#include "tests/support/processes.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/standin_pids.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Asking the yt-dlp in use for its version, and what is logged of the answer.
+class TestVersionCheck : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void asking_the_tool_data();
+    void asking_the_tool();
+    void the_real_tool();
+};
+
+namespace {
+const QDate today(2026, 12, 16);
+}
+
+void TestVersionCheck::asking_the_tool_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QByteArray>("version"); // what the stand-in answers
+    QTest::addColumn<QString>("logged");     // a part of the one line logged; empty: nothing
+
+    const QString standin = QStringLiteral(STANDIN_TOOL);
+    QTest::newRow("current") << standin << "2026.12.10"_ba << QString();
+    QTest::newRow("old") << standin << "2025.01.02"_ba << u"yt-dlp 2025.01.02 is 713 days old"_s;
+    QTest::newRow("fails")
+        << standin << "fail"_ba
+        << u"could not be run for its version (ImportError: no module named yt_dlp)"_s;
+    QTest::newRow("hangs")
+        << standin << "hang"_ba
+        << u"could not be run for its version (it gave no answer within 0.3 seconds)"_s;
+    QTest::newRow("missing") << u"/nonexistent/yt-dlp"_s << QByteArray()
+                             << u"could not be run for its version"_s;
+}
+
+void TestVersionCheck::asking_the_tool()
+{
+    QFETCH(QString, tool);
+    QFETCH(QByteArray, version);
+    QFETCH(QString, logged);
+    StandinPids pids;
+    qputenv("STANDIN_VERSION", version);
+    RecordingHost host;
+    ProcessGroups groups;
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_check_tool_version(
+                                         host, groups, {.yt_dlp_path = tool}, today, true, 300));
+    qunsetenv("STANDIN_VERSION");
+    QCOMPARE(host.outcome, logged.isEmpty() ? JobOutcome::done : JobOutcome::failed);
+    if (logged.isEmpty()) {
+        QCOMPARE(host.lines, QStringList());
+    } else {
+        QCOMPARE(host.lines.size(), 1);
+        QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp "_s) &&
+                     host.lines.first().contains(logged),
+                 qPrintable(host.lines.first()));
+    }
+    QTRY_VERIFY(pids.all_gone());
+}
+
+void TestVersionCheck::the_real_tool()
+{
+    RecordingHost host;
+    ProcessGroups groups;
+    // Debian 12's yt-dlp, a release of 2023, by its path: a current one may come first on
+    // the PATH.
+    const QString debian = u"/usr/bin/yt-dlp"_s;
+    if (!QFileInfo(debian).isExecutable())
+        QSKIP("Debian's yt-dlp is not installed at /usr/bin/yt-dlp");
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_check_tool_version(
+                                         host, groups, {.yt_dlp_path = debian}, today, true));
+    QCOMPARE(host.lines.size(), 1);
+    QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp 2023."_s),
+             qPrintable(host.lines.first()));
+}
+
+QTEST_GUILESS_MAIN(TestVersionCheck)
+#include "test_version_check.moc"

@@ -1,0 +1,54 @@
+#include "ytdlp/download_arguments.h"
+#include "ytdlp/invocation.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Every invocation of yt-dlp starts from one list, so that an option added there reaches
+// the download, the listing and the version check alike.
+class TestInvocation : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void every_invocation_starts_alike_data();
+    void every_invocation_starts_alike();
+};
+
+void TestInvocation::every_invocation_starts_alike_data()
+{
+    QTest::addColumn<ToolsInUse>("tools");
+    QTest::addColumn<QStringList>("start"); // what each invocation begins with
+
+    const QStringList runtime{u"--ignore-config"_s, u"--js-runtimes"_s, u"deno:/p/deno"_s};
+    const QStringList plain{u"--ignore-config"_s};
+    QTest::newRow("a release that takes a runtime, with one")
+        << ToolsInUse{.yt_dlp_version = u"2026.08.19"_s, .deno_path = u"/p/deno"_s} << runtime;
+    QTest::newRow("the first release that takes one")
+        << ToolsInUse{.yt_dlp_version = u"2025.11.12"_s, .deno_path = u"/p/deno"_s} << runtime;
+    // It would stop at an option it doesn't know.
+    QTest::newRow("a release before it")
+        << ToolsInUse{.yt_dlp_version = u"2025.10.22"_s, .deno_path = u"/p/deno"_s} << plain;
+    QTest::newRow("the version not known")
+        << ToolsInUse{.deno_path = u"/p/deno"_s} << plain;
+    QTest::newRow("no deno of the program's") << ToolsInUse{.yt_dlp_version = u"2026.08.19"_s}
+                                              << plain;
+}
+
+void TestInvocation::every_invocation_starts_alike()
+{
+    QFETCH(ToolsInUse, tools);
+    QFETCH(QStringList, start);
+    const Invocation invocation{.tools = tools, .choices = {.folder = u"/d"_s}};
+    QCOMPARE(invocation_arguments(invocation), start);
+    QCOMPARE(version_arguments(invocation), start + QStringList{u"--version"_s});
+    const QStringList listing = start + QStringList{u"-F"_s, u"--"_s, u"https://u"_s};
+    QCOMPARE(listing_arguments(invocation, u"https://u"_s), listing);
+    const QStringList download = download_arguments(invocation, {.url = u"https://u"_s});
+    QCOMPARE(download.mid(0, start.size()), start);
+    // Said once, at the start.
+    QCOMPARE(download.count(u"--ignore-config"_s), 1);
+    QCOMPARE(download.count(u"--js-runtimes"_s), start.count(u"--js-runtimes"_s));
+}
+
+QTEST_GUILESS_MAIN(TestInvocation)
+#include "test_invocation.moc"

@@ -1,0 +1,100 @@
+#include "ytdlp/failure_hints.h"
+
+#include "ytdlp/readme_location.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <algorithm>
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a hint's %1 stands for.
+enum class Fill { nothing, readme, folder };
+
+struct Hint {
+    FailureSign sign;
+    const char16_t *hint;
+    const char16_t *hint_for_a_current_tool; // none: the same hint
+    Fill fill = Fill::nothing;
+};
+
+// %1: where the README is.
+const char16_t update[] = u"Hint: this is how an out-of-date yt-dlp fails; the video service "
+                          u"changes often. Install a current "
+                          u"yt-dlp (see \"Getting a current yt-dlp\" in %1).";
+const char16_t javascript[] = u"Hint: yt-dlp needs a JavaScript runtime for the video service: "
+                              u"install deno and put it on the PATH "
+                              u"(on Windows, deno.exe beside yt-dlp.exe).";
+const char16_t sign_in[] =
+    u"Hint: the video service wants a signed-in user for this video (to confirm your age or that "
+    u"you are not "
+    u"a bot), which this program can't give. Try again later or from another network.";
+
+const char16_t challenge[] =
+    u"Hint: yt-dlp could not solve the video service's challenges: it needs a current release "
+    u"and its JavaScript runtime (deno).";
+
+const char16_t no_such_quality[] =
+    u"Hint: the video has no stream at the chosen quality. Choose another quality or "
+    u"\"Best Quality\".";
+
+// %1: the download folder.
+const char16_t disk_full[] = u"Hint: the disk is full: free some space in %1.";
+
+const Hint hints[] = {
+    {FailureSign::http_forbidden, update, nullptr, Fill::readme},
+    // A current tool says so when the video has nothing the selector allows.
+    {FailureSign::format_unavailable, update, no_such_quality, Fill::readme},
+    {FailureSign::signature_failed, update, nullptr, Fill::readme},
+    {FailureSign::no_javascript_runtime, javascript, nullptr},
+    {FailureSign::sign_in, sign_in, nullptr},
+    {FailureSign::challenge_failed, challenge, nullptr},
+    {FailureSign::disk_full, disk_full, nullptr, Fill::folder},
+};
+
+const Hint &hint_for(FailureSign sign)
+{
+    return *std::find_if(std::begin(hints), std::end(hints),
+                         [sign](const Hint &hint) { return hint.sign == sign; });
+}
+
+} // namespace
+
+void FailureHints::note(const QList<FailureSign> &signs)
+{
+    for (const FailureSign sign : signs) {
+        if (!seen_.contains(sign))
+            seen_.append(sign);
+    }
+}
+
+QStringList FailureHints::take_for_failed_entry()
+{
+    QStringList hints;
+    for (const FailureSign seen : seen_) {
+        const Hint &sign = hint_for(seen);
+        const bool current_hint = tool_known_current_ && sign.hint_for_a_current_tool;
+        QString hint = QString::fromUtf16(current_hint ? sign.hint_for_a_current_tool : sign.hint);
+        if (sign.fill == Fill::readme && !current_hint)
+            hint = hint.arg(readme_reference(QCoreApplication::applicationDirPath()));
+        else if (sign.fill == Fill::folder)
+            hint = hint.arg(QDir::toNativeSeparators(folder_));
+        if (!given_.contains(hint)) {
+            given_.append(hint);
+            hints.append(hint);
+        }
+        blamed_the_tool_ = blamed_the_tool_ || (sign.hint == update && !current_hint) ||
+                           sign.hint == javascript || sign.hint == challenge;
+    }
+    seen_.clear();
+    return hints;
+}
+
+void FailureHints::forget_entry()
+{
+    seen_.clear();
+}

@@ -1,0 +1,24 @@
+#include "ytdlp/invocation.h"
+
+#include "ytdlp/tool_version.h"
+
+using namespace Qt::StringLiterals;
+
+QStringList invocation_arguments(const Invocation &invocation)
+{
+    const ToolsInUse &tools = invocation.tools;
+    QStringList arguments{u"--ignore-config"_s};
+    if (!tools.deno_path.isEmpty() && takes_js_runtimes(tools.yt_dlp_version))
+        arguments << u"--js-runtimes"_s << u"deno:"_s + tools.deno_path;
+    return arguments;
+}
+
+QStringList version_arguments(const Invocation &invocation)
+{
+    return invocation_arguments(invocation) << u"--version"_s;
+}
+
+QStringList listing_arguments(const Invocation &invocation, const QString &url)
+{
+    return invocation_arguments(invocation) << u"-F"_s << u"--"_s << url;
+}

@@ -1,0 +1,122 @@
+#include "ytdlp/tool_output.h"
+
+#include <QRegularExpression>
+
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct SignText {
+    const char16_t *text;
+    FailureSign sign;
+};
+
+const SignText sign_texts[] = {
+    {u"HTTP Error 403", FailureSign::http_forbidden},
+    {u"Requested format is not available", FailureSign::format_unavailable},
+    {u"nsig extraction failed", FailureSign::signature_failed},
+    {u"No supported JavaScript runtime could be found", FailureSign::no_javascript_runtime},
+    {u"Sign in to confirm you", FailureSign::sign_in},
+    {u"n challenge solving failed", FailureSign::challenge_failed},
+    {u"Signature solving failed", FailureSign::challenge_failed},
+    {u"No space left on device", FailureSign::disk_full},
+};
+
+constexpr QStringView error_marker = u"ERROR:";
+// Every record template of the program's starts with a JSON array.
+constexpr QStringView record_announcement = u"[info] Writing '[\"";
+constexpr QStringView move_start = u"[MoveFiles] Moving file \"";
+constexpr QStringView move_to = u"\" to \"";
+constexpr QStringView item_start = u"[download] Downloading item ";
+
+std::optional<PlaylistItem> playlist_item(const QString &line)
+{
+    static const QRegularExpression item(u"^\\[download\\] Downloading item (\\d+) of (\\d+)$"_s);
+    // Every progress line comes here: the expression only for the lines it can match.
+    if (!line.startsWith(item_start))
+        return std::nullopt;
+    const QRegularExpressionMatch match = item.match(line);
+    const qsizetype position = match.captured(1).toLongLong();
+    const qsizetype size = match.captured(2).toLongLong();
+    if (!match.hasMatch() || position < 1 || position > size)
+        return std::nullopt;
+    return PlaylistItem{.position = position, .size = size};
+}
+
+bool is_ascii_digit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+qsizetype end_of_digits(QStringView line, qsizetype from)
+{
+    while (from < line.size() && is_ascii_digit(line[from]))
+        ++from;
+    return from;
+}
+
+} // namespace
+
+// A scan instead of a regular expression: it runs for every line the tool writes.
+std::optional<double> progress_percent(QStringView line)
+{
+    if (!line.contains(u'%') || !line.contains(u"ETA"))
+        return std::nullopt;
+    for (qsizetype start = 0; start < line.size();) {
+        if (!is_ascii_digit(line[start])) {
+            ++start;
+            continue;
+        }
+        const qsizetype whole_end = end_of_digits(line, start);
+        qsizetype number_end = -1;
+        if (whole_end < line.size() && line[whole_end] == u'%') {
+            number_end = whole_end;
+        } else if (whole_end + 1 < line.size() && line[whole_end] == u'.' &&
+                   is_ascii_digit(line[whole_end + 1])) {
+            const qsizetype fraction_end = end_of_digits(line, whole_end + 1);
+            if (fraction_end < line.size() && line[fraction_end] == u'%')
+                number_end = fraction_end;
+        }
+        if (number_end >= 0) {
+            bool ok = false;
+            const double value = line.sliced(start, number_end - start).toDouble(&ok);
+            return ok ? std::optional(value) : std::nullopt;
+        }
+        // A number starting later in the same run of digits would end where this one did.
+        start = whole_end;
+    }
+    return std::nullopt;
+}
+
+OutputLine read_output_line(const QString &line)
+{
+    OutputLine read;
+    read.quiet = line.startsWith(u"[MetadataParser] ") || line.startsWith(record_announcement);
+    if (line.startsWith(move_start) && line.endsWith(u'"')) {
+        if (const qsizetype to = line.lastIndexOf(move_to); to >= move_start.size())
+            read.moved_to = line.sliced(to + move_to.size()).chopped(1);
+    }
+    read.percent = progress_percent(line);
+    read.item = playlist_item(line);
+    if (const qsizetype at = line.indexOf(error_marker); at >= 0)
+        read.error = line.sliced(at);
+    for (const SignText &sign : sign_texts) {
+        if (line.contains(QStringView(sign.text)))
+            read.signs.append(sign.sign);
+    }
+    return read;
+}
+
+std::optional<QDate> yt_dlp_release_date(const QString &version)
+{
+    // A nightly build adds the time it was built (".232755").
+    static const QRegularExpression form(u"^(\\d{4})\\.(\\d{2})\\.(\\d{2})(\\.\\d{1,6})?$"_s);
+    const QRegularExpressionMatch match = form.match(version);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt());
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// What yt-dlp prints that this program reads, and what it means: every word of the tool's
+// own output that the program takes anything from is in tool_output.cpp, and nowhere else.
+// These lines fill the log, move the bar and give hints; they never name a file or count a
+// result (a title can forge them): that comes from the tool's JSON record (ResultRecord).
+// Checked against what both releases print (tests/core/ytdlp/transcripts/, made by
+// scripts/record-transcripts): a new release is one new folder of transcripts there.
+
+// The known signs of a failure, which FailureHints turns into advice.
+enum class FailureSign {
+    http_forbidden,        // "HTTP Error 403": the service refused an old tool's requests
+    format_unavailable,    // "Requested format is not available"
+    signature_failed,      // "nsig extraction failed": the tool can't read the player
+    no_javascript_runtime, // "No supported JavaScript runtime could be found"
+    sign_in,               // "Sign in to confirm you're not a bot" / "... your age"
+    challenge_failed,      // "n challenge solving failed", "Signature solving failed"
+    disk_full,             // "No space left on device", as Python and ffmpeg say it
+};
+
+// "[download] Downloading item 2 of 5": the video of a playlist under way.
+struct PlaylistItem {
+    qsizetype position = 0;
+    qsizetype size = 0;
+};
+
+// One line of the tool's output, as LineReader gives it, trimmed.
+struct OutputLine {
+    // A download's progress: "[download]  42.0% of ~ 1.20MiB at 2.00MiB/s ETA 00:05".
+    std::optional<double> percent;
+    std::optional<PlaylistItem> item;
+    // The line from "ERROR:" on, wherever it stands: the tool writes it straight after a
+    // progress line that had no line end.
+    QString error;
+    QList<FailureSign> signs;
+    // "[MetadataParser] Did not find '\\/' in title", "Changed title to: …": what the
+    // program's own renaming rules print for every video, and "[info] Writing '["…' to: …":
+    // the tool announcing the program's own record; not shown.
+    bool quiet = false;
+    // "[MoveFiles] Moving file "A" to "B"": B. Only for the log, which leaves out the move of
+    // a file the program then removes; never a name to touch.
+    QString moved_to;
+};
+
+OutputLine read_output_line(const QString &line);
+
+// The percentage a progress line reports: only lines holding "%" and "ETA" count, and the
+// value is the first decimal number directly followed by "%".
+std::optional<double> progress_percent(QStringView line);
+
+// The release date in what "yt-dlp --version" answers: "2023.03.04", or
+// "2026.08.19.232541" for a nightly build.
+std::optional<QDate> yt_dlp_release_date(const QString &version);

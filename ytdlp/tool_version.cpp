@@ -1,0 +1,43 @@
+#include "ytdlp/tool_version.h"
+
+#include "ytdlp/readme_location.h"
+#include "ytdlp/tool_output.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+QString current_tool_advice()
+{
+    return u"Install a current yt-dlp (see \"Getting a current yt-dlp\" in %1) and put it first on the PATH or beside the program."_s
+        .arg(readme_reference(QCoreApplication::applicationDirPath()));
+}
+
+QString version_warning(const QString &answer, QDate today, bool runtime_at_hand)
+{
+    const QString version = answer.trimmed();
+    const std::optional<QDate> released = yt_dlp_release_date(version);
+    if (!released) {
+        const QString shown = version.size() > 60 ? version.left(60) + u"..."_s : version;
+        return u"Warning: yt-dlp answered no version (\"%1\"), so it may not work. %2"_s.arg(
+            shown, current_tool_advice());
+    }
+    const qint64 age = released->daysTo(today);
+    if (age <= yt_dlp_days_current) {
+        if (runtime_at_hand || !takes_js_runtimes(version))
+            return {};
+        return u"Warning: yt-dlp %1 needs a JavaScript runtime for the video service, and no deno was found: formats may be missing, often all but images. Install deno (see \"Getting a current yt-dlp\" in %2) and put it on the PATH or beside the program."_s
+            .arg(version, readme_reference(QCoreApplication::applicationDirPath()));
+    }
+    return u"Warning: yt-dlp %1 is %2 days old, and the video service changes often: downloads may fail. %3"_s
+        .arg(version)
+        .arg(age)
+        .arg(current_tool_advice());
+}
+
+bool takes_js_runtimes(const QString &version)
+{
+    const std::optional<QDate> released = yt_dlp_release_date(version);
+    return released &&
+           *released >= QDate(js_runtimes_since[0], js_runtimes_since[1], js_runtimes_since[2]);
+}

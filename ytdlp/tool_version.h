@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The first release that takes "--js-runtimes" (and needs a runtime for the video service).
+inline constexpr int js_runtimes_since[] = {2025, 11, 12};
+
+// Whether a yt-dlp that answered this version takes "--js-runtimes".
+bool takes_js_runtimes(const QString &version);
+
+// yt-dlp is known to stop working with the video service within weeks of a change there.
+inline constexpr int yt_dlp_days_current = 90;
+
+// The "Warning:" line for what "yt-dlp --version" answered, judged on the given day;
+// empty for a current tool that has what it needs. runtime_at_hand: a deno for it to run
+// (the program's own, or one on the PATH, where yt-dlp finds it itself).
+QString version_warning(const QString &answer, QDate today, bool runtime_at_hand);
+
+// What to do about a tool that is old or does not run, for the warnings' ends.
+QString current_tool_advice();
