@@ -213,8 +213,7 @@ void DownloadForm::build_quality_rows()
     folder_entry->setMinimumWidth(characters_wide(folder_entry, 40));
     browse_folder_btn = new QPushButton(u"Bro&wse"_s);
     browse_folder_btn->setAccessibleName(u"Browse for download folder"_s);
-    grid_->addWidget(buddy_label(u"Download &to:"_s, folder_entry), row::folder, 0,
-                     Qt::AlignLeft);
+    grid_->addWidget(buddy_label(u"Download &to:"_s, folder_entry), row::folder, 0, Qt::AlignLeft);
     auto *folder_cell = new QHBoxLayout;
     folder_cell->setContentsMargins(10, 5, 5, 5);
     folder_cell->addWidget(folder_entry);

@@ -5,6 +5,7 @@
 #include "tests/support/processes.h"
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
+#include "tests/support/transcripts.h"
 #include "tests/support/window_fixture.h"
 #include "ytdlp/download_folder.h"
 
@@ -165,9 +166,12 @@ void TestDownloadWindow::a_run_through_the_window()
     QCOMPARE(window.gui->form.progress_bar->value(), window.gui->form.progress_bar->maximum());
     QCOMPARE(window.gui->form.url_entry->text(), u"  "_s + url + u" "_s);
     const QStringList log = window.log();
-    QCOMPARE(log.mid(0, 3), (QStringList{QString(), u"[1/1] Starting video download: "_s + url,
-                                         u"[info] fake: Downloading 1 format(s): 0"_s}));
-    QVERIFY(log.contains(u"[download] 50.0% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s));
+    const QStringList played = played_lines(u"merge"_s);
+    QCOMPARE(log.mid(0, 3),
+             (QStringList{QString(), u"[1/1] Starting video download: "_s + url, played.first()}));
+    const QStringList progress = played.filter(u"% of"_s);
+    QVERIFY(!progress.isEmpty());
+    QVERIFY2(log.contains(progress[progress.size() / 2]), qPrintable(log.join(u'\n')));
     QVERIFY(log.contains(u"✓ Successfully downloaded: "_s + url));
     QCOMPARE(log.mid(log.size() - 5),
              (QStringList{u"=== Download Summary ==="_s, u"Download Type: VIDEO"_s,
@@ -494,15 +498,16 @@ void TestDownloadWindow::each_row_shows_its_entry()
 {
     WindowFixture window;
     const QString links = window.dir.filePath(u"links.txt"_s);
-    QStringList modes{u"ok"_s, u"already"_s, u"fail"_s, u"stall"_s, u"ok"_s};
+    QStringList modes{u"ok"_s, u"already"_s, u"retried"_s, u"stall"_s, u"ok"_s};
     QByteArray text;
     for (const QString &mode : modes)
         text += standin_url(mode).toUtf8() + '\n';
     QVERIFY(write_file(links, text));
     // The "already" entry's result is there before the run.
     QVERIFY(QDir().mkpath(window.gui->download_folder.get()));
-    QVERIFY(write_file(QDir(window.gui->download_folder.get()).filePath(u"x [already].mp4"_s),
-                       "the user's"));
+    QVERIFY(
+        write_file(QDir(window.gui->download_folder.get()).filePath(u"manifest [manifest].mp4"_s),
+                   "the user's"));
     window.gui->batch_mode.set(true);
     window.gui->load_urls_from_file(links);
     QListWidget *list = window.gui->form.urls_listbox;

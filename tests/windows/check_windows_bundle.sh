@@ -90,6 +90,9 @@ rm "$work/alone/ffmpeg.exe" "$work/alone/ffprobe.exe"
 "$wine" reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
 python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.velsamo", b"1")' "$work" 2>/dev/null ||
     export VELSAMO_NO_DOS_ATTRIBUTES="no extended attributes on $work's file system"
+# The stand-in plays what the releases recorded, as the one on Linux does.
+STANDIN_TRANSCRIPTS="Z:$(realpath "$src/tests/core/ytdlp/transcripts" | tr / '\\')"
+export STANDIN_TRANSCRIPTS
 # wine hands the program no variable named QT_*: these reach it without their WINE prefix.
 export WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
 # A crash is no exit code under wine: only the driver's last line says all ran. The first

@@ -1,11 +1,14 @@
 // Stands in for yt-dlp.exe (and, under the name deno.exe, for deno) under wine, where the
 // Linux stand-in's shell can't run. What it does is chosen by the end of the URL, its last
-// argument, as there: "ok" (progress, a conversion child, the file and its record), "hang"
-// (with a child, both waiting to be ended), "fail" (an error and exit code 1).
+// argument, as there: "ok" and "fail" play what a release recorded (as replay_transcript.py
+// does: the scenario "merge", "audio" or "failure" of STANDIN_RELEASE, from the folder
+// STANDIN_TRANSCRIPTS names), "ok" with a conversion child and its result made by the ffmpeg
+// it was handed; "hang" waits with a child, both to be ended.
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,13 @@ void say(const std::string &line)
     std::fflush(stdout);
 }
 
+std::string replaced(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 void append(const std::wstring &path, const std::string &text)
 {
     if (path.empty())
@@ -44,17 +54,6 @@ void append(const std::wstring &path, const std::string &text)
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
     }
-}
-
-std::string json(const std::wstring &text)
-{
-    std::string quoted = "\"";
-    for (const char c : utf8(text)) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 std::wstring self_path()
@@ -117,48 +116,113 @@ Arguments read(int argc, wchar_t *argv[])
     return arguments;
 }
 
-void record(const Arguments &arguments, const std::wstring &when, const std::string &line)
+std::string file_bytes(const std::wstring &path)
 {
-    for (const auto &[print, file] : arguments.prints)
-        if (print.rfind(when + L":", 0) == 0)
-            append(file, line + "\n");
+    std::string bytes;
+    if (FILE *file = _wfopen(path.c_str(), L"rb")) {
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// Makes the result, as the real tool does with the ffmpeg it was handed: a second of a test
+// picture and tone, H.264 and AAC, or MP3 by LAME.
+void make_result(const Arguments &arguments, const std::wstring &file)
+{
+    if (arguments.ffmpeg.empty()) {
+        append(file, "media\n");
+        return;
+    }
+    const std::wstring tone = L"-f lavfi -i sine=duration=1 ";
+    const HANDLE ffmpeg = start(
+        arguments.ffmpeg, L"-nostdin -loglevel error " +
+                              (arguments.audio ? tone + L"-c:a libmp3lame"
+                                               : L"-f lavfi -i testsrc=size=320x180:duration=1 " +
+                                                     tone + L"-c:v libx264 -c:a aac") +
+                              L" -y \"" + file + L"\"");
+    WaitForSingleObject(ffmpeg, INFINITE);
+}
+
+std::wstring wide(const std::string &text)
+{
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide_text(size_t(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide_text.data(), size);
+    return wide_text;
+}
+
+// Plays the scenario as the release printed and recorded it, the recording's folder and
+// record file this invocation's own, and its files' names too (the process's number beside
+// each video's id). Each record line is written where the release said it wrote one.
+int replay(const Arguments &arguments, const std::wstring &scenario)
+{
+    std::wstring release = variable(L"STANDIN_RELEASE");
+    if (release.empty())
+        release = L"2026.08.19";
+    const std::wstring base = variable(L"STANDIN_TRANSCRIPTS") + L"\\" + release + L"\\" + scenario;
+    const std::string output = file_bytes(base + L".out");
+    std::vector<std::string> records;
+    std::istringstream lines(file_bytes(base + L".record.jsonl"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            records.push_back(line);
+    if (output.empty()) {
+        say("standin: no transcript " + utf8(base) + "\n");
+        return 2;
+    }
+    const std::wstring record_file = arguments.prints.empty() ? L"" : arguments.prints[0].second;
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    const auto own = [&](std::string text, const std::string &folder) {
+        text =
+            replaced(replaced(text, "/FOLDER", folder), "/RECORDS/record.jsonl", utf8(record_file));
+        for (const std::string &record : records)
+            if (record.rfind("[\"start\",\"", 0) == 0) {
+                const std::string id = record.substr(10, record.find('"', 10) - 10);
+                text = replaced(text, "[" + id + "]", "[" + id + "-" + pid + "]");
+                text = replaced(text, "\"" + id + "\"", "\"" + id + "-" + pid + "\"");
+            }
+        return text;
+    };
+    // A record's strings are JSON: the folder's backslashes escaped.
+    const std::string json_folder = replaced(utf8(arguments.home), "\\", "\\\\");
+    size_t next = 0;
+    for (size_t at = 0; at < output.size();) {
+        const size_t end = output.find_first_of("\r\n", at);
+        const std::string piece = output.substr(at, end == std::string::npos ? end : end + 1 - at);
+        at = end == std::string::npos ? output.size() : end + 1;
+        say(own(piece, utf8(arguments.home)));
+        if (piece.rfind("[info] Writing '", 0) != 0 || next >= records.size())
+            continue;
+        const std::string &record = records[next++];
+        if (record.rfind("[\"done\",", 0) == 0) {
+            // Its third value, the result's path, as recorded: no escapes in it.
+            size_t quote = 0;
+            for (int i = 0; i < 5; ++i)
+                quote = record.find('"', quote) + 1;
+            const std::string path = record.substr(quote, record.find('"', quote) - quote);
+            const std::wstring file = wide(own(path, utf8(arguments.home)));
+            if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+                make_result(arguments, file);
+        }
+        append(record_file, own(record, json_folder) + "\n");
+    }
+    return output.find("\nERROR:") != std::string::npos ? 1 : 0;
 }
 
 int succeed(const Arguments &arguments)
 {
-    record(arguments, L"pre_process", "[\"start\",\"ok\",null,null]");
-    for (const char *percent : {"0.0%", "25.5%", "50.0%", "100.0%"})
-        say(std::string("\r[download] ") + percent + " of ~ 1.00MiB at 1.00MiB/s ETA 00:01");
-    say("\r[download] 100% of 1.00MiB in 00:00:00 at 1.00MiB/s\n");
     // What the program hands every child, as the tool sees it. (Wine gives no child a console
     // window, whatever its flags: only Windows tells a missing CREATE_NO_WINDOW here.)
     say("console window: " + std::string(GetConsoleWindow() ? "shown" : "none") + "\n");
     say("PYTHONIOENCODING=" + utf8(variable(L"PYTHONIOENCODING")) + "\n");
     say("JavaScript runtime: " + utf8(arguments.js_runtimes) + "\n");
     say("ffmpeg location: " + utf8(arguments.ffmpeg) + "\n");
-    const std::wstring file = arguments.home + L"\\video " +
-                              std::to_wstring(GetCurrentProcessId()) + L" [ok]." +
-                              (arguments.audio ? L"mp3" : L"mp4");
-    say("[Merger] Merging formats into \"" + utf8(file) + "\"\n");
     const HANDLE child = start_child(L"--convert");
     WaitForSingleObject(child, INFINITE);
-    // The result made by the ffmpeg it was handed, as the real tool's is: a second of a test
-    // picture and tone, H.264 and AAC, or MP3 by LAME.
-    if (arguments.ffmpeg.empty()) {
-        append(file, "media\n");
-    } else {
-        const std::wstring tone = L"-f lavfi -i sine=duration=1 ";
-        const HANDLE ffmpeg =
-            start(arguments.ffmpeg,
-                  L"-nostdin -loglevel error " +
-                      (arguments.audio ? tone + L"-c:a libmp3lame"
-                                       : L"-f lavfi -i testsrc=size=320x180:duration=1 " + tone +
-                                             L"-c:v libx264 -c:a aac") +
-                      L" -y \"" + file + L"\"");
-        WaitForSingleObject(ffmpeg, INFINITE);
-    }
-    record(arguments, L"after_move", "[\"done\",\"ok\"," + json(file) + ",null]");
-    return 0;
+    return replay(arguments, arguments.audio ? L"audio" : L"merge");
 }
 
 } // namespace
@@ -183,10 +247,8 @@ int wmain(int argc, wchar_t *argv[])
     const Arguments arguments = read(argc, argv);
     if (arguments.mode == L"ok")
         return succeed(arguments);
-    if (arguments.mode == L"fail") {
-        say("ERROR: [fake] abc: this video is unavailable\n");
-        return 1;
-    }
+    if (arguments.mode == L"fail")
+        return replay(arguments, L"failure");
     if (arguments.mode == L"hang") {
         append(variable(L"STANDIN_PID_FILE"), std::to_string(GetCurrentProcessId()) + "\n");
         start_child(L"--wait");

@@ -9,6 +9,7 @@
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/program_window.h"
 #include "downloader_gui/youtube_downloader_gui.h"
+#include "tests/support/transcripts.h"
 
 #include <windows.h>
 
@@ -175,7 +176,7 @@ void with_the_tools_beside_it()
     // The bundle's own ffmpeg.exe, beside the program, is handed to the tool.
     window.check_logged(
         {u"[1/1] Starting video download: "_s + url,
-         u"[download] 50.0% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s,
+         played_lines(u"merge"_s).filter(u"% of"_s).value(0, u"no transcript"_s),
          u"converting in a child of the tool"_s, u"console window: none"_s,
          u"PYTHONIOENCODING=utf-8"_s,
          u"ffmpeg location: "_s + QDir::toNativeSeparators(beside + u"/ffmpeg.exe"_s),
@@ -204,8 +205,7 @@ void with_the_tools_beside_it()
           window.log_text());
     check(!boxes.seen.isEmpty() && boxes.seen.first().title == u"Error"_s, "the box says it failed",
           boxes.seen.value(0).title);
-    check(window.logged(u"ERROR: [fake] abc: this video is unavailable"_s) &&
-              window.gui->form.progress_bar->value() == 0,
+    check(window.logged(played_error(u"failure"_s)) && window.gui->form.progress_bar->value() == 0,
           "the tool's error is in the log and the bar empty", window.log_text());
 
     boxes.seen.clear();

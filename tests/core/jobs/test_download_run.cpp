@@ -6,10 +6,13 @@
 #include "tests/support/recording_host.h"
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
+#include "tests/support/transcripts.h"
+#include "ytdlp/tool_output.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,44 +66,61 @@ void TestDownloadRun::one_entry_data()
     QTest::addColumn<QString>("outcome_line"); // the line that closes the entry; %1 is the URL
     QTest::addColumn<QString>("logged");       // a line of the tool's, as the log shows it
     QTest::addColumn<QList<double>>("progress");
+    QTest::addColumn<QString>("release"); // of a real run the stand-in plays
 
     const QString ok = u"✓ Successfully downloaded: %1"_s;
     const QString failed = u"✗ Failed to download: %1"_s;
-    QTest::newRow("exit 0") << u"ok"_s << ok << u"[info] fake: Downloading 1 format(s): 0"_s
-                            << QList<double>{0.0, 25.5, 50.0, 100.0, 100.0};
-    QTest::newRow("exit 1") << u"fail"_s << failed
-                            << u"ERROR: [fake] abc: this video is unavailable"_s
-                            << QList<double>{100.0};
-    QTest::newRow("exit 3, no output") << u"exit3"_s << failed << QString() << QList<double>{100.0};
+    // A real run, as the release printed it: the bar takes each of its percentages, within
+    // a playlist each video's share.
+    const auto bar_of = [](const QString &scenario, const QString &release) {
+        QList<double> bar;
+        PlaylistItem at{.position = 1, .size = 1};
+        for (const QString &line : played_lines(scenario, release)) {
+            at = read_output_line(line).item.value_or(at);
+            if (const std::optional<double> percent = progress_percent(line))
+                bar.append((double(at.position - 1) * 100 + *percent) / double(at.size));
+        }
+        return bar << 100.0;
+    };
+    for (const QString &release : recorded_releases) {
+        QTest::addRow("%s: exit 0", qPrintable(release))
+            << u"ok"_s << ok << played_lines(u"merge"_s, release).first()
+            << bar_of(u"merge"_s, release) << release;
+        QTest::addRow("%s: exit 1", qPrintable(release))
+            << u"fail"_s << failed << played_error(u"failure"_s, release) << QList<double>{100.0}
+            << release;
+        QTest::addRow("%s: a playlist moves the bar across its videos", qPrintable(release))
+            << u"playlist"_s
+            << u"✗ Playlist partly downloaded (2 downloaded, 0 already in the folder, 1 failed): %1"_s
+            << played_error(u"playlist"_s, release) << bar_of(u"playlist"_s, release) << release;
+    }
+    QTest::newRow("exit 3, no output")
+        << u"exit3"_s << failed << QString() << QList<double>{100.0} << QString();
     // The tool writes its error straight after a progress line that had no line end.
     QTest::newRow("an error glued to a progress line gets a line of its own")
         << u"diskfull"_s << failed
         << u"ERROR: Unable to download video: [Errno 28] No space left on device"_s
-        << QList<double>{79.7, 100.0};
+        << QList<double>{79.7, 100.0} << QString();
     QTest::newRow("killed by a signal")
-        << u"signal"_s << failed << u"about to crash"_s << QList<double>{100.0};
+        << u"signal"_s << failed << u"about to crash"_s << QList<double>{100.0} << QString();
     QTest::newRow("percentages fall back for a second stream")
         << u"fallback"_s << ok << u"[download] 10% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s
-        << QList<double>{40.0, 100.0, 10.0, 60.0, 100.0};
+        << QList<double>{40.0, 100.0, 10.0, 60.0, 100.0} << QString();
     QTest::newRow("% without ETA, space before %")
-        << u"noeta"_s << ok << u"[download] 50 % ETA 00:01"_s << QList<double>{100.0};
+        << u"noeta"_s << ok << u"[download] 50 % ETA 00:01"_s << QList<double>{100.0} << QString();
     QTest::newRow("character split between reads")
-        << u"splitutf8"_s << ok << u"café ok"_s << QList<double>{100.0};
-    QTest::newRow("a playlist moves the bar across its videos")
-        << u"playlist"_s
-        << u"✗ Playlist partly downloaded (1 downloaded, 0 already in the folder, 1 failed): %1"_s
-        << u"ERROR: [fake] two: this video is unavailable"_s << QList<double>{25.0, 75.0, 100.0};
+        << u"splitutf8"_s << ok << u"café ok"_s << QList<double>{100.0} << QString();
     QTest::newRow("invalid UTF-8 ends the tool")
         << u"badutf8"_s
         << u"✗ Error downloading %1: invalid UTF-8 in the tool's output at byte offset 14"_s
-        << u"good line"_s << QList<double>{100.0};
+        << u"good line"_s << QList<double>{100.0} << QString();
     QTest::newRow("invalid UTF-8 from a tool that then exits 0 by itself")
         << u"badutf8exit"_s
         << u"✗ Error downloading %1: invalid UTF-8 in the tool's output at byte offset 14"_s
-        << u"good line"_s << QList<double>{100.0};
+        << u"good line"_s << QList<double>{100.0} << QString();
     QTest::newRow("exit 0 with no result recorded")
         << u"noresult"_s << failed << u"[download] Destination: nothing [noresult].mp4"_s
-        << QList<double>{100.0};
+        << QList<double>{100.0} << QString();
 }
 
 void TestDownloadRun::one_entry()
@@ -109,16 +129,24 @@ void TestDownloadRun::one_entry()
     QFETCH(QString, outcome_line);
     QFETCH(QString, logged);
     QFETCH(QList<double>, progress);
+    QFETCH(QString, release);
 
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       host.outcome = core::_download_videos(host, groups, job_for({mode})));
+    DownloadBatch job = job_for({mode});
+    if (!release.isEmpty())
+        qputenv("STANDIN_RELEASE", release.toUtf8());
+    const auto played = qScopeGuard([] { qunsetenv("STANDIN_RELEASE"); });
+    // The releases' playlist was recorded as an audio run.
+    if (mode == u"playlist")
+        job.invocation.choices.type = DownloadType::audio;
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
 
     const QString url = standin_url(mode);
     QVERIFY2(host.lines.contains(outcome_line.arg(url)), qPrintable(host.lines.join(u'\n')));
     QCOMPARE(host.lines.count(logged), logged.isEmpty() ? 0 : 1);
-    QCOMPARE(host.lines.first(), u"\n[1/1] Starting video download: %1"_s.arg(url));
+    QCOMPARE(host.lines.first(), u"\n[1/1] Starting %1 download: %2"_s.arg(
+                                     type_text(job.invocation.choices.type), url));
     const bool success = outcome_line.startsWith(u"✓"_s);
     const bool partly = outcome_line.contains(u"partly"_s);
     QCOMPARE(host.outcome, success || partly ? JobOutcome::done : JobOutcome::failed);
@@ -352,9 +380,10 @@ void TestDownloadRun::a_stop_ends_the_entry_and_the_run_data()
     QTest::newRow("ignoring SIGTERM") << u"deaf"_s << u"started"_s << QString();
     QTest::newRow("printing while converting")
         << u"talk-convert"_s << u"still converting 2"_s << u"x.mp4"_s;
-    QTest::newRow("converting") << u"hang-convert"_s << u"[VideoConvertor]"_s << u"x.mp4"_s;
+    QTest::newRow("converting") << u"hang-convert"_s << u"[VideoConvertor] Converting"_s
+                                << u"x.mp4"_s;
     QTest::newRow("embedding the cover")
-        << u"hang-embed"_s << u"[EmbedThumbnail]"_s << u"x.temp.mp4"_s;
+        << u"hang-embed"_s << u"[EmbedThumbnail] ffmpeg: Adding"_s << u"x.temp.mp4"_s;
 }
 
 void TestDownloadRun::a_stop_ends_the_entry_and_the_run()

@@ -67,13 +67,13 @@ void TestFailureHints::hints()
         urls.append(standin_url(mode));
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(
-                                         host, groups,
-                                         {.urls = urls,
-                                          .invocation = {.tools = {.yt_dlp_path = QStringLiteral(
-                                                                       STANDIN_TOOL),
-                                                                   .known_current = current},
-                                                         .choices = {.folder = scratch_folder()}}}));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(
+                           host, groups,
+                           {.urls = urls,
+                            .invocation = {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL),
+                                                     .known_current = current},
+                                           .choices = {.folder = scratch_folder()}}}));
 
     QStringList seen;
     for (const QString &line : host.lines)

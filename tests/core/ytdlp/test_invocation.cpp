@@ -28,10 +28,9 @@ void TestInvocation::every_invocation_starts_alike_data()
     // It would stop at an option it doesn't know.
     QTest::newRow("a release before it")
         << ToolsInUse{.yt_dlp_version = u"2025.10.22"_s, .deno_path = u"/p/deno"_s} << plain;
-    QTest::newRow("the version not known")
-        << ToolsInUse{.deno_path = u"/p/deno"_s} << plain;
-    QTest::newRow("no deno of the program's") << ToolsInUse{.yt_dlp_version = u"2026.08.19"_s}
-                                              << plain;
+    QTest::newRow("the version not known") << ToolsInUse{.deno_path = u"/p/deno"_s} << plain;
+    QTest::newRow("no deno of the program's")
+        << ToolsInUse{.yt_dlp_version = u"2026.08.19"_s} << plain;
 }
 
 void TestInvocation::every_invocation_starts_alike()

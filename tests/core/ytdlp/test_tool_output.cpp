@@ -1,5 +1,6 @@
 #include "process/line_reader.h"
 #include "tests/support/standin.h"
+#include "tests/support/transcripts.h"
 #include "ytdlp/download_arguments.h"
 #include "ytdlp/result_record.h"
 #include "ytdlp/tool_output.h"
@@ -17,26 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList releases{u"2023.03.04"_s, u"2026.08.19"_s};
-
-// The lines of a transcript as the run reads them: through LineReader, trimmed, no blanks.
-QStringList lines_of(const QByteArray &bytes)
-{
-    LineReader reader;
-    QStringList lines;
-    if (!reader.feed(bytes, lines) || !reader.finish(lines))
-        return {u"unreadable: "_s + reader.error()};
-    QStringList trimmed;
-    for (const QString &line : lines)
-        if (!line.trimmed().isEmpty())
-            trimmed.append(line.trimmed());
-    return trimmed;
-}
-
-QByteArray transcript(const QString &release, const QString &name)
-{
-    QFile file(QFINDTESTDATA(u"transcripts/%1/%2"_s.arg(release, name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // What the program took from a transcript, in a form a table can state.
 struct Read {
@@ -238,7 +219,8 @@ void TestToolOutput::the_stand_in_speaks_as_the_real_tool()
 
     // The stand-in's modes that play a real run, with the program's own arguments.
     QTemporaryDir dir;
-    for (const QString &mode : {u"ok"_s, u"playlist"_s, u"fail"_s, u"hint403"_s, u"hintformat"_s}) {
+    for (const QString &mode :
+         {u"ok"_s, u"playlist"_s, u"fail"_s, u"retried"_s, u"hint403"_s, u"hintformat"_s}) {
         QProcess standin;
         standin.setProcessChannelMode(QProcess::MergedChannels);
         standin.start(QStringLiteral(STANDIN_TOOL),
