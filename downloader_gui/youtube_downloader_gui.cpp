@@ -1,8 +1,6 @@
 #include "downloader_gui/youtube_downloader_gui.h"
 
-#include "downloader_gui/form_scroll_area.h"
 #include "downloader_gui/log_view.h"
-#include "downloader_gui/users_height.h"
 #include "downloader_gui/window_run_host.h"
 
 #include "jobs/download_run.h"
@@ -22,28 +20,17 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPixmap>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSize>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
-#include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
