@@ -31,7 +31,6 @@
 #include <QThread>
 #include <QTimer>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -1,11 +1,13 @@
 #include "jobs/download_run.h"
 
+#include "jobs/cookies_copy.h"
 #include "jobs/run_host.h"
 #include "jobs/version_check.h"
 #include "process/line_reader.h"
 #include "process/output_lines.h"
 #include "process/tool_process.h"
 #include "urls/url_check.h"
+#include "ytdlp/cookies.h"
 #include "ytdlp/download_arguments.h"
 #include "ytdlp/download_type.h"
 #include "ytdlp/entry_files.h"
@@ -335,12 +337,21 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
     bool started_stopped = false; // the entry under way when the stop came was counted
     Invocation invocation = batch.invocation;
     invocation.tools = core::_with_version(groups, invocation.tools);
-    // The tool's records of the run's entries, in a folder of the run's own.
+    // The tool's records of the run's entries, and its copy of the user's cookies, in a folder
+    // of the run's own.
     const QTemporaryDir records(QDir::tempPath() + u"/velsamo-downloader-XXXXXX"_s);
     try {
         if (!records.isValid())
             throw std::runtime_error("cannot make a temporary folder: " +
                                      records.errorString().toStdString());
+        if (const QString source = cookies_source_line(invocation.choices); !source.isEmpty())
+            must(host.log(source));
+        QString cookies_error;
+        const std::optional<RunChoices> choices =
+            core::_with_cookies_copy(invocation.choices, records.path(), &cookies_error);
+        if (!choices)
+            throw std::runtime_error(cookies_error.toStdString());
+        invocation.choices = *choices;
         for (qsizetype i = 1; i <= total; ++i) {
             const QString &url = batch.urls[i - 1];
             if (groups.ending()) {

@@ -1,9 +1,14 @@
 #include "jobs/format_listing.h"
 
+#include "jobs/cookies_copy.h"
 #include "jobs/run_host.h"
 #include "jobs/version_check.h"
 #include "process/tool_process.h"
 #include "text/utf8_check.h"
+#include "ytdlp/cookies.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +36,18 @@ struct Answer {
 Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, int time_limit_ms)
 {
     invocation.tools = core::_with_version(groups, invocation.tools);
+    // The tool's copy of the user's cookies, in a folder of the listing's own.
+    std::optional<QTemporaryDir> folder;
+    if (!invocation.choices.cookies_file.isEmpty()) {
+        folder.emplace(QDir::tempPath() + u"/velsamo-downloader-XXXXXX"_s);
+        QString error = u"cannot make a temporary folder: "_s + folder->errorString();
+        const std::optional<RunChoices> choices =
+            folder->isValid() ? core::_with_cookies_copy(invocation.choices, folder->path(), &error)
+                              : std::nullopt;
+        if (!choices)
+            return {u"Error: %1"_s.arg(error), {}};
+        invocation.choices = *choices;
+    }
     ToolProcess tool(groups, ToolProcess::Channels::separate);
     tool.start(invocation.tools.yt_dlp_path, listing_arguments(invocation, url));
     if (!tool.wait_for_end(time_limit_ms))
@@ -60,6 +77,9 @@ Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, i
 JobOutcome core::_fetch_formats(RunHost &host, ProcessGroups &groups, const Invocation &invocation,
                                 const QString &url, int time_limit_ms)
 {
+    if (const QString source = cookies_source_line(invocation.choices);
+        !source.isEmpty() && !host.log(source))
+        return JobOutcome::window_gone;
     const Answer answer = fetch(groups, invocation, url, time_limit_ms);
     if (answer.message.isEmpty())
         return JobOutcome::cancelled;

@@ -31,8 +31,34 @@ const char16_t javascript[] = u"Hint: yt-dlp needs a JavaScript runtime for the 
                               u"(on Windows, deno.exe beside yt-dlp.exe).";
 const char16_t sign_in[] =
     u"Hint: the video service wants a signed-in user for this video (to confirm your age or that "
-    u"you are not "
-    u"a bot), which this program can't give. Try again later or from another network.";
+    u"you are not a bot). Under \"Cookies from:\" choose a browser in which you are signed in "
+    u"to the video service, or a cookies file exported from it, and try again.";
+// A current tool refused: the service wants to know who asks.
+const char16_t forbidden_to_a_current_tool[] =
+    u"Hint: the video service refused yt-dlp's requests. Under \"Cookies from:\" choose a "
+    u"browser in which you are signed in to the video service, or a cookies file exported from "
+    u"it, and try again.";
+const char16_t cookies_expired[] =
+    u"Hint: the video service no longer takes these cookies: it renews them in the browser's open "
+    u"tabs. Export them again from a private window, and close that window at once (see "
+    u"\"Cookies\" in the README), or choose the browser itself under \"Cookies from:\".";
+#ifdef Q_OS_WIN
+const char16_t cookies_unreadable[] =
+    u"Hint: yt-dlp can't read this browser's cookies on Windows: Chrome, Edge and the other "
+    u"Chromium browsers lock them away. Choose Firefox under \"Cookies from:\", or a cookies "
+    u"file exported from your browser.";
+#else
+const char16_t cookies_unreadable[] =
+    u"Hint: yt-dlp can't read this browser's cookies: their key is in the desktop's keyring, "
+    u"which yt-dlp reaches through python3-secretstorage (sudo apt install "
+    u"python3-secretstorage). Or choose Firefox under \"Cookies from:\", or a cookies file.";
+#endif
+const char16_t cookies_locked[] =
+    u"Hint: the browser keeps its cookies locked while it runs: close it and try again, or "
+    u"choose a cookies file under \"Cookies from:\".";
+const char16_t no_browser_profile[] =
+    u"Hint: the browser chosen under \"Cookies from:\" has no profile here: choose the browser "
+    u"you use, or a cookies file.";
 
 const char16_t challenge[] =
     u"Hint: yt-dlp could not solve the video service's challenges: it needs a current release "
@@ -46,7 +72,7 @@ const char16_t no_such_quality[] =
 const char16_t disk_full[] = u"Hint: the disk is full: free some space in %1.";
 
 const Hint hints[] = {
-    {FailureSign::http_forbidden, update, nullptr, Fill::readme},
+    {FailureSign::http_forbidden, update, forbidden_to_a_current_tool, Fill::readme},
     // A current tool says so when the video has nothing the selector allows.
     {FailureSign::format_unavailable, update, no_such_quality, Fill::readme},
     {FailureSign::signature_failed, update, nullptr, Fill::readme},
@@ -54,6 +80,10 @@ const Hint hints[] = {
     {FailureSign::sign_in, sign_in, nullptr},
     {FailureSign::challenge_failed, challenge, nullptr},
     {FailureSign::disk_full, disk_full, nullptr, Fill::folder},
+    {FailureSign::cookies_expired, cookies_expired, nullptr},
+    {FailureSign::cookies_unreadable, cookies_unreadable, nullptr},
+    {FailureSign::cookies_locked, cookies_locked, nullptr},
+    {FailureSign::no_browser_profile, no_browser_profile, nullptr},
 };
 
 const Hint &hint_for(FailureSign sign)

@@ -10,6 +10,11 @@ QStringList invocation_arguments(const Invocation &invocation)
     QStringList arguments{u"--ignore-config"_s};
     if (!tools.deno_path.isEmpty() && takes_js_runtimes(tools.yt_dlp_version))
         arguments << u"--js-runtimes"_s << u"deno:"_s + tools.deno_path;
+    const RunChoices &choices = invocation.choices;
+    if (!choices.cookies_browser.isEmpty())
+        arguments << u"--cookies-from-browser"_s << choices.cookies_browser;
+    else if (!choices.cookies_file.isEmpty())
+        arguments << u"--cookies"_s << choices.cookies_file;
     return arguments;
 }
 

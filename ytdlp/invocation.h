@@ -18,7 +18,9 @@ struct Invocation {
 // (an "-o", an "--embed-thumbnail", a "--no-continue") would change what the tool writes,
 // and with it what the program says is in the folder. "--js-runtimes": the video service
 // needs one, and yt-dlp would look for it on the PATH; only a release that takes it is
-// handed it, so its version must be known by then (ask_tool_version).
+// handed it, so its version must be known by then (core::_with_version). "--cookies-from-
+// browser" or "--cookies": the user's cookies, past the video service's bot check; the file
+// is the job's own copy, as yt-dlp rewrites the file it is handed.
 QStringList invocation_arguments(const Invocation &invocation);
 
 QStringList version_arguments(const Invocation &invocation);

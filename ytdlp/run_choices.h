@@ -13,4 +13,9 @@ struct RunChoices {
     QString video_quality{}; // as the form offers it: video_qualities()
     QString audio_quality{}; // audio_qualities()
     QString folder{};        // the download folder, absolute and created; empty for a listing
+    // Where yt-dlp takes the user's cookies from: a browser, as yt-dlp names it ("firefox"),
+    // or a cookies file; neither: none. The form's file is the user's; a job hands yt-dlp a
+    // copy of its own instead (yt-dlp rewrites the file it is given at the end of a run).
+    QString cookies_browser{};
+    QString cookies_file{};
 };

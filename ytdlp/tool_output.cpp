@@ -22,6 +22,13 @@ const SignText sign_texts[] = {
     {u"n challenge solving failed", FailureSign::challenge_failed},
     {u"Signature solving failed", FailureSign::challenge_failed},
     {u"No space left on device", FailureSign::disk_full},
+    {u"cookies are no longer valid", FailureSign::cookies_expired},
+    {u"Failed to decrypt with DPAPI", FailureSign::cookies_unreadable},
+    {u"cannot decrypt v10 cookies", FailureSign::cookies_unreadable},
+    {u"cannot decrypt v11 cookies", FailureSign::cookies_unreadable},
+    {u"secretstorage not available", FailureSign::cookies_unreadable},
+    {u"Could not copy Chrome cookie database", FailureSign::cookies_locked},
+    {u" cookies database in ", FailureSign::no_browser_profile},
 };
 
 constexpr QStringView error_marker = u"ERROR:";

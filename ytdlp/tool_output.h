@@ -23,6 +23,10 @@ enum class FailureSign {
     sign_in,               // "Sign in to confirm you're not a bot" / "... your age"
     challenge_failed,      // "n challenge solving failed", "Signature solving failed"
     disk_full,             // "No space left on device", as Python and ffmpeg say it
+    cookies_expired,       // "The provided YouTube account cookies are no longer valid"
+    cookies_unreadable,    // "Failed to decrypt with DPAPI", "cannot decrypt v11 cookies"
+    cookies_locked,        // "Could not copy Chrome cookie database": the browser runs
+    no_browser_profile,    // "could not find firefox cookies database in ..."
 };
 
 // "[download] Downloading item 2 of 5": the video of a playlist under way.

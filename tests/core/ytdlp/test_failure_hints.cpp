@@ -28,6 +28,7 @@ void TestFailureHints::hints_data()
     const QString deno = u"Hint: yt-dlp needs a JavaScript runtime"_s;
     const QString sign_in = u"Hint: the video service wants a signed-in user"_s;
     const QString quality = u"Hint: the video has no stream at the chosen quality"_s;
+    const QString cookies = u"Hint: the video service refused yt-dlp's requests"_s;
     QTest::newRow("HTTP 403") << QStringList{u"hint403"_s} << false << QStringList{failed, update};
     QTest::newRow("not a bot") << QStringList{u"hintbot"_s} << false
                                << QStringList{failed, sign_in};
@@ -52,9 +53,26 @@ void TestFailureHints::hints_data()
         << QStringList{u"hintformat"_s} << false << QStringList{failed, update};
     QTest::newRow("no such quality from a current tool")
         << QStringList{u"hintformat"_s} << true << QStringList{failed, quality};
-    QTest::newRow("a current tool is still told of 403 and deno")
+    // A current tool is refused for want of cookies.
+    QTest::newRow("a current tool's 403, and deno")
         << QStringList{u"hint403"_s, u"hintjs"_s} << true
-        << QStringList{failed, update, failed, deno, quality};
+        << QStringList{failed, cookies, failed, deno, quality};
+    QTest::newRow("cookies rotated away")
+        << QStringList{u"hintexpired"_s} << true
+        << QStringList{failed, u"Hint: the video service no longer takes these cookies"_s, sign_in};
+    QTest::newRow("a Chromium browser's cookies on Windows")
+        << QStringList{u"hintdpapi"_s} << true
+        << QStringList{failed, u"Hint: yt-dlp can't read this browser's cookies"_s};
+    QTest::newRow("no key from the keyring")
+        << QStringList{u"hintkeyring"_s} << true
+        << QStringList{failed, u"Hint: yt-dlp can't read this browser's cookies"_s, sign_in};
+    QTest::newRow("a running browser's database")
+        << QStringList{u"hintlocked"_s} << true
+        << QStringList{failed, u"Hint: the browser keeps its cookies locked while it runs"_s};
+    QTest::newRow("no profile of the browser")
+        << QStringList{u"hintnoprofile"_s} << true
+        << QStringList{failed,
+                       u"Hint: the browser chosen under \"Cookies from:\" has no profile"_s};
 }
 
 void TestFailureHints::hints()

@@ -1,0 +1,58 @@
+#include "ytdlp/cookies.h"
+
+#include "ytdlp/tool_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QList<CookieBrowser> every_browser{{u"firefox"_s, u"Firefox"_s},   {u"chrome"_s, u"Chrome"_s},
+                                         {u"chromium"_s, u"Chromium"_s}, {u"edge"_s, u"Edge"_s},
+                                         {u"brave"_s, u"Brave"_s},       {u"opera"_s, u"Opera"_s},
+                                         {u"vivaldi"_s, u"Vivaldi"_s},   {u"whale"_s, u"Whale"_s}};
+
+} // namespace
+
+QList<CookieBrowser> cookie_browsers(const QString &yt_dlp_version)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(yt_dlp_version)
+    return every_browser.first(1);
+#else
+    const std::optional<QDate> released = yt_dlp_release_date(yt_dlp_version);
+    const bool whale =
+        released && *released >= QDate(whale_since[0], whale_since[1], whale_since[2]);
+    return whale ? every_browser : every_browser.first(every_browser.size() - 1);
+#endif
+}
+
+QString cookies_file_problem(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"it can't be read: %1"_s.arg(file.errorString());
+    // Python's http.cookiejar.MozillaCookieJar looks for this in the first line.
+    static const QRegularExpression header(u"#( Netscape)? HTTP Cookie File"_s);
+    const QString first_line = QString::fromUtf8(file.readLine(4096));
+    if (!header.match(first_line).hasMatch())
+        return u"it is no cookies file in Netscape's format: its first line must be "
+               u"\"# Netscape HTTP Cookie File\""_s;
+    return {};
+}
+
+QString cookies_source_line(const RunChoices &choices)
+{
+    if (!choices.cookies_browser.isEmpty()) {
+        for (const CookieBrowser &browser : every_browser)
+            if (browser.name == choices.cookies_browser)
+                return u"Cookies from "_s + browser.label;
+        return u"Cookies from "_s + choices.cookies_browser;
+    }
+    if (!choices.cookies_file.isEmpty())
+        return u"Cookies from "_s + QDir::toNativeSeparators(choices.cookies_file);
+    return {};
+}
