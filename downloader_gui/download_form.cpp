@@ -7,6 +7,8 @@
 #include "ytdlp/format_selector.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -20,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSize>
 
 #include <algorithm>
@@ -43,6 +46,7 @@ enum : int {
     links_file,
     loaded_urls,
     quality,
+    cookies,
     folder,
     buttons,
     progress,
@@ -209,6 +213,21 @@ void DownloadForm::build_quality_rows()
     qualities->addWidget(audio_quality_frame, 1, 0, 1, 3);
     grid_->addWidget(quality_frame, row::quality, 0, 1, 3);
 
+    cookies_combo = new QComboBox;
+    cookies_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A drop-down list is otherwise announced by its current value alone.
+    cookies_combo->setAccessibleName(u"Cookies from"_s);
+    cookies_combo->setAccessibleDescription(
+        u"Where yt-dlp takes your cookies from, past the video service's bot check"_s);
+    offer_cookie_sources(cookie_browsers(QString()));
+    grid_->addWidget(buddy_label(u"Coo&kies from:"_s, cookies_combo), row::cookies, 0,
+                     Qt::AlignLeft);
+    auto *cookies_cell = new QHBoxLayout;
+    cookies_cell->setContentsMargins(10, 5, 5, 5);
+    cookies_cell->addWidget(cookies_combo);
+    cookies_cell->addStretch(1);
+    grid_->addLayout(cookies_cell, row::cookies, 1, 1, 2);
+
     folder_entry = new QLineEdit;
     folder_entry->setMinimumWidth(characters_wide(folder_entry, 40));
     browse_folder_btn = new QPushButton(u"Bro&wse"_s);
@@ -298,6 +317,46 @@ void DownloadForm::form_changed()
 {
     form_scroll->form_changed();
     users_height_->form_changed();
+}
+
+void DownloadForm::offer_cookie_sources(const QList<CookieBrowser> &browsers)
+{
+    const QString shown = cookies_choice_at(cookies_combo->currentIndex());
+    QString file;
+    for (int i = 0; i < cookies_combo->count(); ++i)
+        if (cookies_choice_at(i).startsWith(QStringView(cookies_file_choice)))
+            file = cookies_choice_at(i);
+    const QSignalBlocker quiet(cookies_combo);
+    cookies_combo->clear();
+    cookies_combo->addItem(u"None"_s, QString());
+    for (const CookieBrowser &browser : browsers)
+        cookies_combo->addItem(browser.label, browser.name);
+    cookies_combo->addItem(u"A cookies file…"_s, QString::fromUtf16(cookies_ask));
+    if (!file.isEmpty())
+        show_cookies(file);
+    show_cookies(shown);
+}
+
+void DownloadForm::show_cookies(const QString &choice)
+{
+    int index = cookies_combo->findData(choice);
+    if (index < 0 && choice.startsWith(QStringView(cookies_file_choice))) {
+        // One file at a time: the one chosen before gives way.
+        for (int i = 0; i < cookies_combo->count(); ++i)
+            if (cookies_choice_at(i).startsWith(QStringView(cookies_file_choice)))
+                cookies_combo->removeItem(i--);
+        const QString path = choice.mid(QStringView(cookies_file_choice).size());
+        index = cookies_combo->count() - 1;
+        cookies_combo->insertItem(index, u"File: "_s + QFileInfo(path).fileName(), choice);
+        cookies_combo->setItemData(index, QDir::toNativeSeparators(path), Qt::ToolTipRole);
+    }
+    const QSignalBlocker quiet(cookies_combo);
+    cookies_combo->setCurrentIndex(std::max(index, 0));
+}
+
+QString DownloadForm::cookies_choice_at(int index) const
+{
+    return cookies_combo->itemData(index).toString();
 }
 
 void DownloadForm::show_progress(double percent)

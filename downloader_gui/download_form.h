@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ytdlp/cookies.h"
+
+#include <QList>
+#include <QString>
+
 class FormScrollArea;
 class LogView;
 class QComboBox;
@@ -12,7 +17,6 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QString;
 class QWidget;
 class UsersHeight;
 
@@ -30,6 +34,18 @@ public:
     void form_changed();
     // The bar, clamped to 0 to 100, and its description for screen readers.
     void show_progress(double percent);
+
+    // "Cookies from:" holds a choice as a text: empty for none, a browser as yt-dlp names it,
+    // or cookies_file_choice's prefix and a file's path; the item that asks for a file holds
+    // cookies_ask.
+    static constexpr char16_t cookies_ask[] = u"ask";
+    static constexpr char16_t cookies_file_choice[] = u"file:";
+    // None, these browsers, the file chosen if any, and the item that asks for a file. A
+    // choice no longer offered shows none.
+    void offer_cookie_sources(const QList<CookieBrowser> &browsers);
+    // The item of the choice, shown; a file's item is made for it.
+    void show_cookies(const QString &choice);
+    QString cookies_choice_at(int index) const;
 
     FormScrollArea *form_scroll = nullptr; // holds main_frame
     QFrame *main_frame = nullptr;
@@ -51,6 +67,7 @@ public:
     QComboBox *video_quality_combo = nullptr;
     QFrame *audio_quality_frame = nullptr;
     QComboBox *audio_quality_combo = nullptr;
+    QComboBox *cookies_combo = nullptr;
     QLineEdit *folder_entry = nullptr;
     QPushButton *browse_folder_btn = nullptr;
     QFrame *buttons_frame = nullptr;

@@ -9,6 +9,7 @@
 #include "jobs/version_check.h"
 #include "urls/links_file.h"
 #include "urls/url_check.h"
+#include "ytdlp/cookies.h"
 #include "ytdlp/download_folder.h"
 #include "ytdlp/download_type.h"
 #include "ytdlp/tool_paths.h"
@@ -141,6 +142,14 @@ void YouTubeDownloaderGUI::bind_form()
     connect(form.browse_file_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::browse_file);
     bind_combo(video_quality_var, form.video_quality_combo);
     bind_combo(audio_quality_var, form.audio_quality_combo);
+    cookies_var.bind([this](const QString &choice) { form.show_cookies(choice); });
+    connect(form.cookies_combo, &QComboBox::activated, this, [this](int index) {
+        const QString choice = form.cookies_choice_at(index);
+        if (choice == QStringView(DownloadForm::cookies_ask))
+            browse_cookies_file();
+        else
+            cookies_var.set(choice);
+    });
     bind_line_edit(download_folder, form.folder_entry);
     connect(form.browse_folder_btn, &QPushButton::clicked, this,
             &YouTubeDownloaderGUI::browse_folder);
@@ -256,6 +265,9 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
         },
         [this, answered](JobOutcome outcome) {
             tools.yt_dlp_version = *answered;
+            // The browsers this yt-dlp reads; a choice it doesn't know goes back to none.
+            form.offer_cookie_sources(cookie_browsers(tools.yt_dlp_version));
+            cookies_var.set(form.cookies_choice_at(form.cookies_combo->currentIndex()));
             if (outcome == JobOutcome::done)
                 tools.known_current = true;
             if (outcome == JobOutcome::failed)
@@ -380,6 +392,27 @@ void YouTubeDownloaderGUI::browse_folder()
         QFileDialog::getExistingDirectory(root, u"Select Download Folder"_s, download_folder.get());
     if (!folder.isEmpty())
         download_folder.set(QDir::toNativeSeparators(folder));
+}
+
+void YouTubeDownloaderGUI::browse_cookies_file()
+{
+    const QString path = QFileDialog::getOpenFileName(root, u"Select Cookies File"_s, QString(),
+                                                      u"Cookies files (*.txt);;All files (*.*)"_s);
+    if (path.isEmpty() || !choose_cookies_file(path))
+        form.show_cookies(cookies_var.get()); // as it was
+}
+
+bool YouTubeDownloaderGUI::choose_cookies_file(const QString &path)
+{
+    if (const QString problem = cookies_file_problem(path); !problem.isEmpty()) {
+        form.show_cookies(cookies_var.get());
+        show_box(BoxKind::error, u"Error"_s,
+                 u"\"%1\" can't be used for cookies: %2."_s.arg(QDir::toNativeSeparators(path),
+                                                                problem));
+        return false;
+    }
+    cookies_var.set(QString::fromUtf16(DownloadForm::cookies_file_choice) + path);
+    return true;
 }
 
 void YouTubeDownloaderGUI::clear_fields()
@@ -586,9 +619,15 @@ bool YouTubeDownloaderGUI::job_ask(const QString &title, const QString &text)
 
 RunChoices YouTubeDownloaderGUI::form_choices() const
 {
-    return {.type = download_type_from(download_type.get()),
-            .video_quality = video_quality_var.get(),
-            .audio_quality = audio_quality_var.get()};
+    RunChoices choices{.type = download_type_from(download_type.get()),
+                       .video_quality = video_quality_var.get(),
+                       .audio_quality = audio_quality_var.get()};
+    const QString &cookies = cookies_var.get();
+    if (cookies.startsWith(QStringView(DownloadForm::cookies_file_choice)))
+        choices.cookies_file = cookies.mid(QStringView(DownloadForm::cookies_file_choice).size());
+    else
+        choices.cookies_browser = cookies;
+    return choices;
 }
 
 RunChoices YouTubeDownloaderGUI::job_choices() const

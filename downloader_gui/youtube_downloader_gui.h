@@ -56,6 +56,11 @@ public:
     void browse_file();
     void load_urls_from_file(const QString &file_path);
     void browse_folder();
+    // "A cookies file…": asks for the file, and takes it as choose_cookies_file does.
+    void browse_cookies_file();
+    // Takes the file as the cookies' source when it is a cookies file yt-dlp reads; else says
+    // why in a box and keeps the choice as it was. UI thread.
+    bool choose_cookies_file(const QString &path);
     void clear_fields();
     void start_download();
     // Cancels the run under way: its tool now, and every entry after it. UI thread.
@@ -76,6 +81,9 @@ public:
     BoundValue<QString> download_folder;
     BoundValue<QString> video_quality_var{default_video_quality()};
     BoundValue<QString> audio_quality_var{default_audio_quality()};
+    // Where yt-dlp takes the user's cookies from, as "Cookies from:" holds it
+    // (DownloadForm::show_cookies): none at each start, as every choice.
+    BoundValue<QString> cookies_var;
     BoundValue<QString> url_var;
     bool is_downloading = false; // UI thread only, as every value here
     BoundValue<bool> batch_mode{false};

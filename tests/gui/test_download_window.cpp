@@ -9,6 +9,7 @@
 #include "tests/support/window_fixture.h"
 #include "ytdlp/download_folder.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +49,9 @@ private Q_SLOTS:
     void stop_ends_the_run_and_nothing_else();
     void one_run_at_a_time_writes_into_a_folder();
     void each_row_shows_its_entry();
+    void cookies_reach_the_download_and_the_listing_data();
+    void cookies_reach_the_download_and_the_listing();
+    void a_file_that_is_no_cookies_file_is_refused();
     void closing_the_window_ends_every_tool_data();
     void closing_the_window_ends_every_tool();
     void closing_while_the_final_box_is_open();
@@ -549,6 +553,80 @@ void TestDownloadWindow::each_row_shows_its_entry()
         QVERIFY2(description(row).isEmpty(), qPrintable(description(row)));
         QVERIFY(list->item(row)->icon().isNull());
     }
+}
+
+void TestDownloadWindow::cookies_reach_the_download_and_the_listing_data()
+{
+    QTest::addColumn<bool>("from_a_file");
+    QTest::newRow("a browser") << false;
+    QTest::newRow("a cookies file") << true;
+}
+
+void TestDownloadWindow::cookies_reach_the_download_and_the_listing()
+{
+    QFETCH(bool, from_a_file);
+    WindowFixture window;
+    const QString users = window.dir.filePath(u"my cookies.txt"_s);
+    const QByteArray content =
+        "# Netscape HTTP Cookie File\n.youtube.com\tTRUE\t/\tTRUE\t0\tSID\tsecret-value\n";
+    QVERIFY(write_file(users, content));
+    if (from_a_file) {
+        QVERIFY(window.gui->choose_cookies_file(users));
+        QCOMPARE(window.gui->form.cookies_combo->currentText(), u"File: my cookies.txt"_s);
+    } else {
+        window.gui->cookies_var.set(u"firefox"_s);
+        QCOMPARE(window.gui->form.cookies_combo->currentText(), u"Firefox"_s);
+    }
+    window.gui->url_var.set(standin_url(u"args"_s));
+    ModalBoxes modals;
+    window.gui->start_download();
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
+    QCOMPARE(modals.seen.value(0).title, u"Success"_s);
+    window.gui->show_formats();
+    QTRY_COMPARE(window.gui->status_var.get(), u"Ready to download"_s);
+
+    const QString log = window.log().join(u'\n');
+    const QString source = from_a_file ? u"Cookies from "_s + QDir::toNativeSeparators(users)
+                                       : u"Cookies from Firefox"_s;
+    QCOMPARE(log.count(source), 2); // once a run, once a listing
+    const QString option = from_a_file ? u"arg: --cookies\n"_s : u"arg: --cookies-from-browser\n"_s;
+    QCOMPARE(log.count(option), 2);
+    for (qsizetype at = log.indexOf(option); at >= 0; at = log.indexOf(option, at + 1)) {
+        const QString handed = log.mid(at + option.size()).section(u'\n', 0, 0);
+        if (!from_a_file) {
+            QCOMPARE(handed, u"arg: firefox"_s);
+            continue;
+        }
+        // The run's own copy, never the user's file: yt-dlp rewrites the file it is handed.
+        QVERIFY2(handed != u"arg: "_s + users && handed.startsWith(u"arg: "_s + QDir::tempPath()),
+                 qPrintable(handed));
+        QVERIFY2(!QFileInfo::exists(handed.mid(5)), "the copy goes with its run");
+    }
+    QVERIFY(!log.contains(u"secret-value"_s));
+    QFile file(users);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+}
+
+void TestDownloadWindow::a_file_that_is_no_cookies_file_is_refused()
+{
+    WindowFixture window;
+    const QString json = window.dir.filePath(u"cookies.json"_s);
+    QVERIFY(write_file(json, R"([{"domain": ".youtube.com", "name": "SID"}])"));
+    window.gui->cookies_var.set(u"firefox"_s);
+    ModalBoxes modals;
+    QVERIFY(!window.gui->choose_cookies_file(json));
+    QCOMPARE(modals.seen.size(), 1);
+    QCOMPARE(modals.seen.first().icon, QMessageBox::Critical);
+    QVERIFY2(modals.seen.first().text.startsWith(u"\""_s + QDir::toNativeSeparators(json) +
+                                                 u"\" can't be used for cookies: it is no cookies "
+                                                 u"file in Netscape's format"_s),
+             qPrintable(modals.seen.first().text));
+    // The choice stays as it was, and nothing ran.
+    QCOMPARE(window.gui->cookies_var.get(), u"firefox"_s);
+    QCOMPARE(window.gui->form.cookies_combo->currentText(), u"Firefox"_s);
+    QVERIFY(!window.gui->is_downloading);
+    QVERIFY(!window.log().join(u'\n').contains(u"Cookies from"_s));
 }
 
 void TestDownloadWindow::closing_the_window_ends_every_tool_data()

@@ -173,9 +173,9 @@ void TestWindowAccess::tab_goes_through_the_form_in_visual_order()
         expected << gui.form.file_entry << gui.form.browse_file_btn << gui.form.urls_listbox;
     else
         expected << gui.form.url_entry;
-    expected << gui.form.video_quality_combo << gui.form.folder_entry << gui.form.browse_folder_btn
-             << gui.form.download_btn << gui.form.clear_btn << gui.form.formats_btn
-             << gui.form.log_text;
+    expected << gui.form.video_quality_combo << gui.form.cookies_combo << gui.form.folder_entry
+             << gui.form.browse_folder_btn << gui.form.download_btn << gui.form.clear_btn
+             << gui.form.formats_btn << gui.form.log_text;
 
     // In the mode group Qt stops at the first radio; the checked one is reached by arrow keys.
     if (batch)
@@ -236,6 +236,7 @@ void TestWindowAccess::mnemonics()
         {batch ? Qt::Key_F : Qt::Key_U,
          batch ? static_cast<QWidget *>(gui.form.file_entry) : gui.form.url_entry},
         {Qt::Key_Q, audio ? gui.form.audio_quality_combo : gui.form.video_quality_combo},
+        {Qt::Key_K, gui.form.cookies_combo},
         {Qt::Key_T, gui.form.folder_entry},
         {Qt::Key_L, gui.form.log_text}};
     for (const auto &[key, field] : fields) {
@@ -272,9 +273,9 @@ void TestWindowAccess::every_control_has_a_name()
     // A drop-down list by what it chooses, not by its value: its name where the platform
     // takes a combo box's name from it (Qt gives its value as the name on Unix, where a
     // screen reader takes the label it is labelled by).
-    for (const auto &[combo, name] :
-         {std::pair{gui.form.video_quality_combo, u"Video Quality"_s},
-          std::pair{gui.form.audio_quality_combo, u"Audio Quality"_s}}) {
+    for (const auto &[combo, name] : {std::pair{gui.form.video_quality_combo, u"Video Quality"_s},
+                                      std::pair{gui.form.audio_quality_combo, u"Audio Quality"_s},
+                                      std::pair{gui.form.cookies_combo, u"Cookies from"_s}}) {
         QCOMPARE(combo->accessibleName(), name);
         QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(combo);
         QStringList labels;
