@@ -169,16 +169,33 @@ private Q_SLOTS:
     void records_transcripts();
     void listing_a_missing_page_shows_the_tool_error_data() { tools_only(); }
     void listing_a_missing_page_shows_the_tool_error();
+    void without_cookies_the_bot_check_stops_it_data() { tools_only(); }
+    void without_cookies_the_bot_check_stops_it();
+    void a_cookies_file_gets_past_it_data() { tools_only(); }
+    void a_cookies_file_gets_past_it();
+    void firefox_cookies_get_past_it_data() { tools_only(); }
+    void firefox_cookies_get_past_it();
 
 private:
     static void tools_only();
     QString clip() const { return server_.url(u"manifest.mpd"_s); }
+    // The run's download with these cookies, from the server that wants them.
+    void download_past_the_check(RecordingHost &host, const QString &tool, const QString &folder,
+                                 RunChoices choices);
 
     MediaServer server_;
+    // Its pages and files only for a request with this cookie.
+    static constexpr char16_t cookie_name[] = u"velsamo_session";
+    static constexpr char16_t cookie_value[] = u"a1b2c3-secret";
+    MediaServer guarded_;
 };
 
 void TestRealTools::initTestCase()
 {
+    guarded_.require_cookie(QString::fromUtf16(cookie_name) + u'=' +
+                            QString::fromUtf16(cookie_value));
+    const QString guarded = guarded_.start();
+    QVERIFY2(guarded.isEmpty(), qPrintable(guarded));
     // Most heights come as H.264 and as VP9; the top one as VP9 alone.
     using R = MediaServer::Rendition;
     const QString error = server_.start({{R::h264, 720}, {R::vp9, 720}, {R::vp9, 1080}});
@@ -856,6 +873,126 @@ void TestRealTools::listing_a_missing_page_shows_the_tool_error()
                  host.lines.first().contains(u"404"_s),
              qPrintable(host.lines.first()));
     QCOMPARE(host.outcome, JobOutcome::failed);
+}
+
+void TestRealTools::download_past_the_check(RecordingHost &host, const QString &tool,
+                                            const QString &folder, RunChoices choices)
+{
+    choices.folder = folder;
+    ProcessGroups groups;
+    host.outcome = core::_download_videos(
+        host, groups,
+        {.urls = {guarded_.url(u"manifest.mpd"_s)},
+         .invocation = {.tools = {.yt_dlp_path = tool, .known_current = true},
+                        .choices = choices}});
+}
+
+void TestRealTools::without_cookies_the_bot_check_stops_it()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    QTemporaryDir out;
+    RecordingHost host;
+    download_past_the_check(host, tool, out.path(), {});
+    const QString log = host.lines.join(u'\n');
+    QCOMPARE(host.outcome, JobOutcome::failed);
+    QVERIFY2(log.contains(u"HTTP Error 403"_s), qPrintable(log));
+    // The way past it, in the user's words.
+    QVERIFY2(log.contains(u"Hint: the video service wants a signed-in user for this video (to "
+                          u"confirm your age or that you are not a bot). Under \"Cookies from:\" "
+                          u"choose a browser"_s),
+             qPrintable(log));
+    QCOMPARE(everything_in(out.path()), QStringList());
+}
+
+void TestRealTools::a_cookies_file_gets_past_it()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    QTemporaryDir home;
+    const QString users = home.filePath(u"cookies.txt"_s);
+    const QByteArray exported = "# Netscape HTTP Cookie File\n"
+                                "# exported by a browser extension\n"
+                                "127.0.0.1\tFALSE\t/\tFALSE\t4102444800\t" +
+                                QString::fromUtf16(cookie_name).toUtf8() + '\t' +
+                                QString::fromUtf16(cookie_value).toUtf8() + '\n';
+    QVERIFY(write_file(users, exported));
+    const RunChoices choices{.cookies_file = users};
+
+    QTemporaryDir out;
+    RecordingHost host;
+    download_past_the_check(host, tool, out.path(), choices);
+    const QString log = host.lines.join(u'\n');
+    QCOMPARE(host.outcome, JobOutcome::done);
+    QCOMPARE(host.lines.count(u"Cookies from "_s + QDir::toNativeSeparators(users)), 1);
+    QVERIFY2(QFileInfo(out.filePath(u"manifest [manifest].mp4"_s)).size() > 0, qPrintable(log));
+    // yt-dlp rewrote its own copy, never the user's file; no cookie's value in the log.
+    QFile file(users);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), exported);
+    QVERIFY(!log.contains(QString::fromUtf16(cookie_value)));
+
+    RecordingHost listing;
+    ProcessGroups groups;
+    listing.outcome =
+        core::_fetch_formats(listing, groups, {.tools = {.yt_dlp_path = tool}, .choices = choices},
+                             guarded_.url(u"manifest.mpd"_s));
+    QCOMPARE(listing.outcome, JobOutcome::done);
+    QVERIFY(listing.lines.join(u'\n').contains(u"1280x720"_s));
+    QVERIFY(!listing.lines.join(u'\n').contains(QString::fromUtf16(cookie_value)));
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.readAll(), exported);
+}
+
+void TestRealTools::firefox_cookies_get_past_it()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    // A Firefox profile of a fresh user's, as Firefox lays it out.
+    QTemporaryDir home;
+    const QString profile = home.filePath(u".mozilla/firefox/k2x7v1qa.default-release"_s);
+    QVERIFY(QDir().mkpath(profile));
+    QVERIFY(write_file(home.filePath(u".mozilla/firefox/profiles.ini"_s),
+                       "[Profile0]\nName=default-release\nIsRelative=1\n"
+                       "Path=k2x7v1qa.default-release\nDefault=1\n\n"
+                       "[General]\nStartWithLastProfile=1\nVersion=2\n"));
+    QProcess sqlite;
+    sqlite.start(u"python3"_s,
+                 {u"-c"_s,
+                  u"import sqlite3, sys\n"
+                  u"db = sqlite3.connect(sys.argv[1])\n"
+                  u"db.execute('CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, "
+                  u"originAttributes TEXT NOT NULL DEFAULT \\'\\', name TEXT, value TEXT, "
+                  u"host TEXT, path TEXT, expiry INTEGER, lastAccessed INTEGER, creationTime "
+                  u"INTEGER, isSecure INTEGER, isHttpOnly INTEGER)')\n"
+                  u"db.execute('PRAGMA user_version = 12')\n"
+                  u"db.execute('INSERT INTO moz_cookies (name, value, host, path, expiry, "
+                  u"isSecure, isHttpOnly) VALUES (?, ?, ?, ?, ?, 0, 1)', (sys.argv[2], "
+                  u"sys.argv[3], '127.0.0.1', '/', 4102444800))\n"
+                  u"db.commit()\n"_s,
+                  profile + u"/cookies.sqlite"_s, QString::fromUtf16(cookie_name),
+                  QString::fromUtf16(cookie_value)});
+    QVERIFY(sqlite.waitForFinished(30000) && sqlite.exitCode() == 0);
+    const QByteArray was_home = qgetenv("HOME");
+    const QByteArray was_config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(u".config"_s).toUtf8());
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", was_home);
+        if (was_config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", was_config);
+    });
+
+    QTemporaryDir out;
+    RecordingHost host;
+    download_past_the_check(host, tool, out.path(), {.cookies_browser = u"firefox"_s});
+    const QString log = host.lines.join(u'\n');
+    QCOMPARE(host.lines.count(u"Cookies from Firefox"_s), 1);
+    QVERIFY2(host.outcome == JobOutcome::done, qPrintable(log));
+    QVERIFY(QFileInfo(out.filePath(u"manifest [manifest].mp4"_s)).size() > 0);
+    QVERIFY(!log.contains(QString::fromUtf16(cookie_value)));
 }
 
 QTEST_GUILESS_MAIN(TestRealTools)

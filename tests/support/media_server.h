@@ -26,6 +26,10 @@ public:
         int height;
     };
 
+    // Every page and file is refused with a 403, as the video service's bot check does,
+    // to a request without this cookie ("name=value"). Before start().
+    void require_cookie(const QString &cookie) { cookie_ = cookie; }
+
     // Empty on success, else what went wrong. Each codec gets an adaptation set of its own,
     // as the video service's manifests have; audio is AAC. Fragments last segment_seconds
     // (0: ffmpeg's own length, longer than the clips here).
@@ -94,10 +98,16 @@ public:
                    ffmpeg.errorString();
 
         server_.setProcessChannelMode(QProcess::MergedChannels);
-        server_.start(QStringLiteral("python3"),
-                      {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                       QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                       QStringLiteral("--directory"), dir_.path(), QStringLiteral("0")});
+        if (cookie_.isEmpty())
+            server_.start(QStringLiteral("python3"),
+                          {QStringLiteral("-u"), QStringLiteral("-m"),
+                           QStringLiteral("http.server"), QStringLiteral("--bind"),
+                           QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), dir_.path(),
+                           QStringLiteral("0")});
+        else
+            server_.start(QStringLiteral("python3"),
+                          {QStringLiteral("-u"), QStringLiteral("-c"),
+                           QString::fromUtf8(guarded_server), dir_.path(), cookie_});
         static const QRegularExpression serving(QStringLiteral("port (\\d+)"));
         QByteArray said;
         while (server_.waitForReadyRead(10000)) {
@@ -127,6 +137,29 @@ public:
     }
 
 private:
+    // http.server's own, but for the cookie: refused, the answer names the bot check as the
+    // service's page does, in its status line and its body.
+    static constexpr char guarded_server[] = R"(
+import functools, http.server, sys
+folder, cookie = sys.argv[1:3]
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def send_head(self):
+        sent = [c.strip() for c in self.headers.get("Cookie", "").split(";")]
+        if cookie in sent:
+            return super().send_head()
+        body = b"<html><body>Sign in to confirm you're not a bot</body></html>"
+        self.send_response(403, "Sign in to confirm you're not a bot")
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command == "GET":
+            self.wfile.write(body)
+        return None
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
+print("Serving HTTP on 127.0.0.1 port %d" % server.server_address[1], flush=True)
+server.serve_forever()
+)";
+    QString cookie_;
     QTemporaryDir dir_;
     QProcess server_;
     int port_ = 0;
