@@ -17,6 +17,8 @@
 
 #include <csignal>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -173,8 +175,8 @@ private Q_SLOTS:
     void without_cookies_the_bot_check_stops_it();
     void a_cookies_file_gets_past_it_data() { tools_only(); }
     void a_cookies_file_gets_past_it();
-    void firefox_cookies_get_past_it_data() { tools_only(); }
-    void firefox_cookies_get_past_it();
+    void a_browsers_cookies_get_past_it_data();
+    void a_browsers_cookies_get_past_it();
 
 private:
     static void tools_only();
@@ -944,52 +946,116 @@ void TestRealTools::a_cookies_file_gets_past_it()
     QCOMPARE(file.readAll(), exported);
 }
 
-void TestRealTools::firefox_cookies_get_past_it()
+namespace {
+
+// A browser's profile of a fresh user's, as the browser lays it out, holding one cookie for
+// 127.0.0.1; made by Python's sqlite3. usage: python3 -c SCRIPT HOME NAME VALUE
+constexpr char firefox_profile[] = R"py(
+import os, sqlite3, sys
+home, name, value = sys.argv[1:4]
+firefox = os.path.join(home, ".mozilla/firefox")
+os.makedirs(os.path.join(firefox, "k2x7v1qa.default-release"))
+with open(os.path.join(firefox, "profiles.ini"), "w") as f:
+    f.write("[Profile0]\nName=default-release\nIsRelative=1\nPath=k2x7v1qa.default-release\n"
+            "Default=1\n\n[General]\nStartWithLastProfile=1\nVersion=2\n")
+db = sqlite3.connect(os.path.join(firefox, "k2x7v1qa.default-release/cookies.sqlite"))
+db.execute("CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, originAttributes TEXT NOT NULL "
+           "DEFAULT '', name TEXT, value TEXT, host TEXT, path TEXT, expiry INTEGER, "
+           "lastAccessed INTEGER, creationTime INTEGER, isSecure INTEGER, isHttpOnly INTEGER)")
+db.execute("PRAGMA user_version = 12")
+db.execute("INSERT INTO moz_cookies (name, value, host, path, expiry, isSecure, isHttpOnly) "
+           "VALUES (?, ?, '127.0.0.1', '/', 4102444800, 0, 1)", (name, value))
+db.commit()
+)py";
+
+// Chromium with no desktop keyring: its "v10" value, AES-128-CBC under the key Chromium
+// derives from "peanuts", as yt-dlp reads it with the basic text keyring.
+constexpr char chromium_profile[] = R"py(
+import hashlib, os, sqlite3, subprocess, sys
+home, name, value = sys.argv[1:4]
+profile = os.path.join(home, ".config/chromium/Default")
+os.makedirs(profile)
+key = hashlib.pbkdf2_hmac("sha1", b"peanuts", b"saltysalt", 1, 16)
+encrypted = subprocess.run(["openssl", "enc", "-aes-128-cbc", "-K", key.hex(), "-iv", "20" * 16],
+                           input=value.encode(), capture_output=True, check=True).stdout
+db = sqlite3.connect(os.path.join(profile, "Cookies"))
+db.execute("CREATE TABLE meta (key LONGVARCHAR NOT NULL UNIQUE PRIMARY KEY, value LONGVARCHAR)")
+db.execute("INSERT INTO meta VALUES ('version', '23')")
+db.execute("CREATE TABLE cookies (creation_utc INTEGER NOT NULL, host_key TEXT NOT NULL, "
+           "name TEXT NOT NULL, value TEXT NOT NULL, encrypted_value BLOB NOT NULL, "
+           "path TEXT NOT NULL, expires_utc INTEGER NOT NULL, is_secure INTEGER NOT NULL, "
+           "is_httponly INTEGER NOT NULL)")
+# Lasting until 2100, in Chromium's microseconds since 1601, as a signed-in session's do.
+db.execute("INSERT INTO cookies VALUES (0, '127.0.0.1', ?, '', ?, '/', 15746918400000000, 0, 1)",
+           (name, b"v10" + encrypted))
+db.commit()
+)py";
+
+// The variables that tell yt-dlp whose files and which desktop's keyring: a fresh user's on no
+// desktop, while the test runs.
+class FreshUser {
+public:
+    explicit FreshUser(const QString &home)
+    {
+        set("HOME", home.toUtf8());
+        set("XDG_CONFIG_HOME", (home + u"/.config"_s).toUtf8());
+        for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID"})
+            set(name, QByteArray());
+    }
+    ~FreshUser()
+    {
+        for (const auto &[name, value] : was_)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    FreshUser(const FreshUser &) = delete;
+    FreshUser &operator=(const FreshUser &) = delete;
+
+private:
+    void set(const char *name, const QByteArray &value)
+    {
+        was_.emplace_back(name, qgetenv(name));
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    std::vector<std::pair<const char *, QByteArray>> was_;
+};
+
+} // namespace
+
+void TestRealTools::a_browsers_cookies_get_past_it_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("browser");
+    QTest::addColumn<QString>("profile");
+    for_each_tool([](const char *name, const QString &tool) {
+        QTest::addRow("%s: Firefox", name)
+            << tool << u"firefox"_s << QString::fromUtf8(firefox_profile);
+        QTest::addRow("%s: Chromium", name)
+            << tool << u"chromium"_s << QString::fromUtf8(chromium_profile);
+    });
+}
+
+void TestRealTools::a_browsers_cookies_get_past_it()
 {
     QFETCH(QString, tool);
+    QFETCH(QString, browser);
+    QFETCH(QString, profile);
     SKIP_UNLESS_RUNNABLE(tool);
-    // A Firefox profile of a fresh user's, as Firefox lays it out.
     QTemporaryDir home;
-    const QString profile = home.filePath(u".mozilla/firefox/k2x7v1qa.default-release"_s);
-    QVERIFY(QDir().mkpath(profile));
-    QVERIFY(write_file(home.filePath(u".mozilla/firefox/profiles.ini"_s),
-                       "[Profile0]\nName=default-release\nIsRelative=1\n"
-                       "Path=k2x7v1qa.default-release\nDefault=1\n\n"
-                       "[General]\nStartWithLastProfile=1\nVersion=2\n"));
-    QProcess sqlite;
-    sqlite.start(u"python3"_s,
-                 {u"-c"_s,
-                  u"import sqlite3, sys\n"
-                  u"db = sqlite3.connect(sys.argv[1])\n"
-                  u"db.execute('CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, "
-                  u"originAttributes TEXT NOT NULL DEFAULT \\'\\', name TEXT, value TEXT, "
-                  u"host TEXT, path TEXT, expiry INTEGER, lastAccessed INTEGER, creationTime "
-                  u"INTEGER, isSecure INTEGER, isHttpOnly INTEGER)')\n"
-                  u"db.execute('PRAGMA user_version = 12')\n"
-                  u"db.execute('INSERT INTO moz_cookies (name, value, host, path, expiry, "
-                  u"isSecure, isHttpOnly) VALUES (?, ?, ?, ?, ?, 0, 1)', (sys.argv[2], "
-                  u"sys.argv[3], '127.0.0.1', '/', 4102444800))\n"
-                  u"db.commit()\n"_s,
-                  profile + u"/cookies.sqlite"_s, QString::fromUtf16(cookie_name),
-                  QString::fromUtf16(cookie_value)});
-    QVERIFY(sqlite.waitForFinished(30000) && sqlite.exitCode() == 0);
-    const QByteArray was_home = qgetenv("HOME");
-    const QByteArray was_config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(u".config"_s).toUtf8());
-    const auto restore = qScopeGuard([&] {
-        qputenv("HOME", was_home);
-        if (was_config.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", was_config);
-    });
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(u"python3"_s, {u"-c"_s, profile, home.path(), QString::fromUtf16(cookie_name),
+                              QString::fromUtf16(cookie_value)});
+    QVERIFY2(make.waitForFinished(30000) && make.exitCode() == 0, make.readAll().constData());
+    const FreshUser user(home.path());
 
     QTemporaryDir out;
     RecordingHost host;
-    download_past_the_check(host, tool, out.path(), {.cookies_browser = u"firefox"_s});
+    download_past_the_check(host, tool, out.path(), {.cookies_browser = browser});
     const QString log = host.lines.join(u'\n');
-    QCOMPARE(host.lines.count(u"Cookies from Firefox"_s), 1);
+    QCOMPARE(host.lines.count(u"Cookies from "_s +
+                              (browser == u"firefox" ? u"Firefox"_s : u"Chromium"_s)),
+             1);
     QVERIFY2(host.outcome == JobOutcome::done, qPrintable(log));
     QVERIFY(QFileInfo(out.filePath(u"manifest [manifest].mp4"_s)).size() > 0);
     QVERIFY(!log.contains(QString::fromUtf16(cookie_value)));
