@@ -62,8 +62,8 @@ for needed in ffmpeg gpgv libqt6widgets6 libarchive13 libssl3; do
     grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
 ! grep -q yt-dlp <<<"$depends" || fail "Debian's yt-dlp is a dependency: $depends"
-[ "$(dpkg-deb -f "$deb" Recommends)" = "yt-dlp, python3-mutagen" ] ||
-    fail "the package does not recommend yt-dlp and python3-mutagen"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "yt-dlp, python3-mutagen, python3-secretstorage" ] ||
+    fail "the package does not recommend yt-dlp, python3-mutagen and python3-secretstorage"
 dpkg-deb -x "$deb" "$work/root"
 for file in README.md copyright; do
     [ -f "$work/root/usr/share/doc/velsamo-downloader/$file" ] || fail "the package carries no $file"
