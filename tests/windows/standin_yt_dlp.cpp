@@ -91,7 +91,8 @@ struct Arguments {
     std::vector<std::pair<std::wstring, std::wstring>> prints; // template, file
     bool audio = false;
     std::wstring js_runtimes;
-    std::wstring ffmpeg; // --ffmpeg-location
+    std::wstring ffmpeg;  // --ffmpeg-location
+    std::wstring cookies; // --cookies or --cookies-from-browser
     std::wstring mode;
 };
 
@@ -110,6 +111,9 @@ Arguments read(int argc, wchar_t *argv[])
             arguments.js_runtimes = argv[i + 1];
         else if (argument == L"--ffmpeg-location" && i + 1 < argc)
             arguments.ffmpeg = argv[i + 1];
+        else if ((argument == L"--cookies" || argument == L"--cookies-from-browser") &&
+                 i + 1 < argc)
+            arguments.cookies = argv[i + 1];
     }
     const std::wstring url = argv[argc - 1];
     arguments.mode = url.substr(url.find_last_of(L"=/") + 1);
@@ -220,6 +224,8 @@ int succeed(const Arguments &arguments)
     say("PYTHONIOENCODING=" + utf8(variable(L"PYTHONIOENCODING")) + "\n");
     say("JavaScript runtime: " + utf8(arguments.js_runtimes) + "\n");
     say("ffmpeg location: " + utf8(arguments.ffmpeg) + "\n");
+    if (!arguments.cookies.empty())
+        say("cookies: " + utf8(arguments.cookies) + "\n");
     const HANDLE child = start_child(L"--convert");
     WaitForSingleObject(child, INFINITE);
     return replay(arguments, arguments.audio ? L"audio" : L"merge");

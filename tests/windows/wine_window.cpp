@@ -17,6 +17,7 @@
 #include <wincrypt.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -200,6 +201,32 @@ void with_the_tools_beside_it()
     check(result_starts(u"*.mp3"_s, 0, "ID3"), "the MP3 ffmpeg.exe made is in the folder",
           QDir(folder).entryList(QDir::Files).join(u", "_s));
     window.gui->download_type.set(u"video"_s);
+
+    // Firefox alone of the browsers here; a cookies file reaches the tool as the run's copy.
+    QStringList offered;
+    for (int i = 0; i < window.gui->form.cookies_combo->count(); ++i)
+        offered.append(window.gui->form.cookies_combo->itemText(i));
+    check(offered == QStringList{u"None"_s, u"Firefox"_s, u"A cookies file…"_s},
+          "Cookies from: offers None, Firefox and a file", offered.join(u", "_s));
+    const QString cookies = dir.filePath(u"cookies.txt"_s);
+    const QByteArray exported =
+        "# Netscape HTTP Cookie File\n.youtube.com\tTRUE\t/\tTRUE\t0\tSID\tv\n";
+    QFile cookies_file(cookies);
+    check(cookies_file.open(QIODevice::WriteOnly) &&
+              cookies_file.write(exported) == exported.size(),
+          "a cookies file is written");
+    cookies_file.close();
+    check(window.gui->choose_cookies_file(cookies), "the cookies file is taken");
+    check(window.run_to_its_box(boxes, u"ok"_s) && boxes.seen.value(0).title == u"Success"_s,
+          "a download with cookies ends, with its box", window.log_text());
+    const QString handed = window.log().filter(u"cookies: "_s).value(0).mid(9);
+    check(window.logged(u"Cookies from "_s + QDir::toNativeSeparators(cookies)) &&
+              !handed.isEmpty() && QFileInfo(handed) != QFileInfo(cookies) &&
+              !QFileInfo::exists(handed),
+          "the tool is handed the run's copy, gone with the run", handed);
+    check(cookies_file.open(QIODevice::ReadOnly) && cookies_file.readAll() == exported,
+          "the user's cookies file is as it was");
+    window.gui->cookies_var.set(QString());
 
     check(window.run_to_its_box(boxes, u"fail"_s), "a failed download ends, with its box",
           window.log_text());
