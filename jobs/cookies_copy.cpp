@@ -14,7 +14,6 @@ std::optional<RunChoices> core::_with_cookies_copy(RunChoices choices, const QSt
         return choices;
     const QString named = QDir::toNativeSeparators(choices.cookies_file);
     const QString copy = QDir(folder).filePath(u"cookies.txt"_s);
-    QFile::remove(copy);
     if (!QFile::copy(choices.cookies_file, copy)) {
         *error = u"the cookies file %1 can't be read"_s.arg(named);
         return std::nullopt;

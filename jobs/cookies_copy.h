@@ -7,7 +7,7 @@
 #include <optional>
 
 namespace core {
-// The choices with the job's own copy of the user's cookies file, in the job's folder, in
+// The choices with the job's own copy of the user's cookies file, in the job's new folder, in
 // place of the user's: yt-dlp rewrites the file it is handed at the end of a run, and the
 // user's must stay as it was. The copy is checked as the form checked the file (it may have
 // changed since). Nothing, with the reason in *error, when it can't be made; the choices
