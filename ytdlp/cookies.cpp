@@ -1,6 +1,6 @@
 #include "ytdlp/cookies.h"
 
-#include "ytdlp/tool_output.h"
+#include "ytdlp/tool_version.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,10 +23,9 @@ QList<CookieBrowser> cookie_browsers(const QString &yt_dlp_version)
     Q_UNUSED(yt_dlp_version)
     return every_browser.first(1);
 #else
-    const std::optional<QDate> released = yt_dlp_release_date(yt_dlp_version);
-    const bool whale =
-        released && *released >= QDate(whale_since[0], whale_since[1], whale_since[2]);
-    return whale ? every_browser : every_browser.first(every_browser.size() - 1);
+    return released_since(yt_dlp_version, whale_since)
+               ? every_browser
+               : every_browser.first(every_browser.size() - 1);
 #endif
 }
 

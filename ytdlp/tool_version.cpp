@@ -35,9 +35,13 @@ QString version_warning(const QString &answer, QDate today, bool runtime_at_hand
         .arg(current_tool_advice());
 }
 
-bool takes_js_runtimes(const QString &version)
+bool released_since(const QString &version, const int (&since)[3])
 {
     const std::optional<QDate> released = yt_dlp_release_date(version);
-    return released &&
-           *released >= QDate(js_runtimes_since[0], js_runtimes_since[1], js_runtimes_since[2]);
+    return released && *released >= QDate(since[0], since[1], since[2]);
+}
+
+bool takes_js_runtimes(const QString &version)
+{
+    return released_since(version, js_runtimes_since);
 }

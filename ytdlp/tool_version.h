@@ -6,6 +6,10 @@
 // The first release that takes "--js-runtimes" (and needs a runtime for the video service).
 inline constexpr int js_runtimes_since[] = {2025, 11, 12};
 
+// Whether a yt-dlp that answered this version is the release of that day or a later one;
+// false for an answer that is no version.
+bool released_since(const QString &version, const int (&since)[3]);
+
 // Whether a yt-dlp that answered this version takes "--js-runtimes".
 bool takes_js_runtimes(const QString &version);
 
