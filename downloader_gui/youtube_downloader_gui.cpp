@@ -398,8 +398,10 @@ void YouTubeDownloaderGUI::browse_cookies_file()
 {
     const QString path = QFileDialog::getOpenFileName(root, u"Select Cookies File"_s, QString(),
                                                       u"Cookies files (*.txt);;All files (*.*)"_s);
-    if (path.isEmpty() || !choose_cookies_file(path))
+    if (path.isEmpty())
         form.show_cookies(cookies_var.get()); // as it was
+    else
+        choose_cookies_file(path);
 }
 
 bool YouTubeDownloaderGUI::choose_cookies_file(const QString &path)
