@@ -1,6 +1,7 @@
 #include "tests/support/media_server.h"
 #include "tests/support/modal_boxes.h"
 #include "tests/support/release_server.h"
+#include "tests/support/waits.h"
 #include "tests/support/window_fixture.h"
 
 #include <QDir>

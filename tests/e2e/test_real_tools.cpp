@@ -6,6 +6,7 @@
 #include "tests/support/media_server.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/waits.h"
 #include "ytdlp/download_arguments.h"
 #include "ytdlp/format_selector.h"
 
@@ -628,7 +629,7 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
          .invocation = {.tools = {.yt_dlp_path = tool}, .choices = {.folder = out.path()}}});
     QVERIFY2(converting, qPrintable(host.lines.join(u'\n')));
     // ffmpeg was sent the same signal as the tool, and is gone a moment later.
-    QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), wait_limit_ms);
     QVERIFY(!QFileInfo::exists(final_file));
     QVERIFY(!QFileInfo::exists(converting_file));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList());
@@ -667,9 +668,9 @@ void TestRealTools::killed_mid_conversion_leaves_no_file()
     QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
     QVERIFY(program.waitForFinished(5000));
 
-    QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), wait_limit_ms);
     QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(converting_file),
-                              "the cut-off conversion is still there", 5000);
+                              "the cut-off conversion is still there", wait_limit_ms);
     QVERIFY(!QFileInfo::exists(final_file));
     QVERIFY2(QFileInfo::exists(out.filePath(u".velsamo-partial/manifest [manifest].mkv"_s)),
              "the merged file it converted from stays for the next run");

@@ -1,5 +1,7 @@
 #include "downloader_gui/bridge.h"
 
+#include "tests/support/waits.h"
+
 #include <QCoreApplication>
 #include <QTest>
 

@@ -1,6 +1,7 @@
 #include "tests/support/fixture_file.h"
 #include "tests/support/modal_boxes.h"
 #include "tests/support/release_server.h"
+#include "tests/support/waits.h"
 #include "tests/support/window_fixture.h"
 
 #include <QDate>
@@ -79,7 +80,7 @@ void TestCurrentTools::an_old_tool_is_offered_the_current_one()
     offered(window, u"offered"_s);
     ModalBoxes modals; // says OK to the question
     QTest::keyClick(&window.root, Qt::Key_G, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(gui.notice.tools_frame->isHidden(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(gui.notice.tools_frame->isHidden(), wait_limit_ms);
     QCOMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().icon, QMessageBox::Question);
     QVERIFY2(modals.seen.first().text.contains(u"yt-dlp %1"_s.arg(tag)) &&
@@ -215,7 +216,7 @@ void TestCurrentTools::a_current_tool_without_its_runtime_is_offered_deno()
 
     ModalBoxes modals;
     gui.notice.get_tools_btn->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!gui.tools.deno_path.isEmpty() && !gui.getting_tools, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!gui.tools.deno_path.isEmpty() && !gui.getting_tools, wait_limit_ms);
     // The tool is the newest: only its runtime is got.
     QVERIFY2(modals.seen.first().text.contains(u"deno 2.9.1"_s) &&
                  !modals.seen.first().text.contains(u"yt-dlp %1 ("_s.arg(tag)),

@@ -6,6 +6,7 @@
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
 #include "tests/support/transcripts.h"
+#include "tests/support/waits.h"
 #include "tests/support/window_fixture.h"
 #include "ytdlp/download_folder.h"
 

@@ -1,5 +1,7 @@
 #include "downloader_gui/log_view.h"
 
+#include "tests/support/waits.h"
+
 #include <QScrollBar>
 #include <QTest>
 

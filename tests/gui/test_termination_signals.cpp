@@ -1,5 +1,6 @@
 #include "tests/support/processes.h"
 #include "tests/support/standin.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,14 +81,14 @@ void TestTerminationSignals::no_tool_outlives_the_program()
         QCOMPARE(program.exitCode(), 0);
     }
     for (const qint64 pid : pids_in(pid_file))
-        QTRY_VERIFY_WITH_TIMEOUT(!process_exists(pid), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!process_exists(pid), wait_limit_ms);
     // The run's records go with it, after SIGKILL by the watchdog.
     QTRY_COMPARE_WITH_TIMEOUT(QDir(temporary.path()).entryList({u"velsamo-downloader-*"_s}),
-                              QStringList(), 5000);
+                              QStringList(), wait_limit_ms);
     if (mode == u"hang-convert") {
         // After SIGKILL the watchdog removes it, once the tool is gone.
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder.filePath(u".velsamo-partial/x.mp4"_s)),
-                                 5000);
+                                 wait_limit_ms);
         QVERIFY2(QFileInfo::exists(folder.filePath(u".velsamo-partial/x.f1.webm.part"_s)),
                  "a partial download stays for resuming");
     }

@@ -6,6 +6,7 @@
 #include "tests/support/processes.h"
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
+#include "tests/support/waits.h"
 #include "tests/support/window_fixture.h"
 
 #include <QAccessible>

@@ -3,6 +3,7 @@
 #include "process/tool_process.h"
 #include "tests/support/bounded_run.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/waits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,6 +2,7 @@
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/youtube_downloader_gui.h"
 #include "tests/support/fixture_file.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -11,9 +11,10 @@
 #include <mutex>
 #include <thread>
 
-// The longest a run body of these tests takes, on a loaded machine and under the sanitizers,
-// is a few seconds; one that waits longer waits on a fault.
-inline constexpr int run_limit_ms = 15'000;
+// A run body of these tests takes a few seconds, and several times that on a loaded machine
+// under the sanitizers (three stand-ins started and a Stop seen past 15 s); one that waits
+// longer than this waits on a fault.
+inline constexpr int run_limit_ms = 30'000;
 
 // Runs a body that starts child programs and gives it at most msecs. Empty when it ended
 // in time; else the children it still waited on, which are then killed so that it unwinds.

@@ -5,6 +5,7 @@
 #include "tests/support/processes.h"
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -124,7 +125,7 @@ public:
     std::unique_ptr<YouTubeDownloaderGUI> gui = std::make_unique<YouTubeDownloaderGUI>(&root);
 
 private:
-    static constexpr int close_limit_ms = 5'000;
+    static constexpr int close_limit_ms = wait_limit_ms;
     // The test's own children (a server), there before the window: not the window's.
     const QList<qint64> before_ = running_children();
     static constexpr int box_limit_ms = 5'000;

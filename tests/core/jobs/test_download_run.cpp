@@ -7,6 +7,7 @@
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
 #include "tests/support/transcripts.h"
+#include "tests/support/waits.h"
 #include "ytdlp/tool_output.h"
 
 #include <QDir>
@@ -421,7 +422,7 @@ void TestDownloadRun::a_stop_ends_the_entry_and_the_run()
     QCOMPARE(host.entry_states[1].state, EntryState::downloaded);
     QCOMPARE(host.entry_states[3].entry, 1);
     QCOMPARE(host.entry_states[3].state, EntryState::not_downloaded);
-    QTRY_VERIFY_WITH_TIMEOUT(pids.all_gone(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(pids.all_gone(), wait_limit_ms);
     QVERIFY(!pids.pids().isEmpty());
     if (!unfinished.isEmpty()) {
         // Nothing cut is left, nor anything under the result's name in the folder.
@@ -545,7 +546,7 @@ void TestDownloadRun::a_stopped_playlist_counts_all_its_videos()
         u"Successful: 1"_s,        u"Failed: 0"_s,     u"Not downloaded (stopped): 3"_s};
     QCOMPARE(host.lines.mid(host.lines.size() - 6), summary);
     QCOMPARE(host.statuses.last(), u"Stopped: 1 download successful"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(pids.all_gone(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(pids.all_gone(), wait_limit_ms);
 }
 
 void TestDownloadRun::a_runtime_goes_to_a_tool_that_takes_one_data()

@@ -5,6 +5,7 @@
 #include "tests/support/recording_host.h"
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
+#include "tests/support/waits.h"
 
 #include <QFile>
 #include <QTemporaryDir>

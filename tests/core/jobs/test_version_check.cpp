@@ -4,6 +4,7 @@
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/standin_pids.h"
+#include "tests/support/waits.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
 #include "process/process_groups.h"
 #include "process/tool_process.h"
 #include "tests/support/bounded_run.h"
+#include "tests/support/waits.h"
 
 #include <QTest>
 
