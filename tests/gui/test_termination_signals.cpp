@@ -95,7 +95,7 @@ void TestTerminationSignals::no_tool_outlives_the_program()
     if (mode == u"listhang") {
         const QStringList done = QDir(folder.path()).entryList({u"*one*.mp4"_s}, QDir::Files);
         QVERIFY2(done.size() == 1, "the video that finished stays");
-        QTest::qWait(200); // what a watchdog would do, it has done by now
+        // The records are gone above: a watchdog removes its unfinished file before them.
         QVERIFY(QFileInfo(folder.filePath(done.first())).size() > 0);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "process/tool_process.h"
 #include "tests/support/bounded_run.h"
+#include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/waits.h"
 
@@ -107,15 +108,18 @@ void TestWindowJobs::cancel_ends_that_job_alone()
     jobs.cancel(first);
     QTRY_COMPARE(first_ending.calls, 1);
     QCOMPARE(first_ending.outcome, JobOutcome::cancelled);
-    QTest::qWait(200);
-    QCOMPARE(second_ending.calls, 0);
+    // The second's tool, ended here and not by a cancel, ends it as cancelled only if the
+    // first's cancel reached its set too, whenever that took effect.
+    QCOMPARE(kill_running_children().size(), 1);
+    QTRY_COMPARE(second_ending.calls, 1);
+    QCOMPARE(second_ending.outcome, JobOutcome::failed);
 
-    // An ended job is left alone; the other is cancelled in its turn.
+    // An ended job is left alone.
     jobs.cancel(first);
     jobs.cancel(second);
-    QTRY_COMPARE(second_ending.calls, 1);
-    QCOMPARE(second_ending.outcome, JobOutcome::cancelled);
+    QCoreApplication::processEvents();
     QCOMPARE(first_ending.calls, 1);
+    QCOMPARE(second_ending.calls, 1);
 }
 
 void TestWindowJobs::after_shut_down_nothing_reaches_the_window()

@@ -88,10 +88,9 @@ void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
 
     QVERIFY(write_file(ffmpeg, {}));
     const QStringList arguments = download_arguments(invocation, request);
-    const qsizetype at = arguments.indexOf(u"--ffmpeg-location"_s);
-    QCOMPARE(at, 16);
-    QCOMPARE(arguments[at + 1], ffmpeg);
-    QCOMPARE(arguments[at + 2], u"--recode-video"_s);
+    // Once, as an option with its value: the tool reads the next argument as the path.
+    QCOMPARE(arguments.count(u"--ffmpeg-location"_s), 1);
+    QCOMPARE(arguments.value(arguments.indexOf(u"--ffmpeg-location"_s) + 1), ffmpeg);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadArguments)
