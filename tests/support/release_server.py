@@ -5,6 +5,8 @@ tool getter. It serves ROOT's files, with rules a test sets up by files beside t
   NAME.status        answer that HTTP status, and nothing else
   NAME.truncate      promise the whole file, send half of it and close
   NAME.stall         promise the whole file, send half of it and then nothing for a minute
+  NAME.slow          send the file steadily, a piece each tenth of a second, over the seconds
+                     it holds
   NAME.silent        say nothing for a minute, to any request
   NAME.endless       send the file again and again, with no length, until the client goes
 and ".../releases/latest" redirects to ".../releases/tag/TAG", TAG read from
@@ -67,6 +69,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if head:
+            return
+        if os.path.exists(path + ".slow"):
+            with open(path + ".slow") as seconds:
+                pieces = max(1, round(float(seconds.read()) * 10))
+            size = max(1, -(-len(body) // pieces))
+            for start in range(0, len(body), size):
+                self.wfile.write(body[start : start + size])
+                self.wfile.flush()
+                time.sleep(0.1)
             return
         if os.path.exists(path + ".truncate") or os.path.exists(path + ".stall"):
             self.wfile.write(body[: len(body) // 2])

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void the_newest_is_not_fetched_again_data();
     void the_newest_is_not_fetched_again();
     void deno_in_place_is_not_fetched_again();
+    void a_slow_but_steady_download_arrives();
     void failures_leave_the_old_tools_data();
     void failures_leave_the_old_tools();
 
@@ -202,6 +203,27 @@ void TestToolGetter::deno_in_place_is_not_fetched_again()
         QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp"_s)), answering(releases[i]));
     }
     QCOMPARE(names_in(folder.path()), (QStringList{record, u"deno"_s, u"yt-dlp"_s}));
+}
+
+// A slow line: the whole file takes twice the no-data limit, and no pause between its bytes
+// comes near it.
+void TestToolGetter::a_slow_but_steady_download_arrives()
+{
+    QTemporaryDir folder;
+    ToolRequest request{
+        .sources = server_.add_tree(u"slow"_s, tag, answering(tag), answering(u"deno 2.9.1"_s)),
+        .folder = folder.path(),
+        .gpgv = u"gpgv"_s,
+        .current_version = u"2023.03.04"_s};
+    request.sources.fetch.no_data_limit_ms = 1500;
+    QVERIFY(ReleaseServer::write(
+        server_.path(u"slow/releases/download/"_s + tag + u"/yt-dlp_linux.slow"_s), "3"));
+    RecordingHost host;
+    ProcessGroups groups;
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_get_current_tools(host, groups, request));
+    QVERIFY2(host.outcome == JobOutcome::done, qPrintable(host.lines.join(u'\n')));
+    QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp"_s)), answering(tag));
 }
 
 void TestToolGetter::failures_leave_the_old_tools_data()
