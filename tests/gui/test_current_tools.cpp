@@ -77,6 +77,9 @@ void TestCurrentTools::an_old_tool_is_offered_the_current_one()
 {
     WindowFixture window;
     YouTubeDownloaderGUI &gui = *window.gui;
+    // A user's window, before the test's server takes its place, gives up on a fetch after a
+    // minute without a byte (the tests wait out a short one).
+    QCOMPARE(gui.tool_sources.fetch.no_data_limit_ms, 60'000);
     offered(window, u"offered"_s);
     ModalBoxes modals; // says OK to the question
     QTest::keyClick(&window.root, Qt::Key_G, Qt::AltModifier);
