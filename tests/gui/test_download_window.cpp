@@ -10,9 +10,12 @@
 #include "tests/support/window_fixture.h"
 #include "ytdlp/download_folder.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -413,8 +416,13 @@ void TestDownloadWindow::one_run_at_a_time_writes_into_a_folder()
     QVERIFY(!second.gui->is_downloading && second.gui->form.download_btn->isEnabled());
     QCOMPARE(run.pids().size(), 2);
 
-    // Once the first has ended the folder is free, and its lock is gone with it.
+    // Stop ends the tools, and the folder is the run's until the run has ended with them.
     first.gui->form.stop_btn->click();
+    second.gui->start_download();
+    QVERIFY2(modals.seen.size() == 2 && !second.gui->is_downloading,
+             "the folder was free once Stop was pressed, before the run's tools had ended");
+    QCOMPARE(modals.seen.last().text, modals.seen.first().text);
+    // Once the first has ended the folder is free, and its lock is gone with it.
     QTRY_VERIFY(first.gui->form.download_btn->isEnabled());
     const QString lock = download_folder_lock_path(folder);
     QVERIFY(!QFileInfo::exists(lock));
@@ -435,7 +443,7 @@ void TestDownloadWindow::one_run_at_a_time_writes_into_a_folder()
     QVERIFY(gone.waitForFinished());
     QVERIFY(write_file(lock, QByteArray::number(dead) + contents.mid(contents.indexOf('\n'))));
     second.gui->start_download();
-    QTRY_COMPARE(modals.seen.size(), 2);
+    QTRY_COMPARE(modals.seen.size(), 3);
     QCOMPARE(modals.seen.last().title, u"Success"_s);
     QTRY_VERIFY(second.gui->form.download_btn->isEnabled());
     QVERIFY(!QFileInfo::exists(lock));
@@ -616,7 +624,22 @@ void TestDownloadWindow::a_file_that_is_no_cookies_file_is_refused()
     QVERIFY(write_file(json, R"([{"domain": ".youtube.com", "name": "SID"}])"));
     window.gui->cookies_var.set(u"firefox"_s);
     ModalBoxes modals;
-    QVERIFY(!window.gui->choose_cookies_file(json));
+    bool asked = false;
+    modals.on_dialog = [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog || asked)
+            return;
+        asked = true;
+        dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(json);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+    };
+    // Chosen as a user does: the list opened, "A cookies file…" taken with Enter, the file
+    // picked in the dialog.
+    QComboBox *combo = window.gui->form.cookies_combo;
+    combo->showPopup();
+    combo->view()->setCurrentIndex(combo->model()->index(combo->count() - 1, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QVERIFY(asked);
     QCOMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().icon, QMessageBox::Critical);
     QVERIFY2(modals.seen.first().text.startsWith(u"\""_s + QDir::toNativeSeparators(json) +
