@@ -156,6 +156,10 @@ void TestEntryFiles::judges_and_cleans_data()
     QTest::newRow("a playlist stopped at its second video: the rest not downloaded")
         << QStringList() << QStringList{u"D/A.mp4"_s} << playlist.first(3) << int(End::stopped)
         << QList<qsizetype>{1, 0, 0, 2} << QStringList{u"D/A.mp4"_s};
+    // The second had ended with no result before the third started.
+    QTest::newRow("a playlist stopped at its third video: the second failed")
+        << QStringList() << QStringList{u"D/A.mp4"_s} << playlist.first(4) << int(End::stopped)
+        << QList<qsizetype>{1, 0, 1, 1} << QStringList{u"D/A.mp4"_s};
     QTest::newRow("a playlist whose videos all failed before starting")
         << QStringList() << QStringList() << QStringList{uR"(["playlist",2])"_s} << int(End::failed)
         << QList<qsizetype>{0, 0, 2, 0} << QStringList();
