@@ -34,6 +34,13 @@ bool ended_within(HANDLE process, DWORD msecs)
     return WaitForSingleObject(process, msecs) == WAIT_OBJECT_0;
 }
 
+// How QProcess on Windows tells a crash from an exit (qprocess_win.cpp, findExitCode): the
+// code its own kill() gives, or an NT status of the exception range.
+bool qprocess_reads_a_crash(DWORD code)
+{
+    return code == 0xf291 || (code >= 0x80000000 && code < 0xD0000000);
+}
+
 int child(const wchar_t *report)
 {
     const PROCESS_INFORMATION grandchild = start(L"grandchild", 0);
@@ -94,9 +101,11 @@ int wmain(int argc, wchar_t *argv[])
     // Read by QProcess as a crash, as its own kill is: any other code would pass for the
     // tool's own failure, and a Stop for a failed download.
     DWORD code = 0;
-    if (!GetExitCodeProcess(child.hProcess, &code) || code != ended_exit_code) {
-        std::fwprintf(stderr, L"FAIL: the ended child's exit code is %lu, not %u\n", code,
-                      ended_exit_code);
+    if (!GetExitCodeProcess(child.hProcess, &code) || !qprocess_reads_a_crash(code)) {
+        std::fwprintf(stderr,
+                      L"FAIL: the ended child's exit code is %#lx, which QProcess reads as the "
+                      L"tool's own exit\n",
+                      code);
         ++failures;
     }
     if (grandchild && !ended_within(grandchild, 10000)) {
