@@ -6,7 +6,7 @@
 # 127.0.0.1, then a download with what it got (wine_window.cpp and core_rows.cpp say
 # what each checks). Skips, saying why, where the Qt for Windows or the cross tools are
 # missing.
-set -euo pipefail
+set -Eeuo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 skip() { echo "SKIP: $*"; exit 77; }
 qt=${VELSAMO_QT_MINGW:-$src/../shared/tools/qt6-mingw}
@@ -34,6 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
+# Each check below says in words what failed; a step that fails otherwise says which it was.
+trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 # A step whose output is long when it works, and needed when it doesn't.
 quietly() { # WHAT COMMAND...
     local what=$1
@@ -113,7 +115,8 @@ done
 
 echo "== the installer"
 # For this user alone, silently as an administrator would run it.
-"$wine" "$src/build/windows/velsamo-downloader-setup.exe" /S
+"$wine" "$src/build/windows/velsamo-downloader-setup.exe" /S ||
+    { echo "FAIL: the installer ended with $?"; exit 1; }
 "$wineserver" -w
 users=$WINEPREFIX/drive_c/users/$(whoami)
 inst="$users/AppData/Local/Programs/Velsamo Downloader"
@@ -147,8 +150,10 @@ run "$inst" wine_window.exe beside
 rm "$inst/wine_window.exe" "$inst/platforms/qoffscreen.dll"
 # A file of the user's saved in the program's folder.
 echo "the user's" >"$inst/My video [abc].mp4"
-"$wine" "$inst/uninstall.exe" /S
+"$wine" "$inst/uninstall.exe" /S || { echo "FAIL: the uninstaller ended with $?"; exit 1; }
 "$wineserver" -w
+[ -f "$inst/My video [abc].mp4" ] ||
+    { echo "FAIL: the uninstaller removed the user's file in $inst"; exit 1; }
 left=$(cd "$inst" && find . -mindepth 1 | sort | tr '\n' ' ')
 [ "$left" = "./My video [abc].mp4 " ] && [ "$(cat "$inst/My video [abc].mp4")" = "the user's" ] ||
     { echo "FAIL: the uninstaller left \"$left\" (only the user's file should stay)"; exit 1; }
