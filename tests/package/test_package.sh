@@ -15,6 +15,7 @@ for file in bin/velsamo-downloader lib/velsamo-downloader/velsamo-downloader lib
     share/icons/hicolor/scalable/apps/velsamo-downloader.svg \
     share/icons/hicolor/48x48/apps/velsamo-downloader.png \
     share/doc/velsamo-downloader/README.md share/doc/velsamo-downloader/copyright \
+    share/doc/velsamo-downloader/changelog.gz share/man/man1/velsamo-downloader.1.gz \
     share/doc/velsamo-downloader/docs/screenshot.png; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
@@ -62,16 +63,26 @@ for needed in ffmpeg gpgv libqt6widgets6 libarchive13 libssl3; do
     grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
 ! grep -q yt-dlp <<<"$depends" || fail "Debian's yt-dlp is a dependency: $depends"
-[ "$(dpkg-deb -f "$deb" Recommends)" = "yt-dlp, python3-mutagen, python3-secretstorage" ] ||
-    fail "the package does not recommend yt-dlp, python3-mutagen and python3-secretstorage"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "yt-dlp, python3-mutagen" ] ||
+    fail "the package does not recommend yt-dlp and python3-mutagen alone"
+[ "$(dpkg-deb -f "$deb" Suggests)" = "python3-secretstorage" ] ||
+    fail "the package does not suggest python3-secretstorage"
 dpkg-deb -x "$deb" "$work/root"
-for file in README.md copyright; do
-    [ -f "$work/root/usr/share/doc/velsamo-downloader/$file" ] || fail "the package carries no $file"
+doc=$work/root/usr/share/doc/velsamo-downloader
+for file in README.md copyright changelog.gz; do
+    [ -f "$doc/$file" ] || fail "the package carries no $file"
 done
+[ "$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
+    fail "the changelog's newest entry is not the package's version"
 grep -q '^## Getting a current yt-dlp' "$work/root/usr/share/doc/velsamo-downloader/README.md" ||
     fail "the packaged README lacks the section the warnings point to"
 ! grep -q '^Path=' "$work/root/usr/share/applications/velsamo-downloader.desktop" ||
     fail "the packaged launcher sets a working folder"
+
+echo "== lintian"
+# Debian's own checker of a package, as a Debian user's first look at it: any error or
+# warning fails.
+lintian --fail-on error,warning "$deb" || fail "lintian finds the package at fault"
 
 echo "== the packaged program runs the yt-dlp first on the PATH"
 runs_the_standin "$work/root/usr/bin/velsamo-downloader"
