@@ -66,8 +66,8 @@ done
 bundle=$src/build/windows/bundle
 (cd "$bundle" && sha256sum --quiet --strict -c "$ffmpeg/SHA256SUMS") ||
     { echo "FAIL: the bundle's ffmpeg.exe and ffprobe.exe are not the checked ones"; exit 1; }
-[ -s "$bundle/ffmpeg-COPYING.GPLv3.txt" ] && grep -q '^Files: ffmpeg.exe ffprobe.exe' "$bundle/copyright.txt" &&
-    grep -q 'ffmpeg-COPYING.GPLv3.txt' "$readme" ||
+{ [ -s "$bundle/ffmpeg-COPYING.GPLv3.txt" ] && grep -q '^Files: ffmpeg.exe ffprobe.exe' "$bundle/copyright.txt" &&
+    grep -q 'ffmpeg-COPYING.GPLv3.txt' "$readme"; } ||
     { echo "FAIL: ffmpeg's licence, or what copyright.txt and README.txt say of it, is missing"; exit 1; }
 build=$src/build/windows/build
 quietly "the Windows test drivers were not built" \
@@ -93,7 +93,7 @@ rm "$work/alone/ffmpeg.exe" "$work/alone/ffprobe.exe"
 python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.velsamo", b"1")' "$work" 2>/dev/null ||
     export VELSAMO_NO_DOS_ATTRIBUTES="no extended attributes on $work's file system"
 # The stand-in plays what the releases recorded, as the one on Linux does.
-STANDIN_TRANSCRIPTS="Z:$(realpath "$src/tests/core/ytdlp/transcripts" | tr / '\\')"
+STANDIN_TRANSCRIPTS="Z:$(realpath "$src/tests/core/ytdlp/transcripts" | sed 's|/|\\|g')"
 export STANDIN_TRANSCRIPTS
 # wine hands the program no variable named QT_*: these reach it without their WINE prefix.
 export WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
@@ -122,7 +122,7 @@ users=$WINEPREFIX/drive_c/users/$(whoami)
 inst="$users/AppData/Local/Programs/Velsamo Downloader"
 link="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Downloader by Velsamo.lnk"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VelsamoDownloader'
-[ -f "$inst/velsamo-downloader.exe" ] && [ -f "$inst/ffmpeg.exe" ] && [ -f "$inst/uninstall.exe" ] ||
+{ [ -f "$inst/velsamo-downloader.exe" ] && [ -f "$inst/ffmpeg.exe" ] && [ -f "$inst/uninstall.exe" ]; } ||
     { echo "FAIL: the installer put no program in $inst"; exit 1; }
 # The shortcut names the program's folder (its working folder) and its icon, in UTF-16.
 python3 - "$link" "C:\\users\\$(whoami)\\AppData\\Local\\Programs\\Velsamo Downloader" <<'PYTHON' ||
@@ -155,7 +155,7 @@ echo "the user's" >"$inst/My video [abc].mp4"
 [ -f "$inst/My video [abc].mp4" ] ||
     { echo "FAIL: the uninstaller removed the user's file in $inst"; exit 1; }
 left=$(cd "$inst" && find . -mindepth 1 | sort | tr '\n' ' ')
-[ "$left" = "./My video [abc].mp4 " ] && [ "$(cat "$inst/My video [abc].mp4")" = "the user's" ] ||
+{ [ "$left" = "./My video [abc].mp4 " ] && [ "$(cat "$inst/My video [abc].mp4")" = "the user's" ]; } ||
     { echo "FAIL: the uninstaller left \"$left\" (only the user's file should stay)"; exit 1; }
 [ ! -e "$link" ] || { echo "FAIL: the uninstaller left the shortcut"; exit 1; }
 ! "$wine" reg query "$key" >/dev/null 2>&1 || { echo "FAIL: the uninstaller left the entry"; exit 1; }
@@ -233,13 +233,13 @@ make("folder-entry.zip", "deno.exe/")
 make("empty.zip")
 PYTHON
 echo "not a zip" >garbage.zip
-only='the archive holds "%s", not only "deno.exe"'
+only() { printf 'the archive holds "%s", not only "deno.exe"' "$1"; }
 # Qt's reader cleans "../deno.exe" to "deno.exe": taken, harmlessly, as the entry goes to the
 # program's own path and must match its pin. A file that is no zip reads as an empty one.
 none='the archive holds no "deno.exe"'
 run "$zips" "$work/alone/core_rows.exe" zip good.zip deno.exe valid folder.zip deno.exe valid \
-    another.zip deno.exe "$(printf "$only" other.dll)" \
-    inside.zip deno.exe "$(printf "$only" bin/deno.exe)" \
+    another.zip deno.exe "$(only other.dll)" \
+    inside.zip deno.exe "$(only bin/deno.exe)" \
     folder-entry.zip deno.exe 'the archive'"'"'s "deno.exe" is not a plain file' \
     empty.zip deno.exe "$none" garbage.zip deno.exe "$none"
 
