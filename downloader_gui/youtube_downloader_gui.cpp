@@ -5,6 +5,7 @@
 
 #include "jobs/download_run.h"
 #include "jobs/format_listing.h"
+#include "jobs/got_tools.h"
 #include "jobs/tool_getter.h"
 #include "jobs/version_check.h"
 #include "urls/links_file.h"
@@ -13,6 +14,7 @@
 #include "ytdlp/download_folder.h"
 #include "ytdlp/download_type.h"
 #include "ytdlp/tool_paths.h"
+#include "ytdlp/tool_version.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -161,39 +163,89 @@ void YouTubeDownloaderGUI::bind_form()
     status_var.bind([this](const QString &text) { form.status_label->setText(text); });
     connect(notice.get_tools_btn, &QPushButton::clicked, this,
             &YouTubeDownloaderGUI::get_current_tools);
+    connect(notice.get_nightly_btn, &QPushButton::clicked, this,
+            &YouTubeDownloaderGUI::get_nightly_yt_dlp);
+    connect(notice.back_to_stable_btn, &QPushButton::clicked, this,
+            &YouTubeDownloaderGUI::back_to_stable_yt_dlp);
     connect(notice.cancel_tools_btn, &QPushButton::clicked, this,
             &YouTubeDownloaderGUI::cancel_getting_tools);
 }
 
-void YouTubeDownloaderGUI::offer_current_tools(const QString &why)
+void YouTubeDownloaderGUI::offer_tools(const QString &why, ToolOffer offer)
 {
-    if (getting_tools)
+    if (getting_tools || offer == ToolOffer::none)
         return;
-    notice.offer(why);
+    const bool nightly_in_use = tools.channel() == YtDlpChannel::nightly;
+    notice.offer(why, {.current = offer == ToolOffer::current,
+                       .nightly = offer == ToolOffer::nightly,
+                       .back_to_stable = offer == ToolOffer::current && nightly_in_use});
     form.form_changed();
 }
 
+void YouTubeDownloaderGUI::offer_after_failure(ToolOffer offer)
+{
+    if (offer == ToolOffer::nightly)
+        offer_tools(u"%1 is a recent stable release, and the video service has changed under "
+                    u"it: fixes reach yt-dlp's nightly builds first, often within a day."_s.arg(
+                        yt_dlp_as_subject(tools.yt_dlp_version)),
+                    offer);
+    else if (tools.channel() == YtDlpChannel::nightly)
+        offer_tools(u"The failures look like those of a yt-dlp the video service has changed "
+                    u"under: a newer nightly build may have the fix."_s,
+                    offer);
+    else
+        offer_tools(u"The failures look like those of an out-of-date yt-dlp, or of one without "
+                    u"its JavaScript runtime."_s,
+                    offer);
+}
+
 void YouTubeDownloaderGUI::get_current_tools()
+{
+    get_tools(tools.channel());
+}
+
+void YouTubeDownloaderGUI::get_nightly_yt_dlp()
+{
+    get_tools(YtDlpChannel::nightly);
+}
+
+void YouTubeDownloaderGUI::back_to_stable_yt_dlp()
+{
+    get_tools(YtDlpChannel::stable);
+}
+
+void YouTubeDownloaderGUI::get_tools(YtDlpChannel channel)
 {
     if (const QString refusal = busy_refusal(Action::get_tools); !refusal.isEmpty()) {
         show_box(BoxKind::warning, u"Warning"_s, refusal);
         return;
     }
-    // Under way already: its button is hidden meanwhile.
+    // Under way already: its buttons are hidden meanwhile.
     if (getting_tools)
         return;
     getting_tools = true;
-    notice.show_getting();
+    const bool nightly = channel == YtDlpChannel::nightly;
+    notice.show_getting(nightly ? u"Asking for the newest yt-dlp nightly build..."_s
+                                : u"Asking for the newest yt-dlp release..."_s);
     const ToolRequest request{.sources = tool_sources,
                               .folder = tools_folder,
                               .gpgv = gpgv_path,
-                              .current_version = tools.yt_dlp_version};
+                              .current_version = tools.yt_dlp_version,
+                              .channel = channel};
     tools_job_ = jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window(), -1, JobPlace::tools),
         [request](RunHost &host, ProcessGroups &group) {
             return core::_get_current_tools(host, group, request);
         },
         [this](JobOutcome outcome) { tools_got(outcome); });
+}
+
+YtDlpChannel YouTubeDownloaderGUI::channel_got() const
+{
+    const QString got =
+        QDir::toNativeSeparators(QDir(tools_folder).filePath(QString::fromUtf16(yt_dlp_file_name)));
+    return tools.yt_dlp_path == got ? GotTools(tools_folder).yt_dlp_channel()
+                                    : YtDlpChannel::stable;
 }
 
 void YouTubeDownloaderGUI::cancel_getting_tools()
@@ -214,7 +266,8 @@ void YouTubeDownloaderGUI::tools_got(JobOutcome outcome)
     }
     // The next run and the check take the tools just got.
     tools.take_got(locate_tools(app_dir, tools_dir));
-    if (had_focus || notice.get_tools_btn->hasFocus())
+    tools.got_channel = channel_got();
+    if (had_focus || notice.has_focus())
         form.download_btn->setFocus();
     notice.tools_frame->hide();
     form.form_changed();
@@ -237,6 +290,7 @@ void YouTubeDownloaderGUI::setup_yt_dlp()
     const ToolPaths paths = locate_tools(app_dir, tools_dir);
     tools = ToolsInUse::located(paths);
     tools_folder = tools_destination(app_dir, tools_dir);
+    tools.got_channel = channel_got();
     if (!paths.warning.isEmpty())
         log_message(paths.warning);
     if (!paths.instead.isEmpty())
@@ -250,8 +304,9 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
     // Nothing to ask: the start-up lines have said that there is none, and a failure to
     // start it would say so a second time, in the system's words.
     if (!tools.has_yt_dlp()) {
-        offer_current_tools(u"No yt-dlp was found, and every download needs it: get the current "
-                            u"one here."_s);
+        offer_tools(u"No yt-dlp was found, and every download needs it: get the current one "
+                    u"here."_s,
+                    ToolOffer::current);
         return;
     }
     // Written by the job's thread before it ends, read here once it has.
@@ -271,9 +326,17 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
             if (outcome == JobOutcome::done)
                 tools.known_current = true;
             if (outcome == JobOutcome::failed)
-                offer_current_tools(
+                offer_tools(
                     u"The yt-dlp in use is out of date, does not run, or has no JavaScript "
-                    u"runtime (the log says which): downloads from the video service may fail."_s);
+                    u"runtime (the log says which): downloads from the video service may fail."_s,
+                    ToolOffer::current);
+            // The way back to a release stays in view while a nightly build is in use.
+            else if (outcome == JobOutcome::done && tools.channel() == YtDlpChannel::nightly)
+                offer_tools(u"%1 is in use: yt-dlp's newest code, built each night and less "
+                            u"tested than a release. Once a release has the fix you took it "
+                            u"for, go back to the stable yt-dlp."_s.arg(
+                                yt_dlp_as_subject(tools.yt_dlp_version)),
+                            ToolOffer::current);
         });
 }
 
@@ -516,22 +579,20 @@ void YouTubeDownloaderGUI::start_download()
     form.stop_btn->show();
     const int rows = batch_mode.get() ? entry_rows.start_run() : -1;
     // Written by the run's thread before it ends, read here once it has.
-    auto blamed = std::make_shared<bool>(false);
+    auto offer = std::make_shared<ToolOffer>(ToolOffer::none);
     RunChoices choices = form_choices();
     choices.folder = folder;
     DownloadBatch batch{.urls = urls, .invocation = {.tools = tools, .choices = choices}};
     download_job_ = jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window(), rows),
-        [batch = std::move(batch), blamed](RunHost &host, ProcessGroups &group) {
-            return core::_download_videos(host, group, batch, blamed.get());
+        [batch = std::move(batch), offer](RunHost &host, ProcessGroups &group) {
+            return core::_download_videos(host, group, batch, offer.get());
         },
-        [this, rows, blamed](JobOutcome outcome) {
+        [this, rows, offer](JobOutcome outcome) {
             if (outcome == JobOutcome::cancelled)
                 entry_rows.mark_waiting_not_downloaded(rows);
             finish_run();
-            if (*blamed)
-                offer_current_tools(u"The failures look like those of an out-of-date yt-dlp, "
-                                    u"or of one without its JavaScript runtime."_s);
+            offer_after_failure(*offer);
         });
 }
 
@@ -575,17 +636,20 @@ void YouTubeDownloaderGUI::show_formats()
     }
     log_message(u"Fetching available formats for: %1"_s.arg(url));
     status_var.set(u"Fetching formats..."_s);
+    // Written by the listing's thread before it ends, read here once it has.
+    auto offer = std::make_shared<ToolOffer>(ToolOffer::none);
     jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window()),
-        [url, limit = listing_time_limit_ms,
+        [url, limit = listing_time_limit_ms, offer,
          invocation = Invocation{.tools = tools, .choices = form_choices()}](RunHost &host,
                                                                              ProcessGroups &group) {
-            return core::_fetch_formats(host, group, invocation, url, limit);
+            return core::_fetch_formats(host, group, invocation, url, limit, offer.get());
         },
-        [this](JobOutcome) {
+        [this, offer](JobOutcome) {
             // A run started meanwhile keeps its own status.
             if (!is_downloading)
                 status_var.set(u"Ready to download"_s);
+            offer_after_failure(*offer);
         });
 }
 

@@ -66,9 +66,13 @@ public:
     // Cancels the run under way: its tool now, and every entry after it. UI thread.
     void stop_download();
     void show_formats();
-    // The notice's button: asks for the newest yt-dlp release, says what will be fetched,
-    // and gets it with deno, each verified, into tools_folder. UI thread.
+    // The notice's button: asks for the newest yt-dlp of the build in use (a release, or a
+    // nightly build once the user has one), says what will be fetched, and gets it with
+    // deno, each verified, into tools_folder. UI thread.
     void get_current_tools();
+    // The same for yt-dlp's newest nightly build, and back to its newest release.
+    void get_nightly_yt_dlp();
+    void back_to_stable_yt_dlp();
     // The notice's Cancel while they are fetched.
     void cancel_getting_tools();
 
@@ -117,8 +121,15 @@ protected:
 private:
     // The values shown by the form's widgets, and its signals to the actions.
     void bind_form();
-    void offer_current_tools(const QString &why);
+    // The notice shown, saying why, with the offer's buttons: the current tools (and, for a
+    // nightly build, the way back to a release), or the nightly build.
+    void offer_tools(const QString &why, ToolOffer offer);
+    // What a failed run's or listing's hints called for, if anything.
+    void offer_after_failure(ToolOffer offer);
+    void get_tools(YtDlpChannel channel);
     void tools_got(JobOutcome outcome);
+    // Which build the getter's record says it got, for the yt-dlp in use if it put it there.
+    YtDlpChannel channel_got() const;
     enum class Action { download, list_formats, get_tools };
     // Which jobs exclude which, all in one place: why the action can't start now; empty when
     // it can. One run at a time; a run takes the tools in place when it starts, never ones

@@ -318,7 +318,7 @@ QString outcome_text(const Count &count, const QString &type)
 }
 
 JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
-                        bool *tool_blamed)
+                        ToolOffer *offer)
 {
     const qsizetype total = batch.urls.size();
     Count count;
@@ -326,11 +326,12 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
     const DownloadType run_type = batch.invocation.choices.type;
     const QString &folder = batch.invocation.choices.folder;
     const QString type_name = type_text(run_type);
-    FailureHints hints(batch.invocation.tools.known_current, folder);
+    FailureHints hints(batch.invocation.tools.known_current, folder,
+                       batch.invocation.tools.yt_dlp_version);
     // Told however the run ends.
-    const auto tell_blame = qScopeGuard([&] {
-        if (tool_blamed)
-            *tool_blamed = hints.blamed_the_tool();
+    const auto tell_offer = qScopeGuard([&] {
+        if (offer)
+            *offer = hints.offer();
     });
 
     qsizetype ended_entries = 0;
@@ -469,10 +470,10 @@ std::optional<EntryFormat> core::_get_format_string(RunHost &host, DownloadType 
 }
 
 JobOutcome core::_download_videos(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
-                                  bool *tool_blamed)
+                                  ToolOffer *offer)
 {
     try {
-        return download_all(host, groups, batch, tool_blamed);
+        return download_all(host, groups, batch, offer);
     } catch (const WindowGone &) {
         // Nothing is left to report to; the tool has been ended on the way out.
         return JobOutcome::window_gone;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/run_host.h"
+#include "ytdlp/failure_hints.h"
 #include "ytdlp/format_selector.h"
 #include "ytdlp/invocation.h"
 
@@ -30,7 +31,7 @@ std::optional<EntryFormat> _get_format_string(RunHost &host, DownloadType run_ty
 // is absolute. Ending the set cancels the run: its tool now, and every entry after it.
 // Returns early, ending the running tool, as soon as the host says the window is gone.
 // done: something is in the folder; failed: nothing is.
-// tool_blamed: set when a hint blamed the tool (its age, a missing JavaScript runtime).
+// offer: what the run's hints call for the tools notice to offer (FailureHints::offer).
 JobOutcome _download_videos(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
-                            bool *tool_blamed = nullptr);
+                            ToolOffer *offer = nullptr);
 } // namespace core

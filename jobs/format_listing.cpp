@@ -6,6 +6,7 @@
 #include "process/tool_process.h"
 #include "text/utf8_check.h"
 #include "ytdlp/cookies.h"
+#include "ytdlp/tool_output.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -29,8 +30,9 @@ std::optional<QString> decode(const QByteArray &bytes, const char *stream, QStri
 }
 
 struct Answer {
-    QString message;                // none: cancelled, nothing to say
-    std::optional<QString> listing; // logged after the message, on success only
+    QString message{};                // none: cancelled, nothing to say
+    std::optional<QString> listing{}; // logged after the message, on success only
+    QString errors{};                 // what the tool said when it failed, for the hints
 };
 
 Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, int time_limit_ms)
@@ -68,14 +70,14 @@ Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, i
     if (!output || !errors)
         return {u"Error: %1"_s.arg(error), {}};
     if (tool.outcome() != ToolOutcome::succeeded)
-        return {u"Error fetching formats: %1"_s.arg(*errors), {}};
+        return {u"Error fetching formats: %1"_s.arg(*errors), {}, *errors};
     return {u"Available formats:"_s, output};
 }
 
 } // namespace
 
 JobOutcome core::_fetch_formats(RunHost &host, ProcessGroups &groups, const Invocation &invocation,
-                                const QString &url, int time_limit_ms)
+                                const QString &url, int time_limit_ms, ToolOffer *offer)
 {
     if (const QString source = cookies_source_line(invocation.choices);
         !source.isEmpty() && !host.log(source))
@@ -85,5 +87,14 @@ JobOutcome core::_fetch_formats(RunHost &host, ProcessGroups &groups, const Invo
         return JobOutcome::cancelled;
     if (!host.log(answer.message) || (answer.listing && !host.log(*answer.listing)))
         return JobOutcome::window_gone;
+    // A listing writes nothing: no folder for a hint to name.
+    FailureHints hints(invocation.tools.known_current, QString(), invocation.tools.yt_dlp_version);
+    for (const QString &line : answer.errors.split(u'\n'))
+        hints.note(read_output_line(line.trimmed()).signs);
+    for (const QString &hint : hints.take_for_failed_entry())
+        if (!host.log(hint))
+            return JobOutcome::window_gone;
+    if (offer)
+        *offer = hints.offer();
     return answer.listing ? JobOutcome::done : JobOutcome::failed;
 }

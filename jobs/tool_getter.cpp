@@ -1,5 +1,6 @@
 #include "jobs/tool_getter.h"
 
+#include "jobs/got_tools.h"
 #include "jobs/version_check.h"
 #include "process/process_groups.h"
 #include "process/tool_process.h"
@@ -16,8 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMap>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -166,37 +165,6 @@ private:
         return file;
     }
 
-    // The tools this program put in the folder, each with the SHA-256 it had: "HASH NAME"
-    // lines. Only a file that still matches its line is removed when a newer one takes its
-    // place; anything else under the tool's name (a yt-dlp put there by hand, a link) is
-    // the user's, and is kept.
-    QString record_path() const { return folder_.filePath(u".velsamo-got-tools"_s); }
-
-    // Name to SHA-256, as the record holds them.
-    QMap<QString, QByteArray> recorded() const
-    {
-        QMap<QString, QByteArray> tools;
-        QFile record(record_path());
-        if (record.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : record.read(64 * 1024).split('\n'))
-                if (line.size() > 65 && line[64] == ' ')
-                    tools.insert(QString::fromUtf8(line.mid(65)), line.left(64));
-        return tools;
-    }
-
-    // Not being able to write it only means that the next newer tool keeps this one.
-    void record(const QString &name, const QByteArray &sha256) const
-    {
-        QMap<QString, QByteArray> tools = recorded();
-        tools.insert(name, sha256);
-        QByteArray lines;
-        for (auto tool = tools.cbegin(); tool != tools.cend(); ++tool)
-            lines += tool.value() + ' ' + tool.key().toUtf8() + '\n';
-        QSaveFile record(record_path());
-        if (record.open(QIODevice::WriteOnly) && record.write(lines) == lines.size())
-            record.commit();
-    }
-
     // A name this run made in the folder, free again once its object goes: rename() takes
     // only a free one.
     QString free_name(const QString &pattern)
@@ -213,6 +181,7 @@ private:
     // (or the wait was cancelled). Then the old one goes if this program had put it there,
     // and is kept, under a name that says so, if not.
     void install(QTemporaryFile &file, const QString &name, const QByteArray &sha256,
+                 std::optional<YtDlpChannel> channel,
                  const std::function<bool(const QString &)> &answers_right)
     {
         file.close();
@@ -221,7 +190,7 @@ private:
         const QString target = folder_.filePath(name);
         const QFileInfo old(target);
         const bool had_one = old.exists() || old.isSymLink();
-        const QByteArray put_there = recorded().value(name);
+        const QByteArray put_there = GotTools(request_.folder).sha256_of(name);
         const bool ours = had_one && !old.isSymLink() && !put_there.isEmpty() &&
                           Sha256::hex_of_file(target) == put_there;
         const QString suffix = old.suffix().isEmpty() ? QString() : u'.' + old.suffix();
@@ -251,7 +220,7 @@ private:
                 u"the new %1 did not answer with its version (\"%2\"); the old one is back"_s.arg(
                     name, answer)};
         }
-        record(name, sha256);
+        GotTools(request_.folder).record(name, sha256, channel);
         if (ours)
             QFile::remove(previous); // the file this program put there, as it put it
         check_cancel();
@@ -260,36 +229,46 @@ private:
                 name, native(request_.folder), QFileInfo(previous).fileName()));
     }
 
-    // The newest release, into tag_; left empty when the tool in use is that one already.
+    bool nightly() const { return request_.channel == YtDlpChannel::nightly; }
+
+    // The newest release or nightly build, into tag_; left empty when the tool in use is that
+    // one already, or a later one of the same build.
     void find_newest()
     {
         const ToolSources &sources = request_.sources;
-        const QUrl latest = QUrl(sources.yt_dlp_releases.toString() + u"/latest"_s);
-        say(u"Asking for the newest yt-dlp release: %1"_s.arg(latest.toDisplayString()));
+        const QUrl releases = nightly() ? sources.yt_dlp_nightly_releases : sources.yt_dlp_releases;
+        const QUrl latest = QUrl(releases.toString() + u"/latest"_s);
+        say(u"Asking for the newest yt-dlp %1: %2"_s.arg(
+            nightly() ? u"nightly build"_s : u"release"_s, latest.toDisplayString()));
         QString error;
         const std::optional<QUrl> tag_url = fetch_.redirect_of(latest, &error);
         check_cancel();
         if (!tag_url)
             throw Failed{error};
         const QString tag = tag_url->path().section(u'/', -1);
-        const std::optional<QDate> released = yt_dlp_release_date(tag);
+        const std::optional<YtDlpChannel> channel = yt_dlp_channel_of(tag);
         // What the server named is shown cut: it may be of any length.
         const auto cut = [](const QString &text, qsizetype most) {
             return text.size() > most ? text.left(most) + u"…"_s : text;
         };
         if (!tag_url->path().contains(u"/tag/"))
             throw Failed{u"%1 names no release"_s.arg(cut(tag_url->toDisplayString(), 100))};
-        if (!released)
+        if (!channel)
             throw Failed{u"the newest release has no version we know: \"%1\""_s.arg(cut(tag, 40))};
-        const std::optional<QDate> current = yt_dlp_release_date(request_.current_version);
+        // yt-dlp's nightly workflow tags each build with its version, the day and the time.
+        if (nightly() && *channel != YtDlpChannel::nightly)
+            throw Failed{u"the newest nightly build has no nightly build's version (day and "
+                         u"time, YYYY.MM.DD.HHMMSS): \"%1\""_s.arg(cut(tag, 40))};
         // The tool in use may lie elsewhere (a current one on the PATH): it is not fetched
-        // again, and the runtime alone is got for it.
-        if (current && *current >= *released) {
-            say(u"yt-dlp %1 is the newest"_s.arg(request_.current_version));
+        // again, and the runtime alone is got for it. Another build is got whatever its day:
+        // the user asked for it.
+        const QString &current = request_.current_version;
+        if (yt_dlp_channel_of(current) == request_.channel && !built_after(tag, current)) {
+            say(u"%1 is the newest"_s.arg(yt_dlp_as_subject(current)));
             return;
         }
         tag_ = tag;
-        base_ = sources.yt_dlp_releases.toString() + u"/download/"_s + tag + u'/';
+        base_ = releases.toString() + u"/download/"_s + tag + u'/';
     }
 
     // What the user is asked to let happen: each tool, its size, where from and where to.
@@ -315,9 +294,12 @@ private:
         const QString fingerprint = sources.release_key_fingerprint;
         if (!tag_.isEmpty()) {
             const auto [bytes, from] = size_and_source(QUrl(base_ + sources.yt_dlp_asset));
-            lines << u"• yt-dlp %1 (%2) from %3, checked against its release's checksums, "
-                     u"signed by the yt-dlp release key %4…%5"_s.arg(
-                         tag_, bytes, from, fingerprint.left(4), fingerprint.right(4));
+            lines << (nightly() ? u"• yt-dlp %1, yt-dlp's nightly build of its newest code, less "
+                                  u"tested than a release (%2) from %3, checked against the "
+                                  u"build's checksums, signed by the yt-dlp release key %4…%5"_s
+                                : u"• yt-dlp %1 (%2) from %3, checked against its release's "
+                                  u"checksums, signed by the yt-dlp release key %4…%5"_s)
+                         .arg(tag_, bytes, from, fingerprint.left(4), fingerprint.right(4));
         }
         if (!deno_there) {
             const auto [bytes, from] = size_and_source(sources.deno_zip);
@@ -361,8 +343,9 @@ private:
                   u"yt-dlp "_s + tag) != expected)
             throw Failed{
                 u"%1 does not match the release's signed sums"_s.arg(sources.yt_dlp_asset)};
-        install(*file, name, expected, [&tag](const QString &answer) { return answer == tag; });
-        say(u"yt-dlp %1 is ready: %2"_s.arg(tag, native(folder_.filePath(name))));
+        install(*file, name, expected, request_.channel,
+                [&tag](const QString &answer) { return answer == tag; });
+        say(u"%1 is ready: %2"_s.arg(yt_dlp_as_subject(tag), native(folder_.filePath(name))));
     }
 
     void get_deno()
@@ -388,9 +371,11 @@ private:
             throw Failed{u"%1 does not match its pinned SHA-256"_s.arg(name)};
         say(u"Verified: deno %1 matches its pinned SHA-256"_s.arg(sources.deno_version));
         const QString version = sources.deno_version;
-        install(*file, name, sources.deno_entry_sha256, [&version](const QString &answer) {
-            return answer.startsWith(u"deno "_s + version + u' ') || answer == u"deno "_s + version;
-        });
+        install(*file, name, sources.deno_entry_sha256, std::nullopt,
+                [&version](const QString &answer) {
+                    return answer.startsWith(u"deno "_s + version + u' ') ||
+                           answer == u"deno "_s + version;
+                });
         say(u"deno %1 is ready: %2"_s.arg(version, native(folder_.filePath(name))));
     }
 

@@ -19,6 +19,8 @@ ToolSources ToolSources::official()
 {
     ToolSources sources;
     sources.yt_dlp_releases = QUrl(u"https://github.com/yt-dlp/yt-dlp/releases"_s);
+    sources.yt_dlp_nightly_releases =
+        QUrl(u"https://github.com/yt-dlp/yt-dlp-nightly-builds/releases"_s);
     sources.release_key = QByteArray(yt_dlp_release_key);
     sources.release_key_fingerprint = u"AC0CBBE6848D6A873464AF4E57CF65933B5A7581"_s;
     sources.deno_version = u"2.9.1"_s;

@@ -13,6 +13,8 @@
 struct ToolSources {
     // The releases page: "latest" redirects to "tag/TAG", the files lie under "download/TAG/".
     QUrl yt_dlp_releases{};
+    // The nightly builds, laid out the same, their sums signed by the same key.
+    QUrl yt_dlp_nightly_releases{};
     QString yt_dlp_asset{}; // the standalone build: "yt-dlp_linux", "yt-dlp.exe"
     // The armored key that signs the release's SHA2-256SUMS, and its fingerprint (40 hex
     // digits, upper case).

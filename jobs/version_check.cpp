@@ -3,6 +3,7 @@
 #include "process/tool_process.h"
 #include "text/utf8_check.h"
 #include "ytdlp/invocation.h"
+#include "ytdlp/tool_output.h"
 #include "ytdlp/tool_version.h"
 
 using namespace Qt::StringLiterals;
@@ -40,8 +41,13 @@ JobOutcome core::_check_tool_version(RunHost &host, ProcessGroups &groups, const
         if (version)
             *version = answer;
         const QString warning = version_warning(answer, today, runtime_at_hand);
+        // A release that runs as it should says nothing; a nightly build is said, as the
+        // warning would name it.
         if (warning.isEmpty())
-            return JobOutcome::done;
+            return yt_dlp_channel_of(answer) != YtDlpChannel::nightly ||
+                           host.log(yt_dlp_named(answer))
+                       ? JobOutcome::done
+                       : JobOutcome::window_gone;
         return host.log(warning) ? JobOutcome::failed : JobOutcome::window_gone;
     }
     default: {

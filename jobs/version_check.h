@@ -13,9 +13,10 @@ inline constexpr int version_check_time_limit_ms = 30'000;
 
 namespace core {
 // Runs the tool once with "--version" and logs the warning, if any, or why it could not
-// tell the version. Ends at the time limit, or at once when the program closes. done: the
-// tool is current and has its runtime; failed: it is not, has none, or could not tell (the
-// warning says which). version: what the tool answered, when it did.
+// tell the version; a nightly build that needs no warning is named ("yt-dlp
+// 2026.12.16.232512, nightly build"). Ends at the time limit, or at once when the program closes.
+// done: the tool is current and has its runtime; failed: it is not, has none, or could not tell
+// (the warning says which). version: what the tool answered, when it did.
 JobOutcome _check_tool_version(RunHost &host, ProcessGroups &groups, const ToolsInUse &tools,
                                QDate today, bool runtime_at_hand,
                                int time_limit_ms = version_check_time_limit_ms,

@@ -1,6 +1,7 @@
 #include "ytdlp/failure_hints.h"
 
 #include "ytdlp/readme_location.h"
+#include "ytdlp/tool_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,9 @@ struct Hint {
     const char16_t *hint;
     const char16_t *hint_for_a_current_tool; // none: the same hint
     Fill fill = Fill::nothing;
+    // A sign that the tool's code for the service is behind it: from a current tool, the
+    // service has changed (the hint for a current tool, if any, comes first).
+    bool service_changed = false;
 };
 
 // %1: where the README is.
@@ -71,14 +75,28 @@ const char16_t no_such_quality[] =
 // %1: the download folder.
 const char16_t disk_full[] = u"Hint: the disk is full: free some space in %1.";
 
+// %1: the yt-dlp in use, as a sentence's subject.
+const char16_t service_changed_for_a_release[] =
+    u"Hint: %1 is a recent stable release, and it could not read this video: the video "
+    u"service has changed. Fixes reach yt-dlp's nightly builds first, often within a day: "
+    u"\"Get the nightly yt-dlp\" at the top of the window gets one, checked as a release is.";
+const char16_t service_changed_for_a_nightly[] =
+    u"Hint: %1 could not read this video: the video service has changed. Fixes reach the "
+    u"nightly builds first, often within a day: \"Get the current yt-dlp\" at the top of the "
+    u"window gets the newest.";
+
 const Hint hints[] = {
-    {FailureSign::http_forbidden, update, forbidden_to_a_current_tool, Fill::readme},
+    // Every format refused to a current tool: the service wants cookies, or has changed.
+    {FailureSign::http_forbidden, update, forbidden_to_a_current_tool, Fill::readme, true},
     // A current tool says so when the video has nothing the selector allows.
     {FailureSign::format_unavailable, update, no_such_quality, Fill::readme},
-    {FailureSign::signature_failed, update, nullptr, Fill::readme},
+    {FailureSign::signature_failed, update, nullptr, Fill::readme, true},
     {FailureSign::no_javascript_runtime, javascript, nullptr},
     {FailureSign::sign_in, sign_in, nullptr},
-    {FailureSign::challenge_failed, challenge, nullptr},
+    {FailureSign::challenge_failed, challenge, nullptr, Fill::nothing, true},
+    {FailureSign::unable_to_extract, update, nullptr, Fill::readme, true},
+    {FailureSign::no_player_response, update, nullptr, Fill::readme, true},
+    {FailureSign::only_images, update, nullptr, Fill::readme, true},
     {FailureSign::disk_full, disk_full, nullptr, Fill::folder},
     {FailureSign::cookies_expired, cookies_expired, nullptr},
     {FailureSign::cookies_unreadable, cookies_unreadable, nullptr},
@@ -105,23 +123,51 @@ void FailureHints::note(const QList<FailureSign> &signs)
 QStringList FailureHints::take_for_failed_entry()
 {
     QStringList hints;
+    const auto give = [&](const QString &hint) {
+        if (!given_.contains(hint)) {
+            given_.append(hint);
+            hints.append(hint);
+        }
+    };
+    const std::optional<YtDlpChannel> channel = yt_dlp_channel_of(tool_version_);
     for (const FailureSign seen : seen_) {
+        // The video has no stream but images: no other quality has one either.
+        if (seen == FailureSign::format_unavailable && seen_.contains(FailureSign::only_images))
+            continue;
         const Hint &sign = hint_for(seen);
+        if (tool_known_current_ && sign.service_changed && channel) {
+            if (sign.hint_for_a_current_tool)
+                give(QString::fromUtf16(sign.hint_for_a_current_tool));
+            give(QString::fromUtf16(*channel == YtDlpChannel::stable
+                                        ? service_changed_for_a_release
+                                        : service_changed_for_a_nightly)
+                     .arg(yt_dlp_as_subject(tool_version_)));
+            service_changed_ = true;
+            continue;
+        }
         const bool current_hint = tool_known_current_ && sign.hint_for_a_current_tool;
         QString hint = QString::fromUtf16(current_hint ? sign.hint_for_a_current_tool : sign.hint);
         if (sign.fill == Fill::readme && !current_hint)
             hint = hint.arg(readme_reference(QCoreApplication::applicationDirPath()));
         else if (sign.fill == Fill::folder)
             hint = hint.arg(QDir::toNativeSeparators(folder_));
-        if (!given_.contains(hint)) {
-            given_.append(hint);
-            hints.append(hint);
-        }
+        give(hint);
         blamed_the_tool_ = blamed_the_tool_ || (sign.hint == update && !current_hint) ||
                            sign.hint == javascript || sign.hint == challenge;
     }
     seen_.clear();
     return hints;
+}
+
+ToolOffer FailureHints::offer() const
+{
+    if (blamed_the_tool_)
+        return ToolOffer::current;
+    if (!service_changed_)
+        return ToolOffer::none;
+    // A nightly build's newest is the current one of its kind.
+    return yt_dlp_channel_of(tool_version_) == YtDlpChannel::nightly ? ToolOffer::current
+                                                                     : ToolOffer::nightly;
 }
 
 void FailureHints::forget_entry()

@@ -5,14 +5,24 @@
 #include <QString>
 #include <QStringList>
 
+// What the tools notice offers once a run or a listing has failed.
+enum class ToolOffer {
+    none,
+    current, // the newest of the build in use, and deno: the tool's age or runtime was blamed
+    nightly, // a recent release could not read the service: its nightly build mends that first
+};
+
 // What to do about the known signs of a failure in the tool's output (which tool_output reads
 // as yt-dlp prints them), one hint a sign.
 class FailureHints {
 public:
     // A tool known to be current (its version checked) is not blamed for what its age would
-    // explain otherwise. The folder is the run's download folder, named by a hint.
-    FailureHints(bool tool_known_current, QString folder)
-        : tool_known_current_(tool_known_current), folder_(std::move(folder))
+    // explain otherwise: a sign that its code for the service is behind means the service
+    // has changed. The folder is the run's download folder, named by a hint; the version is
+    // what the tool answered, which tells a release from a nightly build.
+    FailureHints(bool tool_known_current, QString folder, QString tool_version)
+        : tool_known_current_(tool_known_current), folder_(std::move(folder)),
+          tool_version_(std::move(tool_version))
     {}
 
     // Notes the signs in one line of the tool's output for the entry under way.
@@ -22,13 +32,17 @@ public:
     QStringList take_for_failed_entry();
     // The entry succeeded: its signs are forgotten.
     void forget_entry();
-    // A hint given in this run blamed the tool: its age, or a missing JavaScript runtime.
-    bool blamed_the_tool() const { return blamed_the_tool_; }
+    // What the hints given in this run call for: the current tools when one blamed the tool
+    // (its age, a missing JavaScript runtime), the nightly build when one said that the
+    // service changed under a current release.
+    ToolOffer offer() const;
 
 private:
     bool tool_known_current_;
     QString folder_;
+    QString tool_version_;
     QList<FailureSign> seen_; // in this entry
     QStringList given_;       // hints already logged in this run
     bool blamed_the_tool_ = false;
+    bool service_changed_ = false;
 };

@@ -17,6 +17,12 @@ const SignText sign_texts[] = {
     {u"HTTP Error 403", FailureSign::http_forbidden},
     {u"Requested format is not available", FailureSign::format_unavailable},
     {u"nsig extraction failed", FailureSign::signature_failed},
+    {u"Signature extraction failed", FailureSign::signature_failed},
+    // An error says "Unable to extract …", a warning "unable to extract …".
+    {u"nable to extract ", FailureSign::unable_to_extract},
+    {u"Failed to extract any player response", FailureSign::no_player_response},
+    // Capitalised by the tool: "Only images are available for download. use --list-formats".
+    {u"Only images are available for download", FailureSign::only_images},
     {u"No supported JavaScript runtime could be found", FailureSign::no_javascript_runtime},
     {u"Sign in to confirm you", FailureSign::sign_in},
     {u"n challenge solving failed", FailureSign::challenge_failed},
@@ -116,14 +122,51 @@ OutputLine read_output_line(const QString &line)
     return read;
 }
 
-std::optional<QDate> yt_dlp_release_date(const QString &version)
+namespace {
+
+// A version's day and what follows it (a nightly's time, a release's revision), if it is one.
+struct Version {
+    QDate day;
+    QString after_day;
+};
+
+std::optional<Version> version_of(const QString &version)
 {
     // A nightly build adds the time it was built (".232755").
-    static const QRegularExpression form(u"^(\\d{4})\\.(\\d{2})\\.(\\d{2})(\\.\\d{1,6})?$"_s);
+    static const QRegularExpression form(u"^(\\d{4})\\.(\\d{2})\\.(\\d{2})(?:\\.(\\d{1,6}))?$"_s);
     const QRegularExpressionMatch match = form.match(version);
     if (!match.hasMatch())
         return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
-                     match.captured(3).toInt());
-    return date.isValid() ? std::optional(date) : std::nullopt;
+    const QDate day(match.captured(1).toInt(), match.captured(2).toInt(),
+                    match.captured(3).toInt());
+    if (!day.isValid())
+        return std::nullopt;
+    return Version{day, match.captured(4)};
+}
+
+} // namespace
+
+std::optional<QDate> yt_dlp_release_date(const QString &version)
+{
+    const std::optional<Version> read = version_of(version);
+    return read ? std::optional(read->day) : std::nullopt;
+}
+
+std::optional<YtDlpChannel> yt_dlp_channel_of(const QString &version)
+{
+    const std::optional<Version> read = version_of(version);
+    if (!read)
+        return std::nullopt;
+    return read->after_day.size() == 6 ? YtDlpChannel::nightly : YtDlpChannel::stable;
+}
+
+bool built_after(const QString &a, const QString &b)
+{
+    const std::optional<Version> first = version_of(a);
+    const std::optional<Version> second = version_of(b);
+    if (!first || !second)
+        return false;
+    if (first->day != second->day)
+        return first->day > second->day;
+    return first->after_day.toInt() > second->after_day.toInt();
 }

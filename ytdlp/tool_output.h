@@ -18,10 +18,13 @@
 enum class FailureSign {
     http_forbidden,        // "HTTP Error 403": the service refused an old tool's requests
     format_unavailable,    // "Requested format is not available"
-    signature_failed,      // "nsig extraction failed": the tool can't read the player
+    signature_failed,      // "nsig extraction failed", "Signature extraction failed"
     no_javascript_runtime, // "No supported JavaScript runtime could be found"
     sign_in,               // "Sign in to confirm you're not a bot" / "... your age"
     challenge_failed,      // "n challenge solving failed", "Signature solving failed"
+    unable_to_extract,     // "Unable to extract …": a page not as the tool knows it
+    no_player_response,    // "Failed to extract any player response"
+    only_images,           // "Only images are available for download"
     disk_full,             // "No space left on device", as Python and ffmpeg say it
     cookies_expired,       // "The provided YouTube account cookies are no longer valid"
     cookies_unreadable,    // "Failed to decrypt with DPAPI", "cannot decrypt v11 cookies"
@@ -62,3 +65,16 @@ std::optional<double> progress_percent(QStringView line);
 // The release date in what "yt-dlp --version" answers: "2023.03.04", or
 // "2026.08.19.232541" for a nightly build.
 std::optional<QDate> yt_dlp_release_date(const QString &version);
+
+// yt-dlp's two builds: its releases, and the nightly builds of its newest code, which a fix
+// for the video service reaches first.
+enum class YtDlpChannel { stable, nightly };
+
+// Which build answered this version: a nightly's adds the time it was built, six digits
+// ("2026.08.19.232541"); a release's is the day, rarely with a short revision
+// ("2022.08.18.36"). Nothing for an answer that is no version.
+std::optional<YtDlpChannel> yt_dlp_channel_of(const QString &version);
+
+// Whether version a was built after version b, both versions: by the day, then by what
+// follows it.
+bool built_after(const QString &a, const QString &b);

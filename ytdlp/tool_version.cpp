@@ -13,6 +13,19 @@ QString current_tool_advice()
         .arg(readme_reference(QCoreApplication::applicationDirPath()));
 }
 
+QString yt_dlp_named(const QString &version)
+{
+    return yt_dlp_channel_of(version) == YtDlpChannel::nightly
+               ? u"yt-dlp %1, nightly build"_s.arg(version)
+               : u"yt-dlp %1"_s.arg(version);
+}
+
+QString yt_dlp_as_subject(const QString &version)
+{
+    const QString named = yt_dlp_named(version);
+    return yt_dlp_channel_of(version) == YtDlpChannel::nightly ? named + u',' : named;
+}
+
 QString version_warning(const QString &answer, QDate today, bool runtime_at_hand)
 {
     const QString version = answer.trimmed();
@@ -26,11 +39,12 @@ QString version_warning(const QString &answer, QDate today, bool runtime_at_hand
     if (age <= yt_dlp_days_current) {
         if (runtime_at_hand || !takes_js_runtimes(version))
             return {};
-        return u"Warning: yt-dlp %1 needs a JavaScript runtime for the video service, and no deno was found: formats may be missing, often all but images. Install deno (see \"Getting a current yt-dlp\" in %2) and put it on the PATH or beside the program."_s
-            .arg(version, readme_reference(QCoreApplication::applicationDirPath()));
+        return u"Warning: %1 needs a JavaScript runtime for the video service, and no deno was found: formats may be missing, often all but images. Install deno (see \"Getting a current yt-dlp\" in %2) and put it on the PATH or beside the program."_s
+            .arg(yt_dlp_as_subject(version),
+                 readme_reference(QCoreApplication::applicationDirPath()));
     }
-    return u"Warning: yt-dlp %1 is %2 days old, and the video service changes often: downloads may fail. %3"_s
-        .arg(version)
+    return u"Warning: %1 is %2 days old, and the video service changes often: downloads may fail. %3"_s
+        .arg(yt_dlp_as_subject(version))
         .arg(age)
         .arg(current_tool_advice());
 }

@@ -21,5 +21,11 @@ inline constexpr int yt_dlp_days_current = 90;
 // (the program's own, or one on the PATH, where yt-dlp finds it itself).
 QString version_warning(const QString &answer, QDate today, bool runtime_at_hand);
 
+// How the log names the yt-dlp that answered this version: "yt-dlp 2026.12.08", and a
+// nightly as one, "yt-dlp 2026.12.16.232512, nightly build".
+QString yt_dlp_named(const QString &version);
+// The same as a sentence's subject: "yt-dlp 2026.12.16.232512, nightly build, is …".
+QString yt_dlp_as_subject(const QString &version);
+
 // What to do about a tool that is old or does not run, for the warnings' ends.
 QString current_tool_advice();

@@ -33,3 +33,8 @@ bool ToolsInUse::runtime_at_hand() const
 {
     return !deno_path.isEmpty() || !QStandardPaths::findExecutable(u"deno"_s).isEmpty();
 }
+
+YtDlpChannel ToolsInUse::channel() const
+{
+    return yt_dlp_channel_of(yt_dlp_version).value_or(got_channel);
+}

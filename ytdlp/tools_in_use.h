@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ytdlp/tool_output.h"
 #include "ytdlp/tool_paths.h"
 
 #include <QString>
@@ -13,6 +14,8 @@ struct ToolsInUse {
     bool known_current = false; // the version check found it current, with its runtime
     QString deno_path{};        // the program's own JavaScript runtime; empty: none
     QString ffmpeg_path{};      // beside the program; yt-dlp is told of it only where it lies
+    // Which build the program's record says it got, for a yt-dlp it put in its folder.
+    YtDlpChannel got_channel = YtDlpChannel::stable;
 
     static ToolsInUse located(const ToolPaths &paths);
     // The tools just got, found in the program's folders: a yt-dlp that was not found there
@@ -23,4 +26,7 @@ struct ToolsInUse {
     bool has_yt_dlp() const;
     // A deno for yt-dlp to run: the program's own, or one on the PATH, which yt-dlp finds.
     bool runtime_at_hand() const;
+    // Which build the yt-dlp is: as its version says, once it has answered one; as got, when
+    // it has not (a nightly build that does not run is still one).
+    YtDlpChannel channel() const;
 };

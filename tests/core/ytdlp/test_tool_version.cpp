@@ -32,8 +32,9 @@ void TestToolVersion::the_rule_data()
     QTest::newRow("Debian 12's") << u"2023.03.04"_s << true
                                  << u"Warning: yt-dlp 2023.03.04 is 1383 days old"_s;
     QTest::newRow("current nightly") << u"2026.12.01.232541"_s << true << QString();
-    QTest::newRow("old nightly") << u"2026.08.19.232541"_s << true
-                                 << u"Warning: yt-dlp 2026.08.19.232541 is 119 days old"_s;
+    QTest::newRow("old nightly")
+        << u"2026.08.19.232541"_s << true
+        << u"Warning: yt-dlp 2026.08.19.232541, nightly build, is 119 days old"_s;
     QTest::newRow("garbage") << u"Usage: foo [OPTIONS]"_s << true
                              << u"Warning: yt-dlp answered no version (\"Usage: foo [OPTIONS]\")"_s;
     QTest::newRow("empty") << QString() << true << u"Warning: yt-dlp answered no version (\"\")"_s;
