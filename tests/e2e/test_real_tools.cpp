@@ -6,6 +6,7 @@
 #include "tests/support/media_server.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/video_service.h"
 #include "tests/support/waits.h"
 #include "ytdlp/download_arguments.h"
 #include "ytdlp/format_selector.h"
@@ -273,11 +274,25 @@ void TestRealTools::records_transcripts()
     const QString release = QString::fromUtf8(version.readAllStandardOutput()).trimmed();
     QVERIFY(QDir().mkpath(into + u'/' + release));
 
+    // The video service changed under the tool, and failures of other kinds beside them, from
+    // its stand-in behind a proxy, the tool with its runtime as the program runs it.
+    VideoService service;
+    const QString service_error = service.start();
+    QVERIFY2(service_error.isEmpty(), qPrintable(service_error));
+    const QString deno = QStringLiteral(REAL_DENO);
+    QVERIFY2(QFileInfo(deno).isExecutable(),
+             "the video service's cases want the real deno: scripts/fetch-deno puts it there");
+
     struct Case {
         const char *name;
         QString url;
         DownloadType type;
         QString quality;
+        bool service = false;
+    };
+    const auto at_service = [](const char *name, const char16_t *id) {
+        return Case{name, VideoService::watch_url(QString::fromUtf16(id)), DownloadType::video,
+                    u"Best Quality"_s, true};
     };
     const Case cases[] = {
         {"merge", clip(), DownloadType::video, u"720p"_s},
@@ -286,26 +301,49 @@ void TestRealTools::records_transcripts()
         {"audio", clip(), DownloadType::audio, u"Best Audio Quality"_s},
         {"playlist", server_.url(u"list.html"_s), DownloadType::audio, u"Best Audio Quality"_s},
         {"failure", server_.url(u"missing.mpd"_s), DownloadType::video, u"720p"_s},
+        {"full-disk", clip(), DownloadType::video, u"720p"_s},
+        at_service("service-no-player", u"noPlayerRes"),
+        at_service("service-challenge", u"challenge01"),
+        at_service("service-forbidden", u"forbidden03"),
+        at_service("service-images", u"imagesOnly1"),
+        at_service("service-private", u"privateVid1"),
+        at_service("service-bot-check", u"botCheck001"),
     };
     std::unique_ptr<QTemporaryDir> folder;
     for (const Case &entry : cases) {
         // "already-there" finds what "merge" made; every other case starts in a folder of
-        // its own.
+        // its own, "full-disk" in one on a file system of 96 KiB.
         if (qstrcmp(entry.name, "already-there") != 0)
             folder = std::make_unique<QTemporaryDir>();
         const QTemporaryDir &out = *folder;
+        const bool full_disk = qstrcmp(entry.name, "full-disk") == 0;
+        if (full_disk && QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=96k"_s,
+                                                        u"tmpfs"_s, out.path()}) != 0) {
+            qWarning("full-disk is not recorded: a small file system can't be mounted here "
+                     "(mount needs root, and a system that lets it)");
+            continue;
+        }
+        const auto unmount = qScopeGuard([&] {
+            if (full_disk)
+                QProcess::execute(u"umount"_s, {u"-l"_s, out.path()});
+        });
         QTemporaryDir records;
         const QString record = records.filePath(u"record.jsonl"_s);
-        const QStringList arguments =
-            download_arguments({.choices = {.type = entry.type, .folder = out.path()}},
-                               {.format_selector = format_selector(entry.type, entry.quality),
-                                .audio_quality = entry.type == DownloadType::audio
-                                                     ? audio_quality_setting(entry.quality)
-                                                     : QString(),
-                                .url = entry.url,
-                                .record_file = record,
-                                // As the run hands it: yt-dlp would embed into the file there.
-                                .embed = qstrcmp(entry.name, "already-there") != 0});
+        QStringList arguments = download_arguments(
+            {.tools = {.yt_dlp_version = release, .deno_path = entry.service ? deno : QString()},
+             .choices = {.type = entry.type, .folder = out.path()}},
+            {.format_selector = format_selector(entry.type, entry.quality),
+             .audio_quality = entry.type == DownloadType::audio
+                                  ? audio_quality_setting(entry.quality)
+                                  : QString(),
+             .url = entry.url,
+             .record_file = record,
+             // As the run hands it: yt-dlp would embed into the file there.
+             .embed = qstrcmp(entry.name, "already-there") != 0});
+        // Before "--" and the URL.
+        if (entry.service)
+            for (const QString &argument : service.proxy_arguments())
+                arguments.insert(arguments.size() - 2, argument);
         ProcessGroups groups;
         ToolProcess run(groups, ToolProcess::Channels::merged);
         QVERIFY(run.start(tool, arguments));

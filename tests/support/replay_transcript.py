@@ -13,6 +13,7 @@ import re
 import sys
 
 transcripts, release, scenario, folder, record_file = sys.argv[1:6]
+listing = sys.argv[6:] == ["listing"]
 base = os.path.join(transcripts, release, scenario)
 with open(base + ".out", "rb") as f:
     output = f.read()
@@ -42,8 +43,9 @@ def own_record(value):
 
 records = [own_record(r) for r in records]
 writing = re.compile(rb"\[info\] Writing '.*' to: ")
-out = sys.stdout.buffer
 for piece in re.split(rb"(?<=[\r\n])", output):
+    said = listing and re.match(rb"(WARNING|ERROR):", piece)
+    out = sys.stderr.buffer if said else sys.stdout.buffer
     out.write(own(piece.decode("utf-8")).encode("utf-8"))
     out.flush()
     if writing.match(piece) and records:

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void missing_tool();
     void a_runtime_goes_to_a_tool_that_takes_one_data();
     void a_runtime_goes_to_a_tool_that_takes_one();
+    void a_failure_gets_the_hints_of_a_download_data();
+    void a_failure_gets_the_hints_of_a_download();
 };
 
 void TestFormatListing::answers_data()
@@ -153,6 +155,55 @@ void TestFormatListing::a_runtime_goes_to_a_tool_that_takes_one()
     qunsetenv("STANDIN_VERSION");
     QCOMPARE(host.outcome, JobOutcome::done);
     QCOMPARE(host.lines.last(), u"arg: "_s + arguments.join(u"\narg: "_s) + u'\n');
+}
+
+// What a release printed on standard error when it could not list the formats (the stand-in
+// plays its transcript): the hints a download would get, and the notice's offer.
+void TestFormatListing::a_failure_gets_the_hints_of_a_download_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("in_use"); // the version the check found current
+    QTest::addColumn<int>("offer");      // ToolOffer
+    QTest::addColumn<QString>("hint");   // the first hint's start; empty: none
+
+    QTest::newRow("the service changed, a current release")
+        << u"service-no-player"_s << u"2026.12.08"_s << int(ToolOffer::nightly)
+        << u"Hint: yt-dlp 2026.12.08 is a recent stable release"_s;
+    QTest::newRow("the service changed, a current nightly build")
+        << u"service-challenge"_s << u"2026.12.16.232512"_s << int(ToolOffer::current)
+        << u"Hint: yt-dlp 2026.12.16.232512, nightly build, could not read this video"_s;
+    QTest::newRow("the bot check")
+        << u"service-bot-check"_s << u"2026.12.08"_s << int(ToolOffer::none)
+        << u"Hint: the video service wants a signed-in user"_s;
+    QTest::newRow("a private video")
+        << u"service-private"_s << u"2026.12.08"_s << int(ToolOffer::none) << QString();
+}
+
+void TestFormatListing::a_failure_gets_the_hints_of_a_download()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, in_use);
+    QFETCH(int, offer);
+    QFETCH(QString, hint);
+    RecordingHost host;
+    ProcessGroups groups;
+    ToolOffer offered = ToolOffer::none;
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_fetch_formats(
+                           host, groups,
+                           {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL),
+                                      .yt_dlp_version = in_use,
+                                      .known_current = true}},
+                           standin_url(scenario), format_listing_time_limit_ms, &offered));
+    QCOMPARE(host.outcome, JobOutcome::failed);
+    const QString log = host.lines.join(u'\n');
+    QVERIFY2(host.lines.first().startsWith(u"Error fetching formats: "_s) &&
+                 host.lines.first().contains(u"ERROR: [youtube] "_s),
+             qPrintable(log));
+    QCOMPARE(host.lines.size(), hint.isEmpty() ? 1 : 2);
+    if (!hint.isEmpty())
+        QVERIFY2(host.lines.last().startsWith(hint), qPrintable(log));
+    QCOMPARE(int(offered), offer);
 }
 
 QTEST_GUILESS_MAIN(TestFormatListing)

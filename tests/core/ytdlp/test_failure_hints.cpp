@@ -5,7 +5,10 @@
 #include "tests/support/recording_host.h"
 #include "tests/support/standin.h"
 
+#include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +18,8 @@ class TestFailureHints : public QObject {
 private Q_SLOTS:
     void hints_data();
     void hints();
+    void the_service_changed_data();
+    void the_service_changed();
 };
 
 void TestFailureHints::hints_data()
@@ -104,6 +109,124 @@ void TestFailureHints::hints()
             QVERIFY2(change.detail.startsWith(u"ERROR:"_s), qPrintable(change.detail));
     for (qsizetype i = 0; i < seen.size(); ++i)
         QVERIFY2(seen[i].startsWith(expected[i]), qPrintable(seen[i]));
+}
+
+// What the releases printed when the video service had changed under them (the stand-in
+// plays their transcripts), and failures of other kinds: what the hints say and the notice
+// offers, by the yt-dlp in use.
+void TestFailureHints::the_service_changed_data()
+{
+    QTest::addColumn<QString>("scenario"); // a transcript the stand-in plays
+    QTest::addColumn<QString>("release");  // whose words
+    QTest::addColumn<QString>("in_use");   // the version the check found
+    QTest::addColumn<bool>("current");     // the check found it current, with its runtime
+    QTest::addColumn<int>("offer");        // ToolOffer
+    QTest::addColumn<QString>("hint");     // within a hint; empty: no hint of the kind
+
+    const QString newest = u"2026.08.19"_s;
+    const QString old = u"2023.03.04"_s;
+    // A release 9 days old and a nightly build, current; a release 120 days old.
+    const QString release = u"2026.12.08"_s;
+    const QString nightly = u"2026.12.16.232512"_s;
+    const QString aged = u"2026.08.19"_s;
+    const QString changed = u"Hint: yt-dlp 2026.12.08 is a recent stable release, and it could "
+                            u"not read this video: the video service has changed. Fixes reach "
+                            u"yt-dlp's nightly builds first"_s;
+    const QString changed_under_nightly =
+        u"Hint: yt-dlp 2026.12.16.232512, nightly build, could not read this video"_s;
+    const QString update = u"Hint: this is how an out-of-date yt-dlp fails"_s;
+    const int nightly_offer = int(ToolOffer::nightly);
+    const int current_offer = int(ToolOffer::current);
+    const int none = int(ToolOffer::none);
+
+    struct Sign {
+        const char *scenario;
+        QString release;
+        QString old_tool_hint; // what an out-of-date release is told
+    };
+    const Sign signs[] = {
+        // "Failed to extract any player response", "unable to extract … player response"
+        {"service-no-player", newest, update},
+        {"service-no-player", old, update},
+        // "n challenge solving failed", "Signature solving failed"
+        {"service-challenge", newest,
+         u"Hint: yt-dlp could not solve the video service's challenges"_s},
+        // "Signature extraction failed"
+        {"service-challenge", old, update},
+        // "HTTP Error 403" for every format
+        {"service-forbidden", newest, update},
+        {"service-forbidden", old, update},
+        // "Only images are available for download"
+        {"service-images", newest, update},
+    };
+    for (const Sign &sign : signs) {
+        const auto row = [&](const char *tool) -> QTestData & {
+            return QTest::addRow("%s (%s's words), %s", sign.scenario, qPrintable(sign.release),
+                                 tool)
+                   << QString::fromLatin1(sign.scenario) << sign.release;
+        };
+        row("a current release") << release << true << nightly_offer << changed;
+        row("an out-of-date release") << aged << false << current_offer << sign.old_tool_hint;
+        row("a current nightly build") << nightly << true << current_offer << changed_under_nightly;
+    }
+    // A current release refused every format: the cookies first, then the nightly.
+    QTest::newRow("service-forbidden, a current release's cookies")
+        << u"service-forbidden"_s << newest << release << true << nightly_offer
+        << u"Hint: the video service refused yt-dlp's requests. Under \"Cookies from:\""_s;
+    // Failures of other kinds: no nightly, nor the service blamed.
+    for (const char *other : {"service-private", "service-bot-check", "full-disk"}) {
+        for (const QString &words : {newest, old})
+            QTest::addRow("%s (%s's words), a current release", other, qPrintable(words))
+                << QString::fromLatin1(other) << words << release << true << none << QString();
+    }
+}
+
+void TestFailureHints::the_service_changed()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, release);
+    QFETCH(QString, in_use);
+    QFETCH(bool, current);
+    QFETCH(int, offer);
+    QFETCH(QString, hint);
+    qputenv("STANDIN_RELEASE", release.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("STANDIN_RELEASE"); });
+    RecordingHost host;
+    ProcessGroups groups;
+    ToolOffer offered = ToolOffer::none;
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(
+                           host, groups,
+                           {.urls = {standin_url(scenario)},
+                            .invocation = {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL),
+                                                     .yt_dlp_version = in_use,
+                                                     .known_current = current},
+                                           .choices = {.folder = scratch_folder()}}},
+                           &offered));
+    const QString log = host.lines.join(u'\n');
+    QCOMPARE(host.outcome, JobOutcome::failed);
+    QVERIFY2(host.lines.contains(u"✗ Failed to download: "_s + standin_url(scenario)),
+             qPrintable(log));
+    QCOMPARE(int(offered), offer);
+    QStringList hints;
+    for (const QString &line : host.lines)
+        if (line.startsWith(u"Hint:"_s))
+            hints.append(line);
+    if (!hint.isEmpty())
+        QVERIFY2(std::any_of(hints.cbegin(), hints.cend(),
+                             [&](const QString &given) { return given.startsWith(hint); }),
+                 qPrintable(log));
+    // A hint names the nightly exactly when the notice offers it; none blames the service for
+    // a failure of another kind.
+    const auto said = [&hints](const QString &words) {
+        return std::any_of(hints.cbegin(), hints.cend(),
+                           [&](const QString &given) { return given.contains(words); });
+    };
+    QCOMPARE(said(u"\"Get the nightly yt-dlp\""_s), offer == int(ToolOffer::nightly));
+    QCOMPARE(said(u"the video service has changed"_s), current && offer != int(ToolOffer::none));
+    // Only images: another quality has no stream either.
+    if (scenario == u"service-images" && current)
+        QVERIFY2(!log.contains(u"no stream at the chosen quality"_s), qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(TestFailureHints)

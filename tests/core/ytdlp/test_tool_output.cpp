@@ -155,6 +155,41 @@ void TestToolOutput::reads_what_each_release_prints_data()
                         << u"A list (3) [list-3].m4a"_s;
         row("failure") << false << QStringList() << QStringList{u"ERROR: [generic] "_s}
                        << QList<int>() << QStringList() << QString();
+        const bool old = release == u"2023.03.04";
+        row("full-disk") << true << QStringList()
+                         << QStringList{u"ERROR: unable to write data"_s,
+                                        u"ERROR: fragment 2 not found"_s,
+                                        old ? u"ERROR: unable to download video data"_s
+                                            : u"ERROR: Unable to download video"_s}
+                         << QList<int>{int(FailureSign::disk_full)} << QStringList() << QString();
+        // The video service changed under the tool: what each release says of it.
+        const QString youtube = u"ERROR: [youtube] "_s;
+        row("service-no-player") << false << QStringList() << QStringList{youtube}
+                                 << (old ? QList<int>{int(FailureSign::unable_to_extract)}
+                                         : QList<int>{int(FailureSign::unable_to_extract),
+                                                      int(FailureSign::no_player_response)})
+                                 << QStringList() << QString();
+        row("service-challenge") << false << QStringList() << QStringList{youtube}
+                                 << QList<int>{int(old ? FailureSign::signature_failed
+                                                       : FailureSign::challenge_failed)}
+                                 << QStringList() << QString();
+        // The old release's error line ends at a CR: what it says follows on the next.
+        row("service-forbidden")
+            << false << QStringList()
+            << (old ? QStringList{u"ERROR:"_s, u"ERROR: fragment 1 not found"_s, u"ERROR:"_s,
+                                  u"ERROR: fragment 1 not found"_s}
+                    : QStringList{u"ERROR: unable to download video data"_s})
+            << QList<int>{int(FailureSign::http_forbidden)} << QStringList() << QString();
+        row("service-images") << false << QStringList() << QStringList{youtube}
+                              << QList<int>{int(FailureSign::only_images),
+                                            int(FailureSign::format_unavailable)}
+                              << QStringList() << QString();
+        // Failures of other kinds.
+        row("service-private") << false << QStringList() << QStringList{youtube} << QList<int>()
+                               << QStringList() << QString();
+        row("service-bot-check") << false << QStringList() << QStringList{youtube}
+                                 << QList<int>{int(FailureSign::sign_in)} << QStringList()
+                                 << QString();
     }
 }
 
@@ -174,8 +209,6 @@ void TestToolOutput::reads_what_each_release_prints()
     const Read read = read_all(lines_of(output));
     QVERIFY2(read.misread.isEmpty(), qPrintable(read.misread.join(u'\n')));
     QCOMPARE(read.percents > 0, progress);
-    // Each video that got as far as its name printed what the renaming rules did.
-    QCOMPARE(read.quiet > 0, name != u"failure");
     QVERIFY(read.percents_in_range);
     QCOMPARE(read.items, items);
     QCOMPARE(read.errors.size(), errors.size());
@@ -192,6 +225,8 @@ void TestToolOutput::reads_what_each_release_prints()
                 dir.filePath(u"record"_s));
     ResultRecord record(dir.filePath(u"record"_s));
     record.read_more();
+    // Each video that got as far as its name printed what the renaming rules did.
+    QCOMPARE(read.quiet > 0, !record.videos().isEmpty());
     QStringList named;
     for (const ResultRecord::Video &video : record.videos())
         if (!video.result.isEmpty())

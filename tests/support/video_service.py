@@ -1,0 +1,168 @@
+"""The video service as yt-dlp's extractor for it asks it, behind an HTTP proxy on 127.0.0.1,
+for recording what real releases print when the service has changed under them. yt-dlp is
+run with --proxy and --no-check-certificates: a CONNECT to any host is answered with TLS under
+the certificate given, and the service's pages and API are answered from the video's id:
+  noPlayerRes  every player request refused: no player response at all
+  challenge01  formats behind a signature and an n challenge of a player script no tool reads
+  forbidden03  formats whose every request is answered 403
+  imagesOnly1  no format but the storyboard's images
+  privateVid1  a private video
+  botCheck001  the bot check
+Prints "port N" once it listens; writes each request it was asked, a line each, to LOG.
+usage: video_service.py CERT KEY LOG"""
+import http.server
+import json
+import socketserver
+import ssl
+import sys
+import threading
+
+cert, key, log_path = sys.argv[1:4]
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert, key)
+log = open(log_path, "a", encoding="utf-8")
+log_lock = threading.Lock()
+
+PLAYER = "/s/player/0a1b2c3d/player_ias.vflset/en_US/base.js"
+MEDIA_HOST = "rr1---sn-test.googlevideo.com"
+
+
+def media_url(video, itag, challenge):
+    url = f"https://{MEDIA_HOST}/videoplayback?id={video}&itag={itag}&source=youtube"
+    return url + ("&n=AbCdEfGhIjKlMn" if challenge else "")
+
+
+def stream(video, itag, mime, challenge, **more):
+    url = media_url(video, itag, challenge)
+    entry = {"itag": itag, "mimeType": mime, "bitrate": 500000, "contentLength": "100000",
+             "approxDurationMs": "2000", "lastModified": "1700000000000000", **more}
+    if challenge:
+        entry["signatureCipher"] = "s=" + "A" * 92 + "&sp=sig&url=" + url.replace("&", "%26")
+    else:
+        entry["url"] = url
+    return entry
+
+
+def formats(video, challenge):
+    return {"expiresInSeconds": "21540", "adaptiveFormats": [
+        stream(video, 137, 'video/mp4; codecs="avc1.640028"', challenge, width=1920, height=1080,
+               quality="hd1080", qualityLabel="1080p", fps=30),
+        stream(video, 140, 'audio/mp4; codecs="mp4a.40.2"', challenge, quality="tiny",
+               audioQuality="AUDIO_QUALITY_MEDIUM", audioSampleRate="44100", audioChannels=2)]}
+
+
+def refused(reason, subreason):
+    return {"status": "LOGIN_REQUIRED", "reason": reason,
+            "errorScreen": {"playerErrorMessageRenderer": {
+                "reason": {"simpleText": reason}, "subreason": {"simpleText": subreason}}}}
+
+
+def player_response(video):
+    details = {"videoId": video, "title": "A changed service", "lengthSeconds": "2",
+               "channelId": "UCabcdefghijklmnopqrstuv", "author": "Someone",
+               "shortDescription": "", "isLiveContent": False}
+    answer = {"playabilityStatus": {"status": "OK"}, "videoDetails": details}
+    if video == "challenge01":
+        answer["streamingData"] = formats(video, True)
+    elif video == "forbidden03":
+        answer["streamingData"] = formats(video, False)
+    elif video == "imagesOnly1":
+        answer["storyboards"] = {"playerStoryboardSpecRenderer": {
+            "spec": f"https://i.ytimg.com/sb/{video}/storyboard3_L$L/$N.jpg?sqp=x|"
+                    "48#27#10#10#10#0#default#rs$A|80#45#10#10#10#1000#M$M#rs$B"}}
+    elif video == "privateVid1":
+        answer["playabilityStatus"] = refused(
+            "Private video", "Sign in if you've been granted access to this video")
+    elif video == "botCheck001":
+        answer["playabilityStatus"] = refused(
+            "Sign in to confirm you’re not a bot", "This helps protect our community. Learn more")
+    return answer
+
+
+def watch_page(video):
+    config = {"INNERTUBE_API_KEY": "AIzaSyTest", "INNERTUBE_CLIENT_VERSION": "2.20260708.00.00",
+              "PLAYER_JS_URL": PLAYER, "VISITOR_DATA": "CgtUZXN0VmlzaXRvcg%3D%3D",
+              "INNERTUBE_CONTEXT": {"client": {"clientName": "WEB",
+                                               "clientVersion": "2.20260708.00.00", "hl": "en"}}}
+    # What the page holds beside the player: enough that nothing is missed.
+    initial_data = {"contents": {"twoColumnWatchNextResults": {}}}
+    scripts = (f"<script>ytcfg.set({json.dumps(config)});</script>"
+               f"<script>var ytInitialData = {json.dumps(initial_data)};</script>")
+    if video != "noPlayerRes":
+        scripts += (f"<script>var ytInitialPlayerResponse = {json.dumps(player_response(video))};"
+                    "</script>")
+    return (f"<html><head><title>A changed service - YouTube</title></head><body>{scripts}"
+            "</body></html>").encode()
+
+
+class Service(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        self.answer()
+
+    def do_HEAD(self):
+        self.answer()
+
+    def do_POST(self):
+        self.answer()
+
+    def answer(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        host = self.headers.get("Host", "")
+        with log_lock:
+            log.write(f"{self.command} {host}{self.path}\n")
+            log.flush()
+        path, _, query = self.path.partition("?")
+        status, data, kind = 404, b"", "text/plain"
+        if path == "/watch":
+            video = dict(part.partition("=")[::2] for part in query.split("&")).get("v", "")
+            status, data, kind = 200, watch_page(video), "text/html; charset=utf-8"
+        elif path == "/youtubei/v1/player":
+            video = json.loads(body or b"{}").get("videoId", "")
+            if video == "noPlayerRes":
+                status, data = 400, b'{"error": {"code": 400, "status": "FAILED_PRECONDITION"}}'
+            else:
+                status, data = 200, json.dumps(player_response(video)).encode()
+            kind = "application/json"
+        elif path.startswith("/youtubei/"):
+            status, data, kind = 200, b"{}", "application/json"
+        elif path == PLAYER:
+            status, data, kind = 200, b"var config = {signatureTimestamp: 20000};", "text/javascript"
+        elif host == MEDIA_HOST:
+            status = 403
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(data)
+
+
+class Proxy(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def do_CONNECT(self):
+        self.send_response(200)
+        self.end_headers()
+        self.wfile.flush()
+        try:
+            tunnel = context.wrap_socket(self.connection, server_side=True)
+            Service(tunnel, self.client_address, self.server)
+        except (OSError, ssl.SSLError):
+            pass
+        self.close_connection = True
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+server = Server(("127.0.0.1", 0), Proxy)
+print("port", server.server_address[1], flush=True)
+server.serve_forever()
