@@ -287,9 +287,14 @@ void YouTubeDownloaderGUI::toggle_download_type()
 void YouTubeDownloaderGUI::setup_yt_dlp()
 {
     app_dir = QCoreApplication::applicationDirPath();
+    tools_folder = tools_destination(app_dir, tools_dir);
+    locate_tools_in_use();
+}
+
+void YouTubeDownloaderGUI::locate_tools_in_use()
+{
     const ToolPaths paths = locate_tools(app_dir, tools_dir);
     tools = ToolsInUse::located(paths);
-    tools_folder = tools_destination(app_dir, tools_dir);
     tools.got_channel = channel_got();
     if (!paths.warning.isEmpty())
         log_message(paths.warning);

@@ -42,6 +42,10 @@ public:
     void toggle_mode();
     void toggle_download_type();
     void setup_yt_dlp();
+    // The tools in use as found in the program's folder and tools_dir, and which build of
+    // yt-dlp the program got there (its record), logging what is missing: setup_yt_dlp's
+    // last step, and how a test starts the program anew on a tools folder of its own.
+    void locate_tools_in_use();
     // Asks the located yt-dlp for its version in the background and logs a warning when it
     // is old or can't run.
     void check_yt_dlp_version();

@@ -109,7 +109,8 @@ public:
         server_.start(QStringLiteral("python3"),
                       {QStringLiteral(RELEASE_SERVER), root(),
                        http2 ? QStringLiteral("-") : dir_.filePath(QStringLiteral("server.pem")),
-                       dir_.filePath(QStringLiteral("server.key"))});
+                       dir_.filePath(QStringLiteral("server.key")),
+                       dir_.filePath(QStringLiteral("served.log"))});
         static const QRegularExpression serving(QStringLiteral("port (\\d+)"));
         port_ = port_said(server_, serving);
         if (port_ == 0)
@@ -125,21 +126,21 @@ public:
             .split(u'\n', Qt::SkipEmptyParts);
     }
 
+    // Every request the server was asked since it started, a line each ("GET /PATH"), over
+    // either HTTP.
+    QStringList served() const
+    {
+        return QString::fromUtf8(read(dir_.filePath(QStringLiteral("served.log"))))
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
     // A release tree of yt-dlp: TAG as the newest, ASSET (signed sums, the signature by the
-    // test key or by the foreign one) and deno's zip holding DENO. Returns its sources.
+    // test key or by the foreign one) and deno's zip holding DENO, and where its nightly
+    // builds lie (add_nightly). Returns its sources.
     ToolSources add_tree(const QString &tree, const QString &tag, const QByteArray &asset,
                          const QByteArray &deno, bool foreign_signature = false)
     {
-        const QString releases = root() + u'/' + tree + QStringLiteral("/releases");
-        const QString download = releases + QStringLiteral("/download/") + tag;
-        QDir().mkpath(download);
-        write(releases + QStringLiteral("/latest-tag"), tag.toUtf8());
-        write(download + QStringLiteral("/yt-dlp_linux"), asset);
-        write(download + QStringLiteral("/yt-dlp"), "the zipapp, not asked for");
-        write(download + QStringLiteral("/SHA2-256SUMS"), sha256(asset) + "  yt-dlp_linux\n" +
-                                                              sha256("the zipapp, not asked for") +
-                                                              "  yt-dlp\n");
-        sign(download + QStringLiteral("/SHA2-256SUMS"), foreign_signature);
+        add_releases(tree + QStringLiteral("/releases"), tag, asset, foreign_signature);
         const QString deno_folder = root() + u'/' + tree + QStringLiteral("/deno");
         QDir().mkpath(deno_folder);
         write(deno_folder + QStringLiteral("/deno"), deno);
@@ -156,6 +157,7 @@ public:
 
         ToolSources sources;
         sources.yt_dlp_releases = url(tree + QStringLiteral("/releases"));
+        sources.yt_dlp_nightly_releases = url(tree + QStringLiteral("/nightly/releases"));
         sources.yt_dlp_asset = QStringLiteral("yt-dlp_linux");
         sources.release_key = key_;
         sources.release_key_fingerprint = fingerprint_;
@@ -170,6 +172,14 @@ public:
         sources.fetch.trusted_certificates =
             QSslCertificate::fromPath(dir_.filePath(QStringLiteral("ca.pem")));
         return sources;
+    }
+
+    // The nightly builds beside a tree's releases, laid out and signed as they are: TAG as
+    // the newest, ASSET its file.
+    void add_nightly(const QString &tree, const QString &tag, const QByteArray &asset,
+                     bool foreign_signature = false)
+    {
+        add_releases(tree + QStringLiteral("/nightly/releases"), tag, asset, foreign_signature);
     }
 
     // The certificate authority's certificate, for another client; the server's own
@@ -213,6 +223,23 @@ public:
 
 private:
     QString root() const { return dir_.filePath(QStringLiteral("root")); }
+
+    // GitHub's layout of a repository's releases under RELEASES: "latest" names TAG, whose
+    // files are ASSET and the sums of the files, signed.
+    void add_releases(const QString &releases_path, const QString &tag, const QByteArray &asset,
+                      bool foreign_signature)
+    {
+        const QString releases = root() + u'/' + releases_path;
+        const QString download = releases + QStringLiteral("/download/") + tag;
+        QDir().mkpath(download);
+        write(releases + QStringLiteral("/latest-tag"), tag.toUtf8());
+        write(download + QStringLiteral("/yt-dlp_linux"), asset);
+        write(download + QStringLiteral("/yt-dlp"), "the zipapp, not asked for");
+        write(download + QStringLiteral("/SHA2-256SUMS"), sha256(asset) + "  yt-dlp_linux\n" +
+                                                              sha256("the zipapp, not asked for") +
+                                                              "  yt-dlp\n");
+        sign(download + QStringLiteral("/SHA2-256SUMS"), foreign_signature);
+    }
 
     QStringList gpg(const char *home, const QStringList &arguments) const
     {

@@ -11,16 +11,20 @@ tool getter. It serves ROOT's files, with rules a test sets up by files beside t
   NAME.endless       send the file again and again, with no length, until the client goes
 and ".../releases/latest" redirects to ".../releases/tag/TAG", TAG read from
 ".../releases/latest-tag" (unless a file "latest" is there, served as any file).
-Prints "port N" once it listens. With CERT "-" it speaks plain HTTP, to a TLS front in the
-same test (nghttpx, for HTTP/2).
-usage: release_server.py ROOT CERT KEY"""
+Prints "port N" once it listens, and writes each request it is asked to LOG, a line each
+("GET /PATH"). With CERT "-" it speaks plain HTTP, to a TLS front in the same test
+(nghttpx, for HTTP/2).
+usage: release_server.py ROOT CERT KEY LOG"""
 import http.server
 import os
 import ssl
 import sys
+import threading
 import time
 
-root, cert, key = sys.argv[1:4]
+root, cert, key, log_path = sys.argv[1:5]
+log = open(log_path, "a", encoding="utf-8")
+log_lock = threading.Lock()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -34,6 +38,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.serve(head=True)
 
     def serve(self, head):
+        with log_lock:
+            log.write(f"{self.command} {self.path}\n")
+            log.flush()
         path = os.path.normpath(os.path.join(root, self.path.lstrip("/").split("?")[0]))
         if not path.startswith(root):
             return self.send_error(403)

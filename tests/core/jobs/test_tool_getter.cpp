@@ -1,3 +1,4 @@
+#include "jobs/got_tools.h"
 #include "jobs/tool_getter.h"
 #include "process/process_groups.h"
 #include "tests/support/bounded_run.h"
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void a_slow_but_steady_download_arrives();
     void failures_leave_the_old_tools_data();
     void failures_leave_the_old_tools();
+    void nightly_builds_data();
+    void nightly_builds();
 
 private:
     ReleaseServer server_;
@@ -419,6 +422,128 @@ void TestToolGetter::failures_leave_the_old_tools()
     QCOMPARE(names_in(folder.path()), left);
     if (deno_fault)
         QCOMPARE(ReleaseServer::read(folder.filePath(kept_in(folder.path()))), old_tool);
+}
+
+// yt-dlp's nightly builds beside its releases, as GitHub serves them: a nightly build is got
+// under every rule a release is, and the way back to a release is never refused for its day.
+void TestToolGetter::nightly_builds_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("in_use");   // the version of the yt-dlp in use
+    QTest::addColumn<bool>("nightly");     // the nightly build asked for; else a release
+    QTest::addColumn<QString>("said");     // a line of the log holds it (a refusal: the last)
+    QTest::addColumn<QString>("lands");    // what is in place after; empty: the old tool
+    QTest::addColumn<bool>("got_nightly"); // the record says so after
+
+    const QString build = u"2026.12.16.232512"_s;
+    const QString ready = u"yt-dlp 2026.12.16.232512, nightly build, is ready: "_s;
+    QTest::newRow("a nightly build in place of a release")
+        << QString() << u"2026.12.01"_s << true << ready << build << true;
+    QTest::newRow("a newer nightly build in place of a nightly build")
+        << QString() << u"2026.12.15.232230"_s << true << ready << build << true;
+    QTest::newRow("the newest nightly build is not got again")
+        << QString() << build << true << u"yt-dlp 2026.12.16.232512, nightly build, is the newest"_s
+        << QString() << false;
+    // From a nightly build the getter got, dated after the newest release: the user asked.
+    QTest::newRow("back to the release")
+        << u"got a nightly"_s << build << false << u"yt-dlp 2026.12.01 is ready: "_s
+        << u"2026.12.01"_s << false;
+    const QString refused = u"Could not get the current tools: "_s;
+    QTest::newRow("no signature")
+        << u"no signature"_s << u"2026.12.01"_s << true
+        << u"/nightly/releases/download/2026.12.16.232512/SHA2-256SUMS.sig - server replied: "_s
+        << QString() << false;
+    QTest::newRow("signed by another key")
+        << u"foreign"_s << u"2026.12.01"_s << true
+        << refused + u"the release's sums are not signed by the yt-dlp release key"_s << QString()
+        << false;
+    QTest::newRow("not the signed file")
+        << u"wrong hash"_s << u"2026.12.01"_s << true
+        << refused + u"yt-dlp_linux does not match the release's signed sums"_s << QString()
+        << false;
+    // The nightly builds' repository names a release, a build of no time, or no version.
+    const QString no_nightly = refused + u"the newest nightly build has no nightly build's "_s;
+    QTest::newRow("a release's tag")
+        << u"tag 2026.12.16"_s << u"2026.12.01"_s << true << no_nightly << QString() << false;
+    QTest::newRow("a tag of a shorter time")
+        << u"tag 2026.12.16.2325"_s << u"2026.12.01"_s << true << no_nightly << QString() << false;
+    QTest::newRow("a tag of no version")
+        << u"tag 2026.12.16.232512.1"_s << u"2026.12.01"_s << true
+        << refused + u"the newest release has no version we know"_s << QString() << false;
+}
+
+void TestToolGetter::nightly_builds()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, in_use);
+    QFETCH(bool, nightly);
+    QFETCH(QString, said);
+    QFETCH(QString, lands);
+    QFETCH(bool, got_nightly);
+
+    static int trees = 0;
+    const QString tree = u"nightly-%1"_s.arg(++trees);
+    const QString release = u"2026.12.01"_s;
+    const QString build = fault.startsWith(u"tag "_s) ? fault.mid(4) : u"2026.12.16.232512"_s;
+    ToolRequest request{
+        .sources = server_.add_tree(tree, release, answering(release), answering(u"deno 2.9.1"_s)),
+        .gpgv = u"gpgv"_s,
+        .current_version = in_use,
+        .channel = nightly ? YtDlpChannel::nightly : YtDlpChannel::stable};
+    server_.add_nightly(tree, build, answering(build), fault == u"foreign");
+    const QString download = server_.path(tree + u"/nightly/releases/download/"_s + build + u'/');
+    if (fault == u"no signature")
+        ReleaseServer::write(download + u"SHA2-256SUMS.sig.status"_s, "404");
+    else if (fault == u"wrong hash")
+        ReleaseServer::write(download + u"yt-dlp_linux"_s,
+                             answering(build) + "# not what was signed\n");
+    QTemporaryDir folder;
+    request.folder = folder.path();
+    QVERIFY(ReleaseServer::write(folder.filePath(u"yt-dlp"_s), old_tool));
+    if (fault == u"got a nightly")
+        GotTools(folder.path())
+            .record(u"yt-dlp"_s, ReleaseServer::sha256(old_tool), YtDlpChannel::nightly);
+    RecordingHost host;
+    ProcessGroups groups;
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_get_current_tools(host, groups, request));
+    const QString log = host.lines.join(u'\n');
+    // Every fault but the record's is one the build is refused for.
+    const bool refusal = !fault.isEmpty() && fault != u"got a nightly";
+    QCOMPARE(host.outcome, refusal ? JobOutcome::failed : JobOutcome::done);
+    QVERIFY2(std::any_of(host.lines.cbegin(), host.lines.cend(),
+                         [&](const QString &line) { return line.contains(said); }),
+             qPrintable(log));
+    // Asked where the build asked for lies, and nowhere else.
+    QVERIFY2(host.lines.first() ==
+                 (nightly ? u"Asking for the newest yt-dlp nightly build: "_s +
+                                server_.url(tree + u"/nightly/releases/latest"_s).toString()
+                          : u"Asking for the newest yt-dlp release: "_s +
+                                server_.url(tree + u"/releases/latest"_s).toString()),
+             qPrintable(log));
+    // The question names the build and the host it comes from.
+    if (lands == build)
+        QVERIFY2(host.questions.size() == 1 &&
+                     host.questions.first().text.contains(
+                         u"yt-dlp %1, yt-dlp's nightly build of its newest code"_s.arg(build)) &&
+                     host.questions.first().text.contains(u") from 127.0.0.1, checked"_s),
+                 qPrintable(host.questions.value(0).text));
+    if (refusal) {
+        QCOMPARE(host.boxes.size(), 1);
+        QCOMPARE(host.boxes.first().text, host.lines.last());
+        QVERIFY2(host.lines.last().startsWith(u"Could not get the current tools: "_s) &&
+                     host.lines.last().contains(said),
+                 qPrintable(log));
+    } else {
+        QVERIFY(host.boxes.isEmpty());
+    }
+    // A refusal leaves the tool in use as it was, and nothing beside it.
+    QCOMPARE(ReleaseServer::read(folder.filePath(u"yt-dlp"_s)),
+             lands.isEmpty() ? old_tool : answering(lands));
+    if (refusal)
+        QCOMPARE(names_in(folder.path()), QStringList{u"yt-dlp"_s});
+    QCOMPARE(GotTools(folder.path()).yt_dlp_channel(),
+             got_nightly ? YtDlpChannel::nightly : YtDlpChannel::stable);
 }
 
 QTEST_GUILESS_MAIN(TestToolGetter)
