@@ -212,8 +212,9 @@ void TestWindowAccess::mnemonics()
     WindowFixture window(batch, audio);
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
-    // As during a run: Stop is there too.
+    // As during a run: Stop is there too; and the tools notice with every button it offers.
     gui.form.stop_btn->show();
+    gui.notice.offer(u"Offered"_s, {.current = true, .nightly = true, .back_to_stable = true});
 
     QStringList keys;
     for (QWidget *widget : window.root.findChildren<QWidget *>()) {
@@ -259,6 +260,8 @@ void TestWindowAccess::every_control_has_a_name()
     QFETCH(bool, batch);
     QFETCH(bool, audio);
     WindowFixture window(batch, audio);
+    window.gui->notice.offer(u"Offered"_s,
+                             {.current = true, .nightly = true, .back_to_stable = true});
     for (QWidget *widget : window.focusable())
         QVERIFY2(!accessible(widget, QAccessible::Name).isEmpty(),
                  widget->metaObject()->className());

@@ -29,18 +29,26 @@ void TestVersionCheck::asking_the_tool_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QByteArray>("version"); // what the stand-in answers
+    QTest::addColumn<bool>("current");       // done: current, with its runtime
     QTest::addColumn<QString>("logged");     // a part of the one line logged; empty: nothing
 
     const QString standin = QStringLiteral(STANDIN_TOOL);
-    QTest::newRow("current") << standin << "2026.12.10"_ba << QString();
-    QTest::newRow("old") << standin << "2025.01.02"_ba << u"yt-dlp 2025.01.02 is 713 days old"_s;
+    QTest::newRow("current") << standin << "2026.12.10"_ba << true << QString();
+    // A nightly build is named, and judged by its day as a release is.
+    QTest::newRow("a current nightly build") << standin << "2026.12.10.232512"_ba << true
+                                             << u"yt-dlp 2026.12.10.232512, nightly build"_s;
+    QTest::newRow("an old nightly build")
+        << standin << "2025.01.02.232512"_ba << false
+        << u"Warning: yt-dlp 2025.01.02.232512, nightly build, is 713 days old"_s;
+    QTest::newRow("old") << standin << "2025.01.02"_ba << false
+                         << u"Warning: yt-dlp 2025.01.02 is 713 days old"_s;
     QTest::newRow("fails")
-        << standin << "fail"_ba
+        << standin << "fail"_ba << false
         << u"could not be run for its version (ImportError: no module named yt_dlp)"_s;
     QTest::newRow("hangs")
-        << standin << "hang"_ba
+        << standin << "hang"_ba << false
         << u"could not be run for its version (it gave no answer within 0.3 seconds)"_s;
-    QTest::newRow("missing") << u"/nonexistent/yt-dlp"_s << QByteArray()
+    QTest::newRow("missing") << u"/nonexistent/yt-dlp"_s << QByteArray() << false
                              << u"could not be run for its version"_s;
 }
 
@@ -48,6 +56,7 @@ void TestVersionCheck::asking_the_tool()
 {
     QFETCH(QString, tool);
     QFETCH(QByteArray, version);
+    QFETCH(bool, current);
     QFETCH(QString, logged);
     StandinPids pids;
     qputenv("STANDIN_VERSION", version);
@@ -56,12 +65,12 @@ void TestVersionCheck::asking_the_tool()
     VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_check_tool_version(
                                          host, groups, {.yt_dlp_path = tool}, today, true, 300));
     qunsetenv("STANDIN_VERSION");
-    QCOMPARE(host.outcome, logged.isEmpty() ? JobOutcome::done : JobOutcome::failed);
+    QCOMPARE(host.outcome, current ? JobOutcome::done : JobOutcome::failed);
     if (logged.isEmpty()) {
         QCOMPARE(host.lines, QStringList());
     } else {
         QCOMPARE(host.lines.size(), 1);
-        QVERIFY2(host.lines.first().startsWith(u"Warning: yt-dlp "_s) &&
+        QVERIFY2(host.lines.first().startsWith(current ? u"yt-dlp "_s : u"Warning: yt-dlp "_s) &&
                      host.lines.first().contains(logged),
                  qPrintable(host.lines.first()));
     }

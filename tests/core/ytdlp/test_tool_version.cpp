@@ -1,3 +1,4 @@
+#include "ytdlp/tool_output.h"
 #include "ytdlp/tool_version.h"
 
 #include <QTest>
@@ -10,6 +11,8 @@ class TestToolVersion : public QObject {
 private Q_SLOTS:
     void the_rule_data();
     void the_rule();
+    void the_build_data();
+    void the_build();
 };
 
 namespace {
@@ -59,6 +62,41 @@ void TestToolVersion::the_rule()
         QVERIFY2(said.startsWith(u"Warning: "_s) && said.contains(warning), qPrintable(said));
         QVERIFY(said.contains(u"Getting a current yt-dlp"_s));
     }
+}
+
+// Which build answered, how the log names it, and which of two was built later.
+void TestToolVersion::the_build_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("channel"); // YtDlpChannel; -1: no version
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("earlier"); // a version built before it, of its kind
+
+    QTest::newRow("a release") << u"2026.12.08"_s << int(YtDlpChannel::stable)
+                               << u"yt-dlp 2026.12.08"_s << u"2026.12.07"_s;
+    // yt-dlp's own workflows tag a second release of a day so (2022.08.18.36).
+    QTest::newRow("a release's revision") << u"2022.08.18.36"_s << int(YtDlpChannel::stable)
+                                          << u"yt-dlp 2022.08.18.36"_s << u"2022.08.18"_s;
+    QTest::newRow("a nightly build")
+        << u"2026.12.16.232512"_s << int(YtDlpChannel::nightly)
+        << u"yt-dlp 2026.12.16.232512, nightly build"_s << u"2026.12.16.002512"_s;
+    QTest::newRow("no version") << u"2026.12.16.2325121"_s << -1 << u"yt-dlp 2026.12.16.2325121"_s
+                                << QString();
+}
+
+void TestToolVersion::the_build()
+{
+    QFETCH(QString, version);
+    QFETCH(int, channel);
+    QFETCH(QString, named);
+    QFETCH(QString, earlier);
+    QCOMPARE(int(yt_dlp_channel_of(version).value_or(YtDlpChannel(-1))), channel);
+    QCOMPARE(yt_dlp_named(version), named);
+    if (earlier.isEmpty())
+        return;
+    QVERIFY(built_after(version, earlier));
+    QVERIFY(!built_after(earlier, version));
+    QVERIFY(!built_after(version, version));
 }
 
 QTEST_GUILESS_MAIN(TestToolVersion)
