@@ -3,8 +3,8 @@
 # offscreen, in a prefix made fresh for it: the real window with the Windows stand-in as
 # yt-dlp.exe, deno.exe and ffmpeg.exe beside the program, and without them; the build's own
 # signature check against signatures gpg made; the tool getter against a release server on
-# 127.0.0.1, then a download with what it got (wine_window.cpp and core_rows.cpp say
-# what each checks). Skips, saying why, where the Qt for Windows or the cross tools are
+# 127.0.0.1, then a download with what it got, and the nightly build got and left again
+# (wine_window.cpp and core_rows.cpp say what each checks). Skips, saying why, where the Qt for Windows or the cross tools are
 # missing.
 set -Eeuo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
@@ -264,7 +264,18 @@ cp "$keys/sha256.sig" "$download/SHA2-256SUMS.sig"
 cp "$built/standin-yt-dlp.exe" deno.exe
 python3 -c 'import zipfile, sys; zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED).write("deno.exe")' \
     root/deno/deno.zip
-exec 3< <(exec python3 "$src/tests/support/release_server.py" "$serve/root" server.pem server.key)
+# yt-dlp's nightly builds beside: the same file (the stand-in) and sums, under a nightly's tag,
+# and once more with the sums signed by another key.
+build=$(date -d tomorrow +%Y.%m.%d).010203
+for nightly in nightly foreign-nightly; do
+    mkdir -p "root/$nightly/releases/download/$build"
+    echo "$build" >"root/$nightly/releases/latest-tag"
+    cp "$download/yt-dlp.exe" "$download/SHA2-256SUMS" "root/$nightly/releases/download/$build/"
+done
+cp "$keys/sha256.sig" "root/nightly/releases/download/$build/SHA2-256SUMS.sig"
+cp "$keys/foreign.sig" "root/foreign-nightly/releases/download/$build/SHA2-256SUMS.sig"
+exec 3< <(exec python3 "$src/tests/support/release_server.py" "$serve/root" server.pem server.key \
+    "$serve/served.log")
 server=$!
 read -r -t 10 -u 3 _ port || { echo "FAIL: the release server did not start"; exit 1; }
 address=https://127.0.0.1:$port
@@ -277,3 +288,7 @@ run "$work/foreign" wine_window.exe foreign "$address/foreign/releases" "Z:$keys
     "$release_fpr" "${deno[@]}"
 run "$work/getter" wine_window.exe getter "$address/yt-dlp/releases" "Z:$keys/release.asc" \
     "$release_fpr" "${deno[@]}"
+# Where the getter put the tools: the nightly build in their place, and back.
+run "$work/getter" wine_window.exe nightly "$build" "$address/foreign-nightly/releases" \
+    "$address/nightly/releases" "$address/yt-dlp/releases" "Z:$keys/release.asc" "$release_fpr" \
+    "${deno[@]}"

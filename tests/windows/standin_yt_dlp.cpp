@@ -1,9 +1,9 @@
 // Stands in for yt-dlp.exe (and, under the name deno.exe, for deno) under wine, where the
 // Linux stand-in's shell can't run. What it does is chosen by the end of the URL, its last
-// argument, as there: "ok" and "fail" play what a release recorded (as replay_transcript.py
-// does: the scenario "merge", "audio" or "failure" of STANDIN_RELEASE, from the folder
-// STANDIN_TRANSCRIPTS names), "ok" with a conversion child and its result made by the ffmpeg
-// it was handed; "hang" waits with a child, both to be ended.
+// argument, as there: "ok", "fail" and "service-…" play what a release recorded (as
+// replay_transcript.py does: the scenario "merge", "audio", "failure" or the mode itself of
+// STANDIN_RELEASE, from the folder STANDIN_TRANSCRIPTS names), "ok" with a conversion child and its
+// result made by the ffmpeg it was handed; "hang" waits with a child, both to be ended.
 #include <windows.h>
 
 #include <cstdio>
@@ -255,6 +255,9 @@ int wmain(int argc, wchar_t *argv[])
         return succeed(arguments);
     if (arguments.mode == L"fail")
         return replay(arguments, L"failure");
+    // The video service changed under the tool, as the releases met it.
+    if (arguments.mode.rfind(L"service-", 0) == 0)
+        return replay(arguments, arguments.mode);
     if (arguments.mode == L"hang") {
         append(variable(L"STANDIN_PID_FILE"), std::to_string(GetCurrentProcessId()) + "\n");
         start_child(L"--wait");

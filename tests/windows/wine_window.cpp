@@ -5,7 +5,8 @@
 // the first failure ends it with exit code 1 ("0 failed" is the last line only when all passed).
 // Like the program, it is a desktop executable, with no console of its own for its children to
 // share. "beside" runs the window with the tools beside it; "alone" without them; "getter"
-// gets them, then downloads with them.
+// gets them, then downloads with them; "nightly" gets the nightly build in their place, and
+// back.
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/program_window.h"
 #include "downloader_gui/youtube_downloader_gui.h"
@@ -394,6 +395,78 @@ void a_foreign_signature_keeps_the_tool(const QStringList &given)
           "no deno.exe was put beside it");
 }
 
+// The nightly build, got as strictly as a release: a current release the service changed under
+// (what 2026.08.19 printed) is offered it; one signed by another key is refused and the tool
+// stays; a good one lands beside the program and runs the next download; the way back lands
+// the release again. In the folder the getter got the tools into.
+void getting_the_nightly(const QStringList &given)
+{
+    const QString build = given.value(0);
+    const QString tool = QCoreApplication::applicationDirPath() + u"/yt-dlp.exe"_s;
+    const auto tool_bytes = [&tool] {
+        QFile file(tool);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ToolSources sources = sources_from(given.mid(3));
+    Boxes boxes;
+    Window window;
+    window.gui->tool_sources = sources;
+    check(wait_until([&] { return window.gui->tools.known_current; }),
+          "the release in use is current, with its runtime", window.log_text());
+    QTemporaryDir dir;
+    window.gui->download_folder.set(dir.filePath(u"downloads"_s));
+    check(window.run_to_its_box(boxes, u"service-no-player"_s),
+          "a download the service changed under ends, with its box", window.log_text());
+    check(wait_until([&] { return window.gui->notice.get_nightly_btn->isVisible(); }) &&
+              window.gui->notice.get_tools_btn->isHidden(),
+          "the nightly build is offered, and only it", window.log_text());
+    check(window.log_text().contains(u"Hint: yt-dlp "_s + window.gui->tools.yt_dlp_version +
+                                     u" is a recent stable release"_s),
+          "the hint names the nightly build", window.log_text());
+
+    const QByteArray before = tool_bytes();
+    window.gui->tool_sources.yt_dlp_nightly_releases = QUrl(given.value(1));
+    boxes.seen.clear();
+    window.gui->notice.get_nightly_btn->click();
+    check(wait_until([&] { return !window.gui->getting_tools; }, 30'000), "the getter ends",
+          window.log_text());
+    check(boxes.seen.size() == 2 && boxes.seen.last().title == u"Error"_s &&
+              boxes.seen.last().text.contains(u"not signed by the yt-dlp release key"_s),
+          "a nightly build signed by another key is refused, in a box",
+          boxes.seen.value(boxes.seen.size() - 1).text);
+    check(tool_bytes() == before, "the yt-dlp.exe beside the program is as it was");
+
+    window.gui->tool_sources.yt_dlp_nightly_releases = QUrl(given.value(2));
+    qputenv("STANDIN_VERSION", build.toUtf8());
+    boxes.seen.clear();
+    window.gui->notice.get_nightly_btn->click();
+    check(wait_until([&] { return !window.gui->getting_tools; }, 30'000), "the getter ends",
+          window.log_text());
+    check(boxes.seen.size() == 1 &&
+              boxes.seen.first().text.contains(u"yt-dlp "_s + build +
+                                               u", yt-dlp's nightly build of its newest code"_s) &&
+              boxes.seen.first().text.contains(u") from 127.0.0.1, checked"_s),
+          "the question names the nightly build and its host", boxes.seen.value(0).text);
+    window.check_logged(
+        {u"yt-dlp "_s + build + u", nightly build, is ready: "_s + QDir::toNativeSeparators(tool)});
+    check(wait_until([&] { return window.gui->notice.back_to_stable_btn->isVisible(); }),
+          "the way back to a release is offered", window.log_text());
+    window.check_logged({u"yt-dlp "_s + build + u", nightly build"_s});
+    check(window.run_to_its_box(boxes, u"ok"_s) && boxes.seen.value(0).title == u"Success"_s,
+          "the next download succeeds with it", window.log_text());
+
+    const QString release = QDate::currentDate().toString(u"yyyy.MM.dd"_s);
+    qputenv("STANDIN_VERSION", release.toUtf8());
+    boxes.seen.clear();
+    window.gui->notice.back_to_stable_btn->click();
+    check(wait_until([&] { return !window.gui->getting_tools; }, 30'000), "the getter ends",
+          window.log_text());
+    window.check_logged(
+        {u"yt-dlp "_s + release + u" is ready: "_s + QDir::toNativeSeparators(tool)});
+    check(wait_until([&] { return window.gui->notice.tools_frame->isHidden(); }),
+          "back on the release, nothing is offered", window.log_text());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -412,6 +485,8 @@ int main(int argc, char *argv[])
         getting_the_tools(QCoreApplication::arguments().mid(2));
     else if (which == u"foreign")
         a_foreign_signature_keeps_the_tool(QCoreApplication::arguments().mid(2));
+    else if (which == u"nightly")
+        getting_the_nightly(QCoreApplication::arguments().mid(2));
     else
         check(false, u"which checks: beside or alone"_s, which);
     std::printf("0 failed\n");
