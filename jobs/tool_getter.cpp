@@ -260,11 +260,19 @@ private:
             throw Failed{u"the newest nightly build has no nightly build's version (day and "
                          u"time, YYYY.MM.DD.HHMMSS): \"%1\""_s.arg(cut(tag, 40))};
         // The tool in use may lie elsewhere (a current one on the PATH): it is not fetched
-        // again, and the runtime alone is got for it. Another build is got whatever its day:
-        // the user asked for it.
+        // again, and the runtime alone is got for it.
         const QString &current = request_.current_version;
-        if (yt_dlp_channel_of(current) == request_.channel && !built_after(tag, current)) {
+        const std::optional<YtDlpChannel> in_use = yt_dlp_channel_of(current);
+        if (in_use == request_.channel && !built_after(tag, current)) {
             say(u"%1 is the newest"_s.arg(yt_dlp_as_subject(current)));
+            return;
+        }
+        // A nightly build of a day before the release in use has less of yt-dlp's code. The
+        // way back to a release is never refused for its day: the user asked for it.
+        if (nightly() && in_use == YtDlpChannel::stable &&
+            *yt_dlp_release_date(tag) < *yt_dlp_release_date(current)) {
+            say(u"%1 is newer than the newest nightly build, %2"_s.arg(yt_dlp_as_subject(current),
+                                                                       tag));
             return;
         }
         tag_ = tag;

@@ -25,7 +25,8 @@ namespace core {
 // version), deno's zip and its entry matching their pinned hashes. A new file is written
 // beside the old one, checked, then renamed over it; the old one is kept until the new one
 // has answered with its version, and put back when it doesn't. An older build never replaces
-// a newer one of its kind; a build of the other kind is got whatever its day, as asked. The
+// a newer one of its kind, nor a nightly build a release of a later day; a release is got in
+// place of a nightly build whatever its day, as asked. The
 // record in the folder (GotTools) says which build it got. Every failure leaves the old
 // tools as they were, and says why in the log and in a box. Ending the set cancels it.
 // done: both tools are current in the folder.

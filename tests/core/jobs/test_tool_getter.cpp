@@ -444,6 +444,10 @@ void TestToolGetter::nightly_builds_data()
     QTest::newRow("the newest nightly build is not got again")
         << QString() << build << true << u"yt-dlp 2026.12.16.232512, nightly build, is the newest"_s
         << QString() << false;
+    QTest::newRow("a nightly build of a day before the release in use is not got")
+        << QString() << u"2026.12.17"_s << true
+        << u"yt-dlp 2026.12.17 is newer than the newest nightly build, 2026.12.16.232512"_s
+        << QString() << false;
     // From a nightly build the getter got, dated after the newest release: the user asked.
     QTest::newRow("back to the release")
         << u"got a nightly"_s << build << false << u"yt-dlp 2026.12.01 is ready: "_s
