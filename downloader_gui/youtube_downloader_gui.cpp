@@ -173,6 +173,21 @@ void YouTubeDownloaderGUI::offer_current_tools(const QString &why)
     form.form_changed();
 }
 
+void YouTubeDownloaderGUI::stop_blaming_the_tool()
+{
+    if (getting_tools || notice.tools_frame->isHidden())
+        return;
+    if (tools.known_current) {
+        notice.tools_frame->hide();
+        form.form_changed();
+        return;
+    }
+    notice.offer(u"Downloads get past the video service with the cookies chosen. The yt-dlp in "
+                 u"use is still not current (the log says why): get the current one here before "
+                 u"the service changes again."_s);
+    form.form_changed();
+}
+
 void YouTubeDownloaderGUI::get_current_tools()
 {
     if (const QString refusal = busy_refusal(Action::get_tools); !refusal.isEmpty()) {
@@ -525,11 +540,14 @@ void YouTubeDownloaderGUI::start_download()
         [batch = std::move(batch), blamed](RunHost &host, ProcessGroups &group) {
             return core::_download_videos(host, group, batch, blamed.get());
         },
-        [this, rows, blamed](JobOutcome outcome) {
+        [this, rows, blamed, cookies = choices.any_cookies()](JobOutcome outcome) {
             if (outcome == JobOutcome::cancelled)
                 entry_rows.mark_waiting_not_downloaded(rows);
             finish_run();
-            if (*blamed)
+            // Past the service with cookies: the tool works there, whatever failed before.
+            if (outcome == JobOutcome::done && cookies)
+                stop_blaming_the_tool();
+            else if (*blamed)
                 offer_current_tools(u"The failures look like those of an out-of-date yt-dlp, "
                                     u"or of one without its JavaScript runtime."_s);
         });

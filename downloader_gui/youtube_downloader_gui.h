@@ -118,6 +118,9 @@ private:
     // The values shown by the form's widgets, and its signals to the actions.
     void bind_form();
     void offer_current_tools(const QString &why);
+    // A run got past the video service with cookies: the notice no longer says its failures
+    // were the tool's.
+    void stop_blaming_the_tool();
     void tools_got(JobOutcome outcome);
     enum class Action { download, list_formats, get_tools };
     // Which jobs exclude which, all in one place: why the action can't start now; empty when

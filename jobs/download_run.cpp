@@ -229,10 +229,12 @@ private:
     void show(const QStringList &lines)
     {
         for (const QString &raw : lines) {
-            const QString line = raw.trimmed();
+            QString line = raw.trimmed();
             if (line.isEmpty())
                 continue;
             const OutputLine said = read_output_line(line);
+            if (said.shown_instead)
+                line = *said.shown_instead;
             if (said.quiet)
                 continue;
             if (!said.moved_to.isEmpty()) {
@@ -381,6 +383,9 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
                                                 .url = url,
                                                 .record_file = record_file,
                                                 .embed = embed});
+            // yt-dlp rewrites the copy as each entry ends.
+            hints.cookies_handed(invocation.choices.any_cookies(),
+                                 cookie_lines(invocation.choices.cookies_file));
             EntryDownload entry(host, groups, hints, i, total);
             const EntryEnd entry_end =
                 entry.run(arguments, invocation.tools.yt_dlp_path, url, files, record_file, embed);

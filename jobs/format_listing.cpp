@@ -6,6 +6,8 @@
 #include "process/tool_process.h"
 #include "text/utf8_check.h"
 #include "ytdlp/cookies.h"
+#include "ytdlp/failure_hints.h"
+#include "ytdlp/tool_output.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -31,7 +33,21 @@ std::optional<QString> decode(const QByteArray &bytes, const char *stream, QStri
 struct Answer {
     QString message;                // none: cancelled, nothing to say
     std::optional<QString> listing; // logged after the message, on success only
+    QStringList hints{};            // after a failure's message, as a download's
 };
+
+// The tool's complaint as the log shows it, and what to do about its signs.
+Answer failed(FailureHints &hints, const QString &errors)
+{
+    QStringList shown;
+    for (const QString &line : errors.split(u'\n')) {
+        const OutputLine said = read_output_line(line.trimmed());
+        hints.note(said.signs);
+        shown.append(said.shown_instead.value_or(line));
+    }
+    return {
+        u"Error fetching formats: %1"_s.arg(shown.join(u'\n')), {}, hints.take_for_failed_entry()};
+}
 
 Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, int time_limit_ms)
 {
@@ -48,6 +64,10 @@ Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, i
             return {u"Error: %1"_s.arg(error), {}};
         invocation.choices = *choices;
     }
+    // Before the tool rewrites the file.
+    FailureHints hints(invocation.tools.known_current, QString());
+    hints.cookies_handed(invocation.choices.any_cookies(),
+                         cookie_lines(invocation.choices.cookies_file));
     ToolProcess tool(groups, ToolProcess::Channels::separate);
     tool.start(invocation.tools.yt_dlp_path, listing_arguments(invocation, url));
     if (!tool.wait_for_end(time_limit_ms))
@@ -68,7 +88,7 @@ Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, i
     if (!output || !errors)
         return {u"Error: %1"_s.arg(error), {}};
     if (tool.outcome() != ToolOutcome::succeeded)
-        return {u"Error fetching formats: %1"_s.arg(*errors), {}};
+        return failed(hints, *errors);
     return {u"Available formats:"_s, output};
 }
 
@@ -85,5 +105,8 @@ JobOutcome core::_fetch_formats(RunHost &host, ProcessGroups &groups, const Invo
         return JobOutcome::cancelled;
     if (!host.log(answer.message) || (answer.listing && !host.log(*answer.listing)))
         return JobOutcome::window_gone;
+    for (const QString &hint : answer.hints)
+        if (!host.log(hint))
+            return JobOutcome::window_gone;
     return answer.listing ? JobOutcome::done : JobOutcome::failed;
 }
