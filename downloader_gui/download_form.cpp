@@ -361,12 +361,21 @@ QString DownloadForm::cookies_choice_at(int index) const
 
 void DownloadForm::show_progress(double percent)
 {
+    const bool was_busy = progress_bar->maximum() == 0;
+    if (was_busy)
+        progress_bar->setRange(0, 100 * bar_steps_per_percent);
     const double clamped = std::clamp(percent, 0.0, 100.0);
     // Every progress line comes through here: the description is only written anew when the
     // whole percentage changes.
     const long before = std::lround(progress_bar->value() / double(bar_steps_per_percent));
     progress_bar->setValue(int(std::lround(clamped * bar_steps_per_percent)));
     const long now = std::lround(clamped);
-    if (now != before || progress_bar->accessibleDescription().isEmpty())
+    if (was_busy || now != before || progress_bar->accessibleDescription().isEmpty())
         progress_bar->setAccessibleDescription(u"%1%"_s.arg(now));
+}
+
+void DownloadForm::show_progress_busy()
+{
+    progress_bar->setRange(0, 0);
+    progress_bar->setAccessibleDescription(u"Busy"_s);
 }

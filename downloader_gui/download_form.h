@@ -34,6 +34,8 @@ public:
     void form_changed();
     // The bar, clamped to 0 to 100, and its description for screen readers.
     void show_progress(double percent);
+    // The bar busy, its share unknown, until the next progress.
+    void show_progress_busy();
 
     // "Cookies from:" holds a choice as a text: empty for none, a browser as yt-dlp names it,
     // or cookies_file_choice's prefix and a file's path; the item that asks for a file holds

@@ -620,6 +620,13 @@ void YouTubeDownloaderGUI::job_progress(JobPlace place, double percent)
         progress_var.set(percent);
 }
 
+void YouTubeDownloaderGUI::job_progress_busy(JobPlace place)
+{
+    // Getting the tools always knows its share.
+    if (place == JobPlace::run)
+        form.show_progress_busy();
+}
+
 void YouTubeDownloaderGUI::job_status(JobPlace place, const QString &text)
 {
     if (place == JobPlace::tools)

@@ -139,6 +139,7 @@ private:
     JobWindow *job_window() { return this; }
     void job_log(const QString &line) override;
     void job_progress(JobPlace place, double percent) override;
+    void job_progress_busy(JobPlace place) override;
     void job_status(JobPlace place, const QString &text) override;
     RunChoices job_choices() const override;
     void job_box(BoxKind kind, const QString &title, const QString &text) override;

@@ -17,7 +17,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -154,6 +157,8 @@ private Q_SLOTS:
     void a_playlist_counts_by_its_videos();
     void closing_or_stopping_mid_conversion_leaves_no_file_data();
     void closing_or_stopping_mid_conversion_leaves_no_file();
+    void a_long_conversion_shows_it_goes_on_data();
+    void a_long_conversion_shows_it_goes_on();
     void killed_mid_conversion_leaves_no_file_data() { tools_only(); }
     void killed_mid_conversion_leaves_no_file();
     void forged_lines_in_a_title_touch_nothing_data() { tools_only(); }
@@ -651,6 +656,76 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
     QCOMPARE(host.statuses.last(), u"Stopped: 0 downloads successful"_s);
 
     finishes_what_was_cut_off(tool, clip(), out.path());
+}
+
+void TestRealTools::a_long_conversion_shows_it_goes_on_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("file");
+    for_each_tool([](const char *name, const QString &tool) {
+        QTest::addRow("%s: MP3 extraction", name)
+            << tool << u"audio"_s << u"manifest [manifest].mp3"_s;
+        QTest::addRow("%s: MP4 merge", name) << tool << u"video"_s << u"manifest [manifest].mp4"_s;
+    });
+}
+
+// The real ffmpeg, its first step on a file held until the test has seen the run show that it
+// goes on: a conversion of a 3-hour video takes a minute, with nothing said.
+void TestRealTools::a_long_conversion_shows_it_goes_on()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, type);
+    QFETCH(QString, file);
+    SKIP_UNLESS_RUNNABLE(tool);
+    QTemporaryDir held;
+    const QString gate = held.filePath(u"gate"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    // At most 10 s: a run that never shows it is then let go, and fails below.
+    const QString ffmpeg = held.filePath(u"ffmpeg"_s);
+    QVERIFY(write_file(ffmpeg, u"#!/bin/sh\nfor a in \"$@\"; do\n    [ \"$a\" = -i ] && mkdir "
+                               u"'%1/once' 2>/dev/null && timeout 10 head -n 1 '%2' >/dev/null\n"
+                               u"done\nexec /usr/bin/ffmpeg \"$@\"\n"_s.arg(held.path(), gate)
+                                   .toUtf8()));
+    QVERIFY(QFile::setPermissions(ffmpeg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::link(u"/usr/bin/ffprobe"_s, held.filePath(u"ffprobe"_s)));
+
+    QTemporaryDir out;
+    RecordingHost host;
+    const QString converting = u"Converting 1/1: "_s + clip() + u"... "_s;
+    bool busy = false;
+    bool let_go = false;
+    host.on_status = [&](RecordingHost &h, const QString &status) {
+        if (let_go || status != converting + u"(0:01)"_s)
+            return;
+        // Busy since the last progress value.
+        busy = !h.busy_after.isEmpty() && h.busy_after.last() == h.progress.size();
+        int writer = -1;
+        let_go = QTest::qWaitFor(
+            [&] {
+                writer = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK);
+                return writer >= 0;
+            },
+            10000);
+        if (let_go) {
+            let_go = ::write(writer, "go\n", 3) == 3;
+            ::close(writer);
+        }
+    };
+    ProcessGroups groups;
+    host.outcome = core::_download_videos(
+        host, groups,
+        {.urls = {clip()},
+         .invocation = {.tools = {.yt_dlp_path = tool, .ffmpeg_path = ffmpeg},
+                        .choices = {.type = download_type_from(type), .folder = out.path()}}});
+    const QString statuses = host.statuses.join(u'\n');
+    QVERIFY2(let_go, qPrintable(statuses));
+    QVERIFY(busy);
+    QVERIFY2(host.statuses.indexOf(converting + u"(0:00)"_s) >= 0, qPrintable(statuses));
+    QVERIFY2(host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
+             qPrintable(host.lines.join(u'\n')));
+    QVERIFY(QFileInfo(out.filePath(file)).size() > 0);
+    QCOMPARE(host.progress.last(), 100.0);
 }
 
 void TestRealTools::killed_mid_conversion_leaves_no_file()

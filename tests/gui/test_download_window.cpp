@@ -51,6 +51,7 @@ private Q_SLOTS:
     void the_version_check_logs_and_never_holds_the_window();
     void a_current_tool_is_not_blamed_for_a_missing_quality();
     void stop_ends_the_run_and_nothing_else();
+    void a_conversion_shows_it_goes_on();
     void one_run_at_a_time_writes_into_a_folder();
     void each_row_shows_its_entry();
     void cookies_reach_the_download_and_the_listing_data();
@@ -447,6 +448,27 @@ void TestDownloadWindow::one_run_at_a_time_writes_into_a_folder()
     QCOMPARE(modals.seen.last().title, u"Success"_s);
     QTRY_VERIFY(second.gui->form.download_btn->isEnabled());
     QVERIFY(!QFileInfo::exists(lock));
+}
+
+// A conversion says nothing for minutes: the bar is busy and the status counts its time.
+void TestDownloadWindow::a_conversion_shows_it_goes_on()
+{
+    WindowFixture window;
+    YouTubeDownloaderGUI &gui = *window.gui;
+    StandinPids run;
+    const QString url = standin_url(u"hang-convert"_s);
+    gui.url_var.set(url);
+    gui.start_download();
+    QTRY_COMPARE_WITH_TIMEOUT(gui.status_var.get(), u"Converting 1/1: %1... (0:01)"_s.arg(url),
+                              5000);
+    QCOMPARE(gui.form.progress_bar->maximum(), 0);
+    QCOMPARE(gui.form.progress_bar->accessibleDescription(), u"Busy"_s);
+    gui.stop_download();
+    QTRY_VERIFY(gui.form.download_btn->isEnabled());
+    QTRY_VERIFY(run.all_gone());
+    QVERIFY(gui.form.progress_bar->maximum() > 0);
+    QCOMPARE(gui.form.progress_bar->value(), 0);
+    QCOMPARE(gui.form.progress_bar->accessibleDescription(), u"0%"_s);
 }
 
 void TestDownloadWindow::stop_ends_the_run_and_nothing_else()
