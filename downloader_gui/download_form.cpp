@@ -220,11 +220,14 @@ void DownloadForm::build_quality_rows()
     cookies_combo->setAccessibleDescription(
         u"Where yt-dlp takes your cookies from, past the video service's bot check"_s);
     offer_cookie_sources(cookie_browsers(QString()));
+    cookies_file_btn = new QPushButton(u"C&hoose File…"_s);
+    cookies_file_btn->setAccessibleName(u"Choose a cookies file"_s);
     grid_->addWidget(buddy_label(u"Coo&kies from:"_s, cookies_combo), row::cookies, 0,
                      Qt::AlignLeft);
     auto *cookies_cell = new QHBoxLayout;
     cookies_cell->setContentsMargins(10, 5, 5, 5);
     cookies_cell->addWidget(cookies_combo);
+    cookies_cell->addWidget(cookies_file_btn);
     cookies_cell->addStretch(1);
     grid_->addLayout(cookies_cell, row::cookies, 1, 1, 2);
 
@@ -331,7 +334,6 @@ void DownloadForm::offer_cookie_sources(const QList<CookieBrowser> &browsers)
     cookies_combo->addItem(u"None"_s, QString());
     for (const CookieBrowser &browser : browsers)
         cookies_combo->addItem(browser.label, browser.name);
-    cookies_combo->addItem(u"A cookies file…"_s, QString::fromUtf16(cookies_ask));
     if (!file.isEmpty())
         show_cookies(file);
     show_cookies(shown);
@@ -346,8 +348,8 @@ void DownloadForm::show_cookies(const QString &choice)
             if (cookies_choice_at(i).startsWith(QStringView(cookies_file_choice)))
                 cookies_combo->removeItem(i--);
         const QString path = choice.mid(QStringView(cookies_file_choice).size());
-        index = cookies_combo->count() - 1;
-        cookies_combo->insertItem(index, u"File: "_s + QFileInfo(path).fileName(), choice);
+        index = cookies_combo->count();
+        cookies_combo->addItem(u"File: "_s + QFileInfo(path).fileName(), choice);
         cookies_combo->setItemData(index, QDir::toNativeSeparators(path), Qt::ToolTipRole);
     }
     const QSignalBlocker quiet(cookies_combo);

@@ -38,12 +38,11 @@ public:
     void show_progress_busy();
 
     // "Cookies from:" holds a choice as a text: empty for none, a browser as yt-dlp names it,
-    // or cookies_file_choice's prefix and a file's path; the item that asks for a file holds
-    // cookies_ask.
-    static constexpr char16_t cookies_ask[] = u"ask";
+    // or cookies_file_choice's prefix and a file's path. A file is chosen with the button
+    // beside it: moving through the list never opens a dialog.
     static constexpr char16_t cookies_file_choice[] = u"file:";
-    // None, these browsers, the file chosen if any, and the item that asks for a file. A
-    // choice no longer offered shows none.
+    // None, these browsers and the file chosen, if any. A choice no longer offered shows
+    // none.
     void offer_cookie_sources(const QList<CookieBrowser> &browsers);
     // The item of the choice, shown; a file's item is made for it.
     void show_cookies(const QString &choice);
@@ -70,6 +69,7 @@ public:
     QFrame *audio_quality_frame = nullptr;
     QComboBox *audio_quality_combo = nullptr;
     QComboBox *cookies_combo = nullptr;
+    QPushButton *cookies_file_btn = nullptr; // asks for a cookies file
     QLineEdit *folder_entry = nullptr;
     QPushButton *browse_folder_btn = nullptr;
     QFrame *buttons_frame = nullptr;

@@ -143,13 +143,10 @@ void YouTubeDownloaderGUI::bind_form()
     bind_combo(video_quality_var, form.video_quality_combo);
     bind_combo(audio_quality_var, form.audio_quality_combo);
     cookies_var.bind([this](const QString &choice) { form.show_cookies(choice); });
-    connect(form.cookies_combo, &QComboBox::activated, this, [this](int index) {
-        const QString choice = form.cookies_choice_at(index);
-        if (choice == QStringView(DownloadForm::cookies_ask))
-            browse_cookies_file();
-        else
-            cookies_var.set(choice);
-    });
+    connect(form.cookies_combo, &QComboBox::activated, this,
+            [this](int index) { cookies_var.set(form.cookies_choice_at(index)); });
+    connect(form.cookies_file_btn, &QPushButton::clicked, this,
+            &YouTubeDownloaderGUI::browse_cookies_file);
     bind_line_edit(download_folder, form.folder_entry);
     connect(form.browse_folder_btn, &QPushButton::clicked, this,
             &YouTubeDownloaderGUI::browse_folder);
@@ -413,16 +410,13 @@ void YouTubeDownloaderGUI::browse_cookies_file()
 {
     const QString path = QFileDialog::getOpenFileName(root, u"Select Cookies File"_s, QString(),
                                                       u"Cookies files (*.txt);;All files (*.*)"_s);
-    if (path.isEmpty())
-        form.show_cookies(cookies_var.get()); // as it was
-    else
+    if (!path.isEmpty())
         choose_cookies_file(path);
 }
 
 bool YouTubeDownloaderGUI::choose_cookies_file(const QString &path)
 {
     if (const QString problem = cookies_file_problem(path); !problem.isEmpty()) {
-        form.show_cookies(cookies_var.get());
         show_box(BoxKind::error, u"Error"_s,
                  u"\"%1\" can't be used for cookies: %2."_s.arg(QDir::toNativeSeparators(path),
                                                                 problem));

@@ -56,7 +56,8 @@ public:
     void browse_file();
     void load_urls_from_file(const QString &file_path);
     void browse_folder();
-    // "A cookies file…": asks for the file, and takes it as choose_cookies_file does.
+    // "Choose File…" beside "Cookies from:": asks for the file, and takes it as
+    // choose_cookies_file does; a cancelled dialog changes nothing.
     void browse_cookies_file();
     // Takes the file as the cookies' source when it is a cookies file yt-dlp reads; else says
     // why in a box and keeps the choice as it was. UI thread.

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void tab_goes_through_the_form_in_visual_order();
     void mnemonics_data();
     void mnemonics();
+    void moving_through_cookies_from_opens_nothing();
     void every_control_has_a_name_data();
     void every_control_has_a_name();
     void the_window_fits_a_small_laptop_screen();
@@ -174,9 +175,9 @@ void TestWindowAccess::tab_goes_through_the_form_in_visual_order()
         expected << gui.form.file_entry << gui.form.browse_file_btn << gui.form.urls_listbox;
     else
         expected << gui.form.url_entry;
-    expected << gui.form.video_quality_combo << gui.form.cookies_combo << gui.form.folder_entry
-             << gui.form.browse_folder_btn << gui.form.download_btn << gui.form.clear_btn
-             << gui.form.formats_btn << gui.form.log_text;
+    expected << gui.form.video_quality_combo << gui.form.cookies_combo << gui.form.cookies_file_btn
+             << gui.form.folder_entry << gui.form.browse_folder_btn << gui.form.download_btn
+             << gui.form.clear_btn << gui.form.formats_btn << gui.form.log_text;
 
     // In the mode group Qt stops at the first radio; the checked one is reached by arrow keys.
     if (batch)
@@ -247,6 +248,42 @@ void TestWindowAccess::mnemonics()
     // A radio's letter checks it.
     QTest::keyClick(&window.root, batch ? Qt::Key_S : Qt::Key_B, Qt::AltModifier);
     QTRY_COMPARE(gui.batch_mode.get(), !batch);
+}
+
+// Only an act of the user's asks for a cookies file: the button beside the list, never a
+// move of the list's selection.
+void TestWindowAccess::moving_through_cookies_from_opens_nothing()
+{
+    WindowFixture window;
+    YouTubeDownloaderGUI &gui = *window.gui;
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    ModalBoxes modals;
+    QStringList dialogs;
+    modals.on_dialog = [&](QWidget *dialog) {
+        dialogs.append(dialog->windowTitle());
+        dialog->close();
+    };
+    QTest::keyClick(&window.root, Qt::Key_K, Qt::AltModifier);
+    QComboBox *combo = gui.form.cookies_combo;
+    QCOMPARE(QApplication::focusWidget(), combo);
+    QStringList chosen;
+    for (int i = 1; i < combo->count(); ++i) {
+        QTest::keyClick(combo, Qt::Key_Down);
+        chosen.append(gui.cookies_var.get());
+    }
+    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown})
+        QTest::keyClick(combo, key);
+    // A dialog would have been open within the key's click, where the watcher closes it.
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.join(u", "_s)));
+    // Each move chose a browser.
+    QCOMPARE(chosen.size(), combo->count() - 1);
+    QCOMPARE(chosen.first(), u"firefox"_s);
+
+    // Its button's letter asks; a cancelled dialog changes nothing.
+    const QString before = gui.cookies_var.get();
+    QTest::keyClick(&window.root, Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(dialogs, QStringList{u"Select Cookies File"_s});
+    QCOMPARE(gui.cookies_var.get(), before);
 }
 
 void TestWindowAccess::every_control_has_a_name_data()
