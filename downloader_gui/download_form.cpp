@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -145,12 +146,20 @@ void DownloadForm::build_input_rows()
     auto *batch = new QGridLayout(batch_frame);
     batch->setContentsMargins(0, 5, 0, 5);
     batch->setColumnStretch(1, 1);
+    // Read-only, and drawn so: the file is chosen in the dialog (where a path may be typed
+    // or pasted too), so that the field always names the file whose links are loaded. Its
+    // label's letter opens that dialog.
     file_entry = new QLineEdit;
     file_entry->setReadOnly(true);
+    QPalette read_only = file_entry->palette();
+    read_only.setBrush(QPalette::Base, read_only.window());
+    file_entry->setPalette(read_only);
+    file_entry->setAccessibleName(u"Links file"_s);
+    file_entry->setAccessibleDescription(u"Read-only: Browse File chooses the file"_s);
     file_entry->setMinimumWidth(characters_wide(file_entry, 40));
     browse_file_btn = new QPushButton(u"Browse F&ile"_s);
     browse_file_btn->setAccessibleName(u"Browse for links file"_s);
-    batch->addWidget(buddy_label(u"Links &File:"_s, file_entry), 0, 0, Qt::AlignLeft);
+    batch->addWidget(buddy_label(u"Links &File:"_s, browse_file_btn), 0, 0, Qt::AlignLeft);
     batch->addWidget(file_entry, 0, 1);
     batch->addWidget(browse_file_btn, 0, 2);
     batch->setHorizontalSpacing(10);

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void tab_goes_through_the_form_in_visual_order();
     void mnemonics_data();
     void mnemonics();
+    void the_links_file_is_chosen_in_its_dialog();
     void moving_through_cookies_from_opens_nothing();
     void every_control_has_a_name_data();
     void every_control_has_a_name();
@@ -233,14 +234,14 @@ void TestWindowAccess::mnemonics()
         keys.append(key);
     }
 
-    // Each field's label takes the focus to its field.
-    const QList<std::pair<Qt::Key, QWidget *>> fields{
-        {batch ? Qt::Key_F : Qt::Key_U,
-         batch ? static_cast<QWidget *>(gui.form.file_entry) : gui.form.url_entry},
+    // Each field's label takes the focus to its field (the links file's opens its dialog).
+    QList<std::pair<Qt::Key, QWidget *>> fields{
         {Qt::Key_Q, audio ? gui.form.audio_quality_combo : gui.form.video_quality_combo},
         {Qt::Key_K, gui.form.cookies_combo},
         {Qt::Key_T, gui.form.folder_entry},
         {Qt::Key_L, gui.form.log_text}};
+    if (!batch)
+        fields.append({Qt::Key_U, gui.form.url_entry});
     for (const auto &[key, field] : fields) {
         QTest::keyClick(&window.root, key, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), field);
@@ -248,6 +249,29 @@ void TestWindowAccess::mnemonics()
     // A radio's letter checks it.
     QTest::keyClick(&window.root, batch ? Qt::Key_S : Qt::Key_B, Qt::AltModifier);
     QTRY_COMPARE(gui.batch_mode.get(), !batch);
+}
+
+// The links file is chosen in its dialog, where a path may be typed too: the field, which
+// names the file loaded, takes no typing and says so.
+void TestWindowAccess::the_links_file_is_chosen_in_its_dialog()
+{
+    WindowFixture window(true);
+    YouTubeDownloaderGUI &gui = *window.gui;
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    ModalBoxes modals;
+    QStringList dialogs;
+    modals.on_dialog = [&](QWidget *dialog) {
+        dialogs.append(dialog->windowTitle());
+        dialog->close();
+    };
+    QTest::keyClick(&window.root, Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE(dialogs, QStringList{u"Select Links File"_s});
+
+    QLineEdit *field = gui.form.file_entry;
+    QVERIFY(field->isReadOnly());
+    QCOMPARE(field->palette().color(QPalette::Base), field->palette().color(QPalette::Window));
+    QVERIFY(accessible(field, QAccessible::Description).startsWith(u"Read-only"_s));
+    QCOMPARE(accessible(field, QAccessible::Name), u"Links file"_s);
 }
 
 // Only an act of the user's asks for a cookies file: the button beside the list, never a
