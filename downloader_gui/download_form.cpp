@@ -331,6 +331,13 @@ void DownloadForm::form_changed()
     users_height_->form_changed();
 }
 
+bool DownloadForm::show_run(bool running)
+{
+    if (!running)
+        return form_scroll->keep_in_view({});
+    return form_scroll->keep_in_view({{progress_bar, status_label}, {log_text}});
+}
+
 void DownloadForm::offer_cookie_sources(const QList<CookieBrowser> &browsers)
 {
     const QString shown = cookies_choice_at(cookies_combo->currentIndex());

@@ -32,6 +32,10 @@ public:
     void arrange(bool batch, bool video);
     // Rows were shown or hidden: the scroll area and the window's height follow.
     void form_changed();
+    // While a run goes its bar and status stay in view, and the log where the height allows,
+    // with the control that has the focus. Returns whether the bar and the status are whole
+    // in view with it: when not, the focus should move nearer.
+    bool show_run(bool running);
     // The bar, clamped to 0 to 100, and its description for screen readers.
     void show_progress(double percent);
     // The bar busy, its share unknown, until the next progress.

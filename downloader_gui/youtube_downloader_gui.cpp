@@ -316,6 +316,7 @@ void YouTubeDownloaderGUI::finish_run()
 {
     folder_lock_.reset();
     is_downloading = false;
+    form.show_run(false);
     form.download_btn->setEnabled(true);
     // Hiding a focused Stop would hand the focus on to Clear, where the next Space would
     // empty the form.
@@ -514,11 +515,17 @@ void YouTubeDownloaderGUI::start_download()
 
     is_downloading = true;
     // Disabling a focused button hands the focus to the next one, Clear, where the next
-    // Space would empty the form.
+    // Space would empty the form. The URL field or the list of the run's rows take it, where
+    // a Space does no harm and which stay in view with the bar; so they do when the focus is
+    // where the bar and the status can't be seen with it (a small screen at a large scale).
+    QWidget *run_focus =
+        batch_mode.get() ? static_cast<QWidget *>(form.urls_listbox) : form.url_entry;
     download_btn_had_focus_ = form.download_btn->hasFocus();
     if (download_btn_had_focus_)
-        (batch_mode.get() ? static_cast<QWidget *>(form.file_entry) : form.url_entry)->setFocus();
+        run_focus->setFocus();
     form.download_btn->setEnabled(false);
+    if (!form.show_run(true))
+        run_focus->setFocus();
     progress_var.set(0.0);
     status_var.set(
         u"Starting %1 download..."_s.arg(type_text(download_type_from(download_type.get()))));

@@ -4,6 +4,7 @@
 #include "tests/support/fixture_file.h"
 #include "tests/support/modal_boxes.h"
 #include "tests/support/processes.h"
+#include "tests/support/run_in_view.h"
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
 #include "tests/support/waits.h"
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void every_control_has_a_name_data();
     void every_control_has_a_name();
     void the_window_fits_a_small_laptop_screen();
+    void a_run_is_in_view_data();
+    void a_run_is_in_view();
     void the_list_and_the_log_keep_their_lines_data();
     void the_list_and_the_log_keep_their_lines();
 };
@@ -364,6 +367,28 @@ void TestWindowAccess::the_window_fits_a_small_laptop_screen()
         QTRY_COMPARE(window.root.size(), laptop);
         QVERIFY(window.gui->form.log_text->height() > 0);
     }
+}
+
+void TestWindowAccess::a_run_is_in_view_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<bool>("notice"); // an old tool's, above the form
+    for (const bool batch : {false, true})
+        for (const bool notice : {false, true})
+            QTest::addRow("1280x720, %s%s", batch ? "batch" : "single",
+                          notice ? ", the notice shown" : "")
+                << batch << notice;
+}
+
+// Started from the keyboard, a run is seen where it goes on: its bar and status. 1280x720,
+// less a title bar.
+void TestWindowAccess::a_run_is_in_view()
+{
+    QFETCH(bool, batch);
+    QFETCH(bool, notice);
+    const QStringList out =
+        RunInView{.area = QSize(1280, 720 - 30), .batch = batch, .notice = notice}.out_of_view();
+    QVERIFY2(out.isEmpty(), qPrintable(out.join(u", "_s)));
 }
 
 void TestWindowAccess::the_list_and_the_log_keep_their_lines_data()
