@@ -199,7 +199,8 @@ void YouTubeDownloaderGUI::get_current_tools()
     const ToolRequest request{.sources = tool_sources,
                               .folder = tools_folder,
                               .gpgv = gpgv_path,
-                              .current_version = tools.yt_dlp_version};
+                              .current_version = tools.yt_dlp_version,
+                              .yt_dlp_in_use = tools.has_yt_dlp()};
     tools_job_ = jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window(), -1, JobPlace::tools),
         [request](RunHost &host, ProcessGroups &group) {

@@ -13,6 +13,7 @@ struct ToolRequest {
     QString folder{};          // where the tools go: the program's own tools folder
     QString gpgv{};            // the signature checker to run
     QString current_version{}; // what the yt-dlp in use answered, if anything
+    bool yt_dlp_in_use = true; // false: there is none, and a failure leaves none
 };
 
 namespace core {
