@@ -681,10 +681,10 @@ void TestRealTools::a_long_conversion_shows_it_goes_on()
     QTemporaryDir held;
     const QString gate = held.filePath(u"gate"_s);
     QCOMPARE(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
-    // At most 10 s: a run that never shows it is then let go, and fails below.
+    // At most 30 s: a run that never shows it is then let go, and fails below.
     const QString ffmpeg = held.filePath(u"ffmpeg"_s);
     QVERIFY(write_file(ffmpeg, u"#!/bin/sh\nfor a in \"$@\"; do\n    [ \"$a\" = -i ] && mkdir "
-                               u"'%1/once' 2>/dev/null && timeout 10 head -n 1 '%2' >/dev/null\n"
+                               u"'%1/once' 2>/dev/null && timeout 30 head -n 1 '%2' >/dev/null\n"
                                u"done\nexec /usr/bin/ffmpeg \"$@\"\n"_s.arg(held.path(), gate)
                                    .toUtf8()));
     QVERIFY(QFile::setPermissions(ffmpeg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

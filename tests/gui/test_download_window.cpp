@@ -10,7 +10,6 @@
 #include "tests/support/window_fixture.h"
 #include "ytdlp/download_folder.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
@@ -459,8 +458,7 @@ void TestDownloadWindow::a_conversion_shows_it_goes_on()
     const QString url = standin_url(u"hang-convert"_s);
     gui.url_var.set(url);
     gui.start_download();
-    QTRY_COMPARE_WITH_TIMEOUT(gui.status_var.get(), u"Converting 1/1: %1... (0:01)"_s.arg(url),
-                              5000);
+    QTRY_COMPARE(gui.status_var.get(), u"Converting 1/1: %1... (0:01)"_s.arg(url));
     QCOMPARE(gui.form.progress_bar->maximum(), 0);
     QCOMPARE(gui.form.progress_bar->accessibleDescription(), u"Busy"_s);
     gui.stop_download();
@@ -655,12 +653,8 @@ void TestDownloadWindow::a_file_that_is_no_cookies_file_is_refused()
         dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(json);
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
     };
-    // Chosen as a user does: the list opened, "A cookies file…" taken with Enter, the file
-    // picked in the dialog.
-    QComboBox *combo = window.gui->form.cookies_combo;
-    combo->showPopup();
-    combo->view()->setCurrentIndex(combo->model()->index(combo->count() - 1, 0));
-    QTest::keyClick(combo->view(), Qt::Key_Return);
+    // Chosen as a user does: "Choose File…" pressed, the file picked in the dialog.
+    QTest::keyClick(window.gui->form.cookies_file_btn, Qt::Key_Space);
     QVERIFY(asked);
     QCOMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().icon, QMessageBox::Critical);

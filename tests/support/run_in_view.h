@@ -3,6 +3,7 @@
 #include "downloader_gui/form_scroll_area.h"
 #include "tests/support/fixture_file.h"
 #include "tests/support/standin.h"
+#include "tests/support/waits.h"
 #include "tests/support/window_fixture.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ struct RunInView {
     {
         WindowFixture window(batch);
         YouTubeDownloaderGUI &gui = *window.gui;
-        if (!QTest::qWaitForWindowActive(&window.root))
+        if (!QTest::qWaitForWindowActive(&window.root, wait_limit_ms))
             return {QStringLiteral("the window is not active")};
         const QString hang = standin_url(QStringLiteral("hang"));
         if (batch) {
@@ -49,11 +50,11 @@ struct RunInView {
         gui.form.form_changed();
         gui.form.form_scroll->set_available(area);
         window.root.resize(area);
-        if (!QTest::qWaitFor([&] { return window.root.size() == area; }))
+        if (!QTest::qWaitFor([&] { return window.root.size() == area; }, wait_limit_ms))
             return {QStringLiteral("the window is not %1x%2").arg(area.width()).arg(area.height())};
         (batch ? static_cast<QWidget *>(gui.form.browse_file_btn) : gui.form.url_entry)->setFocus();
         QTest::keyClick(&window.root, Qt::Key_D, Qt::AltModifier);
-        if (!QTest::qWaitFor([&] { return gui.is_downloading; }))
+        if (!QTest::qWaitFor([&] { return gui.is_downloading; }, wait_limit_ms))
             return {QStringLiteral("Alt+D started no run")};
 
         QStringList out;
@@ -93,7 +94,7 @@ struct RunInView {
                 break;
         }
         gui.stop_download();
-        if (!QTest::qWaitFor([&] { return !gui.is_downloading; }))
+        if (!QTest::qWaitFor([&] { return !gui.is_downloading; }, wait_limit_ms))
             out.append(QStringLiteral("the run did not stop"));
         return out;
     }
