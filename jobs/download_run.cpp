@@ -111,8 +111,12 @@ public:
             [&](const QStringList &lines) {
                 follow(record, files, tool);
                 show(lines);
+                show_conversion();
             },
-            [&] { follow(record, files, tool); });
+            [&] {
+                follow(record, files, tool);
+                show_conversion();
+            });
         if (!read)
             tool.end();
         else
@@ -149,33 +153,40 @@ private:
     }
 
     // The tool's record, as it grows: the conversion under way is the file to remove should
-    // the tool not end by itself, and what the bar and the status say, each second anew.
+    // the tool not end by itself, and whether one is under way.
     void follow(ResultRecord &record, const EntryFiles &files, ToolProcess &tool)
     {
-        if (record.read_more() && !record.videos().isEmpty()) {
-            const ResultRecord::Video &video = record.videos().last();
-            const QString unfinished =
-                video.result.isEmpty() ? files.unfinished_output(video.input) : QString();
-            if (unfinished != unfinished_) {
-                unfinished_ = unfinished;
-                tool.set_unfinished_file(unfinished_);
-            }
-            // A merge or a conversion takes seconds to minutes in silence: the bar is busy
-            // and the status counts the time, until the next video of a playlist downloads.
-            const bool converting = video.result.isEmpty() && !video.input.isEmpty();
-            if (converting != converting_) {
-                converting_ = converting;
-                converting_since_.start();
-                shown_seconds_ = -1;
-                if (converting)
-                    must(host_.set_progress_busy());
-                else
-                    must(host_.set_status(
-                        u"Downloading %1/%2: %3..."_s.arg(position_).arg(total_).arg(url_start_)));
-            }
+        if (!record.read_more() || record.videos().isEmpty())
+            return;
+        const ResultRecord::Video &video = record.videos().last();
+        const QString unfinished =
+            video.result.isEmpty() ? files.unfinished_output(video.input) : QString();
+        if (unfinished != unfinished_) {
+            unfinished_ = unfinished;
+            tool.set_unfinished_file(unfinished_);
         }
+        const bool converting = video.result.isEmpty() && !video.input.isEmpty();
+        if (converting != converting_) {
+            converting_ = converting;
+            converting_since_.start();
+            shown_seconds_ = -1;
+            // The next video of a playlist downloads again.
+            if (!converting)
+                must(host_.set_status(
+                    u"Downloading %1/%2: %3..."_s.arg(position_).arg(total_).arg(url_start_)));
+        }
+    }
+
+    // A merge or a conversion takes seconds to minutes in silence: the bar is busy (the last
+    // progress lines may come after the record said so) and the status counts the time.
+    void show_conversion()
+    {
         if (!converting_)
             return;
+        if (!bar_busy_) {
+            bar_busy_ = true;
+            must(host_.set_progress_busy());
+        }
         const qint64 seconds = converting_since_.elapsed() / 1000;
         if (seconds == shown_seconds_)
             return;
@@ -280,6 +291,7 @@ private:
             const QString shown = glued ? line.chopped(said.error.size()).trimmed() : line;
             if (said.percent) {
                 const double entry_percent = progress_.entry_percent(*said.percent);
+                bar_busy_ = false;
                 must(host_.log_progress(shown,
                                         ((position_ - 1) * 100 + entry_percent) / double(total_),
                                         entry_percent));
@@ -300,6 +312,7 @@ private:
     QString url_start_; // as the status shows it
     bool converting_ = false;
     QElapsedTimer converting_since_;
+    bool bar_busy_ = false;     // as the host was last told
     qint64 shown_seconds_ = -1; // of the conversion, as the status last said
     QString unfinished_;        // as the tool was last told
     QString last_error_;
