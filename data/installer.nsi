@@ -2,7 +2,8 @@
 ; administrator prompt, into a folder the user may write (the getter puts its tools beside the
 ; program), a Start-menu shortcut, an entry in the installed programs and an uninstaller.
 ; scripts/windows-bundle builds it with makensis, defining BUNDLE (the folder), FILES (an
-; include of one Delete line per installed file), VERSION and OUTFILE.
+; include of one Delete line per installed file), README (the installed copy's README.txt,
+; which tells of the Start menu and of uninstalling), VERSION and OUTFILE.
 Unicode true
 Target amd64-unicode
 RequestExecutionLevel user
@@ -33,6 +34,7 @@ Section "Install"
     SetShellVarContext current
     SetOutPath "$INSTDIR"
     File /r "${BUNDLE}\*"
+    File "/oname=README.txt" "${README}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     ; The working folder is the program's, where it reads icon.ico: SetOutPath's.
     CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\velsamo-downloader.exe" "" \

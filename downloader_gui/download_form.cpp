@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -145,12 +146,20 @@ void DownloadForm::build_input_rows()
     auto *batch = new QGridLayout(batch_frame);
     batch->setContentsMargins(0, 5, 0, 5);
     batch->setColumnStretch(1, 1);
+    // Read-only, and drawn so: the file is chosen in the dialog (where a path may be typed
+    // or pasted too), so that the field always names the file whose links are loaded. Its
+    // label's letter opens that dialog.
     file_entry = new QLineEdit;
     file_entry->setReadOnly(true);
+    QPalette read_only = file_entry->palette();
+    read_only.setBrush(QPalette::Base, read_only.window());
+    file_entry->setPalette(read_only);
+    file_entry->setAccessibleName(u"Links file"_s);
+    file_entry->setAccessibleDescription(u"Read-only: Browse File chooses the file"_s);
     file_entry->setMinimumWidth(characters_wide(file_entry, 40));
     browse_file_btn = new QPushButton(u"Browse F&ile"_s);
     browse_file_btn->setAccessibleName(u"Browse for links file"_s);
-    batch->addWidget(buddy_label(u"Links &File:"_s, file_entry), 0, 0, Qt::AlignLeft);
+    batch->addWidget(buddy_label(u"Links &File:"_s, browse_file_btn), 0, 0, Qt::AlignLeft);
     batch->addWidget(file_entry, 0, 1);
     batch->addWidget(browse_file_btn, 0, 2);
     batch->setHorizontalSpacing(10);
@@ -220,11 +229,14 @@ void DownloadForm::build_quality_rows()
     cookies_combo->setAccessibleDescription(
         u"Where yt-dlp takes your cookies from, past the video service's bot check"_s);
     offer_cookie_sources(cookie_browsers(QString()));
+    cookies_file_btn = new QPushButton(u"Choos&e File…"_s);
+    cookies_file_btn->setAccessibleName(u"Choose a cookies file"_s);
     grid_->addWidget(buddy_label(u"Coo&kies from:"_s, cookies_combo), row::cookies, 0,
                      Qt::AlignLeft);
     auto *cookies_cell = new QHBoxLayout;
     cookies_cell->setContentsMargins(10, 5, 5, 5);
     cookies_cell->addWidget(cookies_combo);
+    cookies_cell->addWidget(cookies_file_btn);
     cookies_cell->addStretch(1);
     grid_->addLayout(cookies_cell, row::cookies, 1, 1, 2);
 
@@ -319,6 +331,13 @@ void DownloadForm::form_changed()
     users_height_->form_changed();
 }
 
+bool DownloadForm::show_run(bool running)
+{
+    if (!running)
+        return form_scroll->keep_in_view({});
+    return form_scroll->keep_in_view({{progress_bar, status_label}, {log_text}});
+}
+
 void DownloadForm::offer_cookie_sources(const QList<CookieBrowser> &browsers)
 {
     const QString shown = cookies_choice_at(cookies_combo->currentIndex());
@@ -331,7 +350,6 @@ void DownloadForm::offer_cookie_sources(const QList<CookieBrowser> &browsers)
     cookies_combo->addItem(u"None"_s, QString());
     for (const CookieBrowser &browser : browsers)
         cookies_combo->addItem(browser.label, browser.name);
-    cookies_combo->addItem(u"A cookies file…"_s, QString::fromUtf16(cookies_ask));
     if (!file.isEmpty())
         show_cookies(file);
     show_cookies(shown);
@@ -346,8 +364,8 @@ void DownloadForm::show_cookies(const QString &choice)
             if (cookies_choice_at(i).startsWith(QStringView(cookies_file_choice)))
                 cookies_combo->removeItem(i--);
         const QString path = choice.mid(QStringView(cookies_file_choice).size());
-        index = cookies_combo->count() - 1;
-        cookies_combo->insertItem(index, u"File: "_s + QFileInfo(path).fileName(), choice);
+        index = cookies_combo->count();
+        cookies_combo->addItem(u"File: "_s + QFileInfo(path).fileName(), choice);
         cookies_combo->setItemData(index, QDir::toNativeSeparators(path), Qt::ToolTipRole);
     }
     const QSignalBlocker quiet(cookies_combo);
@@ -361,12 +379,21 @@ QString DownloadForm::cookies_choice_at(int index) const
 
 void DownloadForm::show_progress(double percent)
 {
+    const bool was_busy = progress_bar->maximum() == 0;
+    if (was_busy)
+        progress_bar->setRange(0, 100 * bar_steps_per_percent);
     const double clamped = std::clamp(percent, 0.0, 100.0);
     // Every progress line comes through here: the description is only written anew when the
     // whole percentage changes.
     const long before = std::lround(progress_bar->value() / double(bar_steps_per_percent));
     progress_bar->setValue(int(std::lround(clamped * bar_steps_per_percent)));
     const long now = std::lround(clamped);
-    if (now != before || progress_bar->accessibleDescription().isEmpty())
+    if (was_busy || now != before || progress_bar->accessibleDescription().isEmpty())
         progress_bar->setAccessibleDescription(u"%1%"_s.arg(now));
+}
+
+void DownloadForm::show_progress_busy()
+{
+    progress_bar->setRange(0, 0);
+    progress_bar->setAccessibleDescription(u"Busy"_s);
 }

@@ -32,16 +32,21 @@ public:
     void arrange(bool batch, bool video);
     // Rows were shown or hidden: the scroll area and the window's height follow.
     void form_changed();
+    // While a run goes its bar and status stay in view, and the log where the height allows,
+    // with the control that has the focus. Returns whether the bar and the status are whole
+    // in view with it: when not, the focus should move nearer.
+    bool show_run(bool running);
     // The bar, clamped to 0 to 100, and its description for screen readers.
     void show_progress(double percent);
+    // The bar busy, its share unknown, until the next progress.
+    void show_progress_busy();
 
     // "Cookies from:" holds a choice as a text: empty for none, a browser as yt-dlp names it,
-    // or cookies_file_choice's prefix and a file's path; the item that asks for a file holds
-    // cookies_ask.
-    static constexpr char16_t cookies_ask[] = u"ask";
+    // or cookies_file_choice's prefix and a file's path. A file is chosen with the button
+    // beside it: moving through the list never opens a dialog.
     static constexpr char16_t cookies_file_choice[] = u"file:";
-    // None, these browsers, the file chosen if any, and the item that asks for a file. A
-    // choice no longer offered shows none.
+    // None, these browsers and the file chosen, if any. A choice no longer offered shows
+    // none.
     void offer_cookie_sources(const QList<CookieBrowser> &browsers);
     // The item of the choice, shown; a file's item is made for it.
     void show_cookies(const QString &choice);
@@ -68,6 +73,7 @@ public:
     QFrame *audio_quality_frame = nullptr;
     QComboBox *audio_quality_combo = nullptr;
     QComboBox *cookies_combo = nullptr;
+    QPushButton *cookies_file_btn = nullptr; // asks for a cookies file
     QLineEdit *folder_entry = nullptr;
     QPushButton *browse_folder_btn = nullptr;
     QFrame *buttons_frame = nullptr;

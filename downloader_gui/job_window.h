@@ -14,6 +14,8 @@ class JobWindow {
 public:
     virtual void job_log(const QString &line) = 0;
     virtual void job_progress(JobPlace place, double percent) = 0;
+    // Busy until the next progress value: a step whose share is unknown.
+    virtual void job_progress_busy(JobPlace place) = 0;
     virtual void job_status(JobPlace place, const QString &text) = 0;
     virtual RunChoices job_choices() const = 0;
     // A job's box is its last word, once its tools have ended: Stop goes first. Returns once

@@ -37,6 +37,11 @@ bool WindowRunHost::set_progress(double percent)
         [window = window_, percent, place = place_] { window->job_progress(place, percent); });
 }
 
+bool WindowRunHost::set_progress_busy()
+{
+    return bridge_.call([window = window_, place = place_] { window->job_progress_busy(place); });
+}
+
 std::optional<RunChoices> WindowRunHost::read_choices()
 {
     auto value = std::make_shared<RunChoices>();

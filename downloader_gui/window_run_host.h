@@ -18,6 +18,7 @@ public:
     bool log_progress(const QString &line, double percent, double entry_percent) override;
     bool set_status(const QString &text) override;
     bool set_progress(double percent) override;
+    bool set_progress_busy() override;
     std::optional<RunChoices> read_choices() override;
     bool show_box(BoxKind kind, const QString &title, const QString &text) override;
     std::optional<bool> ask(const QString &title, const QString &text) override;

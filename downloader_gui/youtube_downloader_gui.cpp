@@ -145,13 +145,10 @@ void YouTubeDownloaderGUI::bind_form()
     bind_combo(video_quality_var, form.video_quality_combo);
     bind_combo(audio_quality_var, form.audio_quality_combo);
     cookies_var.bind([this](const QString &choice) { form.show_cookies(choice); });
-    connect(form.cookies_combo, &QComboBox::activated, this, [this](int index) {
-        const QString choice = form.cookies_choice_at(index);
-        if (choice == QStringView(DownloadForm::cookies_ask))
-            browse_cookies_file();
-        else
-            cookies_var.set(choice);
-    });
+    connect(form.cookies_combo, &QComboBox::activated, this,
+            [this](int index) { cookies_var.set(form.cookies_choice_at(index)); });
+    connect(form.cookies_file_btn, &QPushButton::clicked, this,
+            &YouTubeDownloaderGUI::browse_cookies_file);
     bind_line_edit(download_folder, form.folder_entry);
     connect(form.browse_folder_btn, &QPushButton::clicked, this,
             &YouTubeDownloaderGUI::browse_folder);
@@ -199,6 +196,22 @@ void YouTubeDownloaderGUI::offer_after_failure(ToolOffer offer)
                     offer);
 }
 
+void YouTubeDownloaderGUI::stop_blaming_the_tool()
+{
+    // A nightly build's notice stays: it holds the way back to a release.
+    if (getting_tools || notice.tools_frame->isHidden() || tools.channel() == YtDlpChannel::nightly)
+        return;
+    if (tools.known_current) {
+        notice.tools_frame->hide();
+        form.form_changed();
+        return;
+    }
+    offer_tools(u"Downloads get past the video service with the cookies chosen. The yt-dlp in "
+                u"use is still not current (the log says why): get the current one here before "
+                u"the service changes again."_s,
+                ToolOffer::current);
+}
+
 void YouTubeDownloaderGUI::get_current_tools()
 {
     get_tools(tools.channel());
@@ -231,7 +244,8 @@ void YouTubeDownloaderGUI::get_tools(YtDlpChannel channel)
                               .folder = tools_folder,
                               .gpgv = gpgv_path,
                               .current_version = tools.yt_dlp_version,
-                              .channel = channel};
+                              .channel = channel,
+                              .yt_dlp_in_use = tools.has_yt_dlp()};
     tools_job_ = jobs_.start(
         std::make_unique<WindowRunHost>(bridge_, job_window(), -1, JobPlace::tools),
         [request](RunHost &host, ProcessGroups &group) {
@@ -372,6 +386,7 @@ void YouTubeDownloaderGUI::finish_run()
 {
     folder_lock_.reset();
     is_downloading = false;
+    form.show_run(false);
     form.download_btn->setEnabled(true);
     // Hiding a focused Stop would hand the focus on to Clear, where the next Space would
     // empty the form.
@@ -466,16 +481,13 @@ void YouTubeDownloaderGUI::browse_cookies_file()
 {
     const QString path = QFileDialog::getOpenFileName(root, u"Select Cookies File"_s, QString(),
                                                       u"Cookies files (*.txt);;All files (*.*)"_s);
-    if (path.isEmpty())
-        form.show_cookies(cookies_var.get()); // as it was
-    else
+    if (!path.isEmpty())
         choose_cookies_file(path);
 }
 
 bool YouTubeDownloaderGUI::choose_cookies_file(const QString &path)
 {
     if (const QString problem = cookies_file_problem(path); !problem.isEmpty()) {
-        form.show_cookies(cookies_var.get());
         show_box(BoxKind::error, u"Error"_s,
                  u"\"%1\" can't be used for cookies: %2."_s.arg(QDir::toNativeSeparators(path),
                                                                 problem));
@@ -573,11 +585,17 @@ void YouTubeDownloaderGUI::start_download()
 
     is_downloading = true;
     // Disabling a focused button hands the focus to the next one, Clear, where the next
-    // Space would empty the form.
+    // Space would empty the form. The URL field or the list of the run's rows take it, where
+    // a Space does no harm and which stay in view with the bar; so they do when the focus is
+    // where the bar and the status can't be seen with it (a small screen at a large scale).
+    QWidget *run_focus =
+        batch_mode.get() ? static_cast<QWidget *>(form.urls_listbox) : form.url_entry;
     download_btn_had_focus_ = form.download_btn->hasFocus();
     if (download_btn_had_focus_)
-        (batch_mode.get() ? static_cast<QWidget *>(form.file_entry) : form.url_entry)->setFocus();
+        run_focus->setFocus();
     form.download_btn->setEnabled(false);
+    if (!form.show_run(true))
+        run_focus->setFocus();
     progress_var.set(0.0);
     status_var.set(
         u"Starting %1 download..."_s.arg(type_text(download_type_from(download_type.get()))));
@@ -593,11 +611,15 @@ void YouTubeDownloaderGUI::start_download()
         [batch = std::move(batch), offer](RunHost &host, ProcessGroups &group) {
             return core::_download_videos(host, group, batch, offer.get());
         },
-        [this, rows, offer](JobOutcome outcome) {
+        [this, rows, offer, cookies = choices.any_cookies()](JobOutcome outcome) {
             if (outcome == JobOutcome::cancelled)
                 entry_rows.mark_waiting_not_downloaded(rows);
             finish_run();
-            offer_after_failure(*offer);
+            // Past the service with cookies: the tool works there, whatever failed before.
+            if (outcome == JobOutcome::done && cookies)
+                stop_blaming_the_tool();
+            else
+                offer_after_failure(*offer);
         });
 }
 
@@ -669,6 +691,13 @@ void YouTubeDownloaderGUI::job_progress(JobPlace place, double percent)
         notice.set_progress(percent);
     else
         progress_var.set(percent);
+}
+
+void YouTubeDownloaderGUI::job_progress_busy(JobPlace place)
+{
+    // Getting the tools always knows its share.
+    if (place == JobPlace::run)
+        form.show_progress_busy();
 }
 
 void YouTubeDownloaderGUI::job_status(JobPlace place, const QString &text)

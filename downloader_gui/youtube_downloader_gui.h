@@ -60,7 +60,8 @@ public:
     void browse_file();
     void load_urls_from_file(const QString &file_path);
     void browse_folder();
-    // "A cookies file…": asks for the file, and takes it as choose_cookies_file does.
+    // "Choose File…" beside "Cookies from:": asks for the file, and takes it as
+    // choose_cookies_file does; a cancelled dialog changes nothing.
     void browse_cookies_file();
     // Takes the file as the cookies' source when it is a cookies file yt-dlp reads; else says
     // why in a box and keeps the choice as it was. UI thread.
@@ -131,6 +132,9 @@ private:
     // What a failed run's or listing's hints called for, if anything.
     void offer_after_failure(ToolOffer offer);
     void get_tools(YtDlpChannel channel);
+    // A run got past the video service with cookies: the notice no longer says its failures
+    // were the tool's.
+    void stop_blaming_the_tool();
     void tools_got(JobOutcome outcome);
     // Which build the getter's record says it got, for the yt-dlp in use if it put it there.
     YtDlpChannel channel_got() const;
@@ -151,6 +155,7 @@ private:
     JobWindow *job_window() { return this; }
     void job_log(const QString &line) override;
     void job_progress(JobPlace place, double percent) override;
+    void job_progress_busy(JobPlace place) override;
     void job_status(JobPlace place, const QString &text) override;
     RunChoices job_choices() const override;
     void job_box(BoxKind kind, const QString &title, const QString &text) override;

@@ -17,6 +17,7 @@
 #include "ytdlp/tool_output.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -48,6 +49,16 @@ QString first_characters(const QString &text, qsizetype count)
     if (code_points.size() <= count)
         return text;
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(code_points.constData()), count);
+}
+
+// "0:07", "12:30", "1:02:03".
+QString elapsed_text(qint64 seconds)
+{
+    const QString minutes_seconds =
+        u"%1:%2"_s.arg(seconds / 60 % 60).arg(seconds % 60, 2, 10, QChar(u'0'));
+    if (seconds < 3600)
+        return minutes_seconds;
+    return u"%1:%2"_s.arg(seconds / 3600).arg(minutes_seconds.rightJustified(5, u'0'));
 }
 
 using Count = EntryFiles::Count;
@@ -95,10 +106,17 @@ public:
         // Should the window go, the exception ends the tool on its way out, and with it the
         // file of a conversion under way. The record is read first: the tool writes it before
         // it announces the step, so the step's file is known before the window shows it.
-        const bool read = read_output_lines(tool, reader, [&](const QStringList &lines) {
-            follow(record, files, tool);
-            show(lines);
-        });
+        const bool read = read_output_lines(
+            tool, reader,
+            [&](const QStringList &lines) {
+                follow(record, files, tool);
+                show(lines);
+                show_conversion();
+            },
+            [&] {
+                follow(record, files, tool);
+                show_conversion();
+            });
         if (!read)
             tool.end();
         else
@@ -135,7 +153,7 @@ private:
     }
 
     // The tool's record, as it grows: the conversion under way is the file to remove should
-    // the tool not end by itself, and what the status says.
+    // the tool not end by itself, and whether one is under way.
     void follow(ResultRecord &record, const EntryFiles &files, ToolProcess &tool)
     {
         if (!record.read_more() || record.videos().isEmpty())
@@ -147,17 +165,34 @@ private:
             unfinished_ = unfinished;
             tool.set_unfinished_file(unfinished_);
         }
-        // A merge or a conversion takes seconds to minutes with the bar standing still; the
-        // next video of a playlist downloads again.
         const bool converting = video.result.isEmpty() && !video.input.isEmpty();
         if (converting != converting_) {
             converting_ = converting;
-            must(host_.set_status(
-                (converting ? u"Converting %1/%2: %3..."_s : u"Downloading %1/%2: %3..."_s)
-                    .arg(position_)
-                    .arg(total_)
-                    .arg(url_start_)));
+            converting_since_.start();
+            shown_seconds_ = -1;
+            // The next video of a playlist downloads again.
+            if (!converting)
+                must(host_.set_status(
+                    u"Downloading %1/%2: %3..."_s.arg(position_).arg(total_).arg(url_start_)));
         }
+    }
+
+    // A merge or a conversion takes seconds to minutes in silence: the bar is busy (the last
+    // progress lines may come after the record said so) and the status counts the time.
+    void show_conversion()
+    {
+        if (!converting_)
+            return;
+        if (!bar_busy_) {
+            bar_busy_ = true;
+            must(host_.set_progress_busy());
+        }
+        const qint64 seconds = converting_since_.elapsed() / 1000;
+        if (seconds == shown_seconds_)
+            return;
+        shown_seconds_ = seconds;
+        must(host_.set_status(u"Converting %1/%2: %3... (%4)"_s.arg(position_).arg(total_).arg(
+            url_start_, elapsed_text(seconds))));
     }
 
     void log_outcome(const QString &url, const Count &count, const EntryFiles &files)
@@ -229,10 +264,12 @@ private:
     void show(const QStringList &lines)
     {
         for (const QString &raw : lines) {
-            const QString line = raw.trimmed();
+            QString line = raw.trimmed();
             if (line.isEmpty())
                 continue;
             const OutputLine said = read_output_line(line);
+            if (said.shown_instead)
+                line = *said.shown_instead;
             if (said.quiet)
                 continue;
             if (!said.moved_to.isEmpty()) {
@@ -254,6 +291,7 @@ private:
             const QString shown = glued ? line.chopped(said.error.size()).trimmed() : line;
             if (said.percent) {
                 const double entry_percent = progress_.entry_percent(*said.percent);
+                bar_busy_ = false;
                 must(host_.log_progress(shown,
                                         ((position_ - 1) * 100 + entry_percent) / double(total_),
                                         entry_percent));
@@ -273,7 +311,10 @@ private:
     PlaylistProgress progress_;
     QString url_start_; // as the status shows it
     bool converting_ = false;
-    QString unfinished_; // as the tool was last told
+    QElapsedTimer converting_since_;
+    bool bar_busy_ = false;     // as the host was last told
+    qint64 shown_seconds_ = -1; // of the conversion, as the status last said
+    QString unfinished_;        // as the tool was last told
     QString last_error_;
     bool tool_said_error_ = false;                  // last_error_ is the tool's "ERROR:" line
     QList<std::pair<QString, QString>> held_moves_; // a move's line, and where to
@@ -382,6 +423,9 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
                                                 .url = url,
                                                 .record_file = record_file,
                                                 .embed = embed});
+            // yt-dlp rewrites the copy as each entry ends.
+            hints.cookies_handed(invocation.choices.any_cookies(),
+                                 cookie_lines(invocation.choices.cookies_file));
             EntryDownload entry(host, groups, hints, i, total);
             const EntryEnd entry_end =
                 entry.run(arguments, invocation.tools.yt_dlp_path, url, files, record_file, embed);

@@ -6,6 +6,7 @@
 #include "process/tool_process.h"
 #include "text/utf8_check.h"
 #include "ytdlp/cookies.h"
+#include "ytdlp/failure_hints.h"
 #include "ytdlp/tool_output.h"
 
 #include <QDir>
@@ -30,10 +31,24 @@ std::optional<QString> decode(const QByteArray &bytes, const char *stream, QStri
 }
 
 struct Answer {
-    QString message{};                // none: cancelled, nothing to say
-    std::optional<QString> listing{}; // logged after the message, on success only
-    QString errors{};                 // what the tool said when it failed, for the hints
+    QString message;                // none: cancelled, nothing to say
+    std::optional<QString> listing; // logged after the message, on success only
+    QStringList hints{};            // after a failure's message, as a download's
+    ToolOffer offer = ToolOffer::none;
 };
+
+// The tool's complaint as the log shows it, and what to do about its signs.
+Answer failed(FailureHints &hints, const QString &errors)
+{
+    QStringList shown;
+    for (const QString &line : errors.split(u'\n')) {
+        const OutputLine said = read_output_line(line.trimmed());
+        hints.note(said.signs);
+        shown.append(said.shown_instead.value_or(line));
+    }
+    QStringList given = hints.take_for_failed_entry();
+    return {u"Error fetching formats: %1"_s.arg(shown.join(u'\n')), {}, given, hints.offer()};
+}
 
 Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, int time_limit_ms)
 {
@@ -50,6 +65,11 @@ Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, i
             return {u"Error: %1"_s.arg(error), {}};
         invocation.choices = *choices;
     }
+    // Before the tool rewrites the file.
+    // A listing writes nothing: no folder for a hint to name.
+    FailureHints hints(invocation.tools.known_current, QString(), invocation.tools.yt_dlp_version);
+    hints.cookies_handed(invocation.choices.any_cookies(),
+                         cookie_lines(invocation.choices.cookies_file));
     ToolProcess tool(groups, ToolProcess::Channels::separate);
     tool.start(invocation.tools.yt_dlp_path, listing_arguments(invocation, url));
     if (!tool.wait_for_end(time_limit_ms))
@@ -70,7 +90,7 @@ Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, i
     if (!output || !errors)
         return {u"Error: %1"_s.arg(error), {}};
     if (tool.outcome() != ToolOutcome::succeeded)
-        return {u"Error fetching formats: %1"_s.arg(*errors), {}, *errors};
+        return failed(hints, *errors);
     return {u"Available formats:"_s, output};
 }
 
@@ -87,14 +107,10 @@ JobOutcome core::_fetch_formats(RunHost &host, ProcessGroups &groups, const Invo
         return JobOutcome::cancelled;
     if (!host.log(answer.message) || (answer.listing && !host.log(*answer.listing)))
         return JobOutcome::window_gone;
-    // A listing writes nothing: no folder for a hint to name.
-    FailureHints hints(invocation.tools.known_current, QString(), invocation.tools.yt_dlp_version);
-    for (const QString &line : answer.errors.split(u'\n'))
-        hints.note(read_output_line(line.trimmed()).signs);
-    for (const QString &hint : hints.take_for_failed_entry())
+    for (const QString &hint : answer.hints)
         if (!host.log(hint))
             return JobOutcome::window_gone;
     if (offer)
-        *offer = hints.offer();
+        *offer = answer.offer;
     return answer.listing ? JobOutcome::done : JobOutcome::failed;
 }

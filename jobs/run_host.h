@@ -27,6 +27,9 @@ public:
     virtual bool log_progress(const QString &line, double percent, double entry_percent) = 0;
     virtual bool set_status(const QString &text) = 0;
     virtual bool set_progress(double percent) = 0;
+    // The bar shows work under way whose share is unknown (a conversion), until the next
+    // progress value.
+    virtual bool set_progress_busy() = 0;
     // The form's choices as they are now (a run's entry takes its quality from them).
     virtual std::optional<RunChoices> read_choices() = 0;
     // Returns once the user has closed the box.

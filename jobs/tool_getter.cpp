@@ -90,8 +90,11 @@ public:
                        ? JobOutcome::cancelled
                        : JobOutcome::window_gone;
         } catch (const Failed &failed) {
-            const QString line =
-                u"Could not get the current tools: %1. The tools in use stay."_s.arg(failed.why);
+            const QString line = u"Could not get the current tools: %1. %2"_s.arg(
+                failed.why, request_.yt_dlp_in_use
+                                ? u"The tools in use stay."_s
+                                : u"There is still no yt-dlp, and every download needs "
+                                  u"one: try again."_s);
             if (!host_.log(line) || !host_.show_box(BoxKind::error, u"Error"_s, line))
                 return JobOutcome::window_gone;
             return JobOutcome::failed;

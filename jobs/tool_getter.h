@@ -16,6 +16,7 @@ struct ToolRequest {
     QString current_version{}; // what the yt-dlp in use answered, if anything
     // Which of yt-dlp's builds to get: its newest release, or its newest nightly build.
     YtDlpChannel channel = YtDlpChannel::stable;
+    bool yt_dlp_in_use = true; // false: there is none, and a failure leaves none
 };
 
 namespace core {

@@ -1,5 +1,6 @@
 #include "process/tool_process.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,6 +41,16 @@ bool ToolProcess::start(const QString &program, const QStringList &arguments)
 bool ToolProcess::wait_for_output()
 {
     return process_.waitForReadyRead(-1);
+}
+
+ToolProcess::Output ToolProcess::wait_for_output(int msecs)
+{
+    const QDeadlineTimer deadline(msecs);
+    if (process_.waitForReadyRead(msecs))
+        return Output::arrived;
+    // Ended, or its output closed, before the time was up: nothing more comes.
+    return process_.state() != QProcess::NotRunning && deadline.hasExpired() ? Output::quiet
+                                                                             : Output::ended;
 }
 
 QByteArray ToolProcess::read_output()

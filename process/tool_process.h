@@ -38,6 +38,9 @@ public:
     // Blocks until output arrives; false once the program has ended (its last output may
     // still be waiting in read_output).
     bool wait_for_output();
+    // The same, for at most msecs: quiet when they passed with neither.
+    enum class Output { arrived, quiet, ended };
+    Output wait_for_output(int msecs);
     QByteArray read_output();
     QByteArray read_errors();
 

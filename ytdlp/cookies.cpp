@@ -43,6 +43,27 @@ QString cookies_file_problem(const QString &path)
     return {};
 }
 
+std::optional<qsizetype> cookie_lines(const QString &path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    qsizetype entries = 0;
+    // As Python reads a text file: "\n", "\r\n" and "\r" end a line.
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    constexpr QStringView http_only = u"#HttpOnly_";
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
+        if (line.startsWith(http_only))
+            line = line.sliced(http_only.size());
+        if (!line.startsWith(u'#') && !line.trimmed().isEmpty())
+            ++entries;
+    }
+    return entries;
+}
+
 QString cookies_source_line(const RunChoices &choices)
 {
     if (!choices.cookies_browser.isEmpty()) {

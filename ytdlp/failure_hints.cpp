@@ -42,6 +42,16 @@ const char16_t forbidden_to_a_current_tool[] =
     u"Hint: the video service refused yt-dlp's requests. Under \"Cookies from:\" choose a "
     u"browser in which you are signed in to the video service, or a cookies file exported from "
     u"it, and try again.";
+// After the update's, where the program can't tell the tool's age from the want of cookies.
+const char16_t refused_an_old_tool[] =
+    u"Hint: if a current yt-dlp is refused as well, the video service wants to know who asks: "
+    u"under \"Cookies from:\" choose a browser in which you are signed in to the video "
+    u"service, or a cookies file exported from it, and try again.";
+const char16_t no_usable_cookie[] =
+    u"Hint: the cookies file holds no cookie yt-dlp can use (a warning above names each line it "
+    u"skipped): a cookie is a line of seven fields apart by tabs, as a browser's export in "
+    u"Netscape's format writes it (see \"Cookies\" in the README). Export it again, or choose "
+    u"the browser itself under \"Cookies from:\".";
 const char16_t cookies_expired[] =
     u"Hint: the video service no longer takes these cookies: it renews them in the browser's open "
     u"tabs. Export them again from a private window, and close that window at once (see "
@@ -114,6 +124,7 @@ const Hint &hint_for(FailureSign sign)
 
 void FailureHints::note(const QList<FailureSign> &signs)
 {
+    skipped_cookies_ += signs.count(FailureSign::cookie_entry_skipped);
     for (const FailureSign sign : signs) {
         if (!seen_.contains(sign))
             seen_.append(sign);
@@ -130,10 +141,21 @@ QStringList FailureHints::take_for_failed_entry()
         }
     };
     const std::optional<YtDlpChannel> channel = yt_dlp_channel_of(tool_version_);
+    const bool cookies_unusable = cookie_file_entries_ && skipped_cookies_ >= *cookie_file_entries_;
     for (const FailureSign seen : seen_) {
+        if (seen == FailureSign::cookie_entry_skipped)
+            continue;
         // The video has no stream but images: no other quality has one either.
         if (seen == FailureSign::format_unavailable && seen_.contains(FailureSign::only_images))
             continue;
+        const bool refused = seen == FailureSign::http_forbidden || seen == FailureSign::sign_in;
+        // The tool's age first: the cookies' hint follows.
+        if (refused && !tool_known_current_)
+            give(hint_text(FailureSign::http_forbidden));
+        if (refused && cookies_unusable) {
+            give(QString::fromUtf16(no_usable_cookie));
+            continue;
+        }
         const Hint &sign = hint_for(seen);
         if (tool_known_current_ && sign.service_changed && channel) {
             if (sign.hint_for_a_current_tool)
@@ -145,17 +167,15 @@ QStringList FailureHints::take_for_failed_entry()
             service_changed_ = true;
             continue;
         }
-        const bool current_hint = tool_known_current_ && sign.hint_for_a_current_tool;
-        QString hint = QString::fromUtf16(current_hint ? sign.hint_for_a_current_tool : sign.hint);
-        if (sign.fill == Fill::readme && !current_hint)
-            hint = hint.arg(readme_reference(QCoreApplication::applicationDirPath()));
-        else if (sign.fill == Fill::folder)
-            hint = hint.arg(QDir::toNativeSeparators(folder_));
-        give(hint);
-        blamed_the_tool_ = blamed_the_tool_ || (sign.hint == update && !current_hint) ||
-                           sign.hint == javascript || sign.hint == challenge;
+        give(hint_text(seen));
+        if (seen == FailureSign::http_forbidden && !tool_known_current_ && !cookies_in_use_ &&
+            !seen_.contains(FailureSign::sign_in))
+            give(QString::fromUtf16(refused_an_old_tool));
     }
+    if (cookies_unusable)
+        give(QString::fromUtf16(no_usable_cookie));
     seen_.clear();
+    skipped_cookies_ = 0;
     return hints;
 }
 
@@ -170,7 +190,22 @@ ToolOffer FailureHints::offer() const
                                                                      : ToolOffer::nightly;
 }
 
+QString FailureHints::hint_text(FailureSign seen)
+{
+    const Hint &sign = hint_for(seen);
+    const bool current_hint = tool_known_current_ && sign.hint_for_a_current_tool;
+    QString hint = QString::fromUtf16(current_hint ? sign.hint_for_a_current_tool : sign.hint);
+    if (sign.fill == Fill::readme && !current_hint)
+        hint = hint.arg(readme_reference(QCoreApplication::applicationDirPath()));
+    else if (sign.fill == Fill::folder)
+        hint = hint.arg(QDir::toNativeSeparators(folder_));
+    blamed_the_tool_ = blamed_the_tool_ || (sign.hint == update && !current_hint) ||
+                       sign.hint == javascript || sign.hint == challenge;
+    return hint;
+}
+
 void FailureHints::forget_entry()
 {
     seen_.clear();
+    skipped_cookies_ = 0;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the tools notice offers once a run or a listing has failed.
 enum class ToolOffer {
     none,
@@ -13,7 +15,11 @@ enum class ToolOffer {
 };
 
 // What to do about the known signs of a failure in the tool's output (which tool_output reads
-// as yt-dlp prints them), one hint a sign.
+// as yt-dlp prints them), one hint a sign. A refusal of the video service's (a 403, its bot
+// check) to a tool not known current may be the tool's age or the want of cookies, which the
+// program can't tell apart: both hints, the update's first. A cookies file of which yt-dlp
+// skipped every line, or that has none, sent no cookie: that is said in place of the
+// cookies' hint.
 class FailureHints {
 public:
     // A tool known to be current (its version checked) is not blamed for what its age would
@@ -24,6 +30,14 @@ public:
         : tool_known_current_(tool_known_current), folder_(std::move(folder)),
           tool_version_(std::move(tool_version))
     {}
+
+    // The cookies the entry's tool is handed: a browser's or a file's, and for a file how
+    // many of its lines yt-dlp takes for cookies (cookie_lines). None until told.
+    void cookies_handed(bool any, std::optional<qsizetype> file_entries)
+    {
+        cookies_in_use_ = any;
+        cookie_file_entries_ = file_entries;
+    }
 
     // Notes the signs in one line of the tool's output for the entry under way.
     void note(const QList<FailureSign> &signs);
@@ -38,11 +52,17 @@ public:
     ToolOffer offer() const;
 
 private:
+    // The sign's own hint, noting whether it blames the tool.
+    QString hint_text(FailureSign sign);
+
     bool tool_known_current_;
     QString folder_;
     QString tool_version_;
-    QList<FailureSign> seen_; // in this entry
-    QStringList given_;       // hints already logged in this run
+    bool cookies_in_use_ = false;
+    std::optional<qsizetype> cookie_file_entries_;
+    QList<FailureSign> seen_;       // in this entry
+    qsizetype skipped_cookies_ = 0; // in this entry
+    QStringList given_;             // hints already logged in this run
     bool blamed_the_tool_ = false;
     bool service_changed_ = false;
 };

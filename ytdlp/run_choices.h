@@ -18,4 +18,6 @@ struct RunChoices {
     // copy of its own instead (yt-dlp rewrites the file it is given at the end of a run).
     QString cookies_browser{};
     QString cookies_file{};
+
+    bool any_cookies() const { return !cookies_browser.isEmpty() || !cookies_file.isEmpty(); }
 };

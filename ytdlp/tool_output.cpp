@@ -35,6 +35,7 @@ const SignText sign_texts[] = {
     {u"secretstorage not available", FailureSign::cookies_unreadable},
     {u"Could not copy Chrome cookie database", FailureSign::cookies_locked},
     {u" cookies database in ", FailureSign::no_browser_profile},
+    {u"skipping cookie file entry", FailureSign::cookie_entry_skipped},
 };
 
 constexpr QStringView error_marker = u"ERROR:";
@@ -43,6 +44,8 @@ constexpr QStringView record_announcement = u"[info] Writing '[\"";
 constexpr QStringView move_start = u"[MoveFiles] Moving file \"";
 constexpr QStringView move_to = u"\" to \"";
 constexpr QStringView item_start = u"[download] Downloading item ";
+// "WARNING: skipping cookie file entry due to invalid length 1: '<the line>'".
+constexpr QStringView skipped_cookie = u"skipping cookie file entry";
 
 std::optional<PlaylistItem> playlist_item(const QString &line)
 {
@@ -113,8 +116,14 @@ OutputLine read_output_line(const QString &line)
     }
     read.percent = progress_percent(line);
     read.item = playlist_item(line);
-    if (const qsizetype at = line.indexOf(error_marker); at >= 0)
-        read.error = line.sliced(at);
+    // The reason stays; the entry, whatever follows it, goes.
+    if (const qsizetype at = line.indexOf(skipped_cookie); at >= 0) {
+        const qsizetype entry = line.indexOf(u": "_s, at + skipped_cookie.size());
+        read.shown_instead = line.left(entry < 0 ? at + skipped_cookie.size() : entry);
+    }
+    const QString &shown = read.shown_instead ? *read.shown_instead : line;
+    if (const qsizetype at = shown.indexOf(error_marker); at >= 0)
+        read.error = shown.sliced(at);
     for (const SignText &sign : sign_texts) {
         if (line.contains(QStringView(sign.text)))
             read.signs.append(sign.sign);

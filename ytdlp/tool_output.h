@@ -30,6 +30,7 @@ enum class FailureSign {
     cookies_unreadable,    // "Failed to decrypt with DPAPI", "cannot decrypt v11 cookies"
     cookies_locked,        // "Could not copy Chrome cookie database": the browser runs
     no_browser_profile,    // "could not find firefox cookies database in ..."
+    cookie_entry_skipped,  // "skipping cookie file entry": a line of the cookies file unread
 };
 
 // "[download] Downloading item 2 of 5": the video of a playlist under way.
@@ -54,6 +55,9 @@ struct OutputLine {
     // "[MoveFiles] Moving file "A" to "B"": B. Only for the log, which leaves out the move of
     // a file the program then removes; never a name to touch.
     QString moved_to;
+    // The line as the log shows it, where that is not the line itself: a skipped entry of
+    // the cookies file without the entry, which holds the cookie's value.
+    std::optional<QString> shown_instead;
 };
 
 OutputLine read_output_line(const QString &line);

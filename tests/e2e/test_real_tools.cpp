@@ -18,7 +18,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -155,6 +158,8 @@ private Q_SLOTS:
     void a_playlist_counts_by_its_videos();
     void closing_or_stopping_mid_conversion_leaves_no_file_data();
     void closing_or_stopping_mid_conversion_leaves_no_file();
+    void a_long_conversion_shows_it_goes_on_data();
+    void a_long_conversion_shows_it_goes_on();
     void killed_mid_conversion_leaves_no_file_data() { tools_only(); }
     void killed_mid_conversion_leaves_no_file();
     void forged_lines_in_a_title_touch_nothing_data() { tools_only(); }
@@ -173,19 +178,24 @@ private Q_SLOTS:
     void records_transcripts();
     void listing_a_missing_page_shows_the_tool_error_data() { tools_only(); }
     void listing_a_missing_page_shows_the_tool_error();
-    void without_cookies_the_bot_check_stops_it_data() { tools_only(); }
+    void without_cookies_the_bot_check_stops_it_data();
     void without_cookies_the_bot_check_stops_it();
     void a_cookies_file_gets_past_it_data() { tools_only(); }
     void a_cookies_file_gets_past_it();
+    void a_cookies_file_of_no_usable_cookie_says_so_data() { tools_only(); }
+    void a_cookies_file_of_no_usable_cookie_says_so();
     void a_browsers_cookies_get_past_it_data();
     void a_browsers_cookies_get_past_it();
 
 private:
     static void tools_only();
     QString clip() const { return server_.url(u"manifest.mpd"_s); }
-    // The run's download with these cookies, from the server that wants them.
+    // The run's download with these cookies, from the server that wants them; and the
+    // listing, which hints as the download does. The tool known current or not.
     void download_past_the_check(RecordingHost &host, const QString &tool, const QString &folder,
-                                 RunChoices choices);
+                                 RunChoices choices, bool current = true);
+    void list_past_the_check(RecordingHost &host, const QString &tool, const RunChoices &choices,
+                             bool current);
 
     MediaServer server_;
     // Its pages and files only for a request with this cookie.
@@ -289,6 +299,7 @@ void TestRealTools::records_transcripts()
         DownloadType type;
         QString quality;
         bool service = false;
+        QByteArray cookies{}; // a cookies file's, handed to the tool; none: no file
     };
     const auto at_service = [](const char *name, const char16_t *id) {
         return Case{name, VideoService::watch_url(QString::fromUtf16(id)), DownloadType::video,
@@ -308,6 +319,9 @@ void TestRealTools::records_transcripts()
         at_service("service-images", u"imagesOnly1"),
         at_service("service-private", u"privateVid1"),
         at_service("service-bot-check", u"botCheck001"),
+        // Spaces for tabs, as a copy from a web page gives them: every line skipped.
+        {"skipped-cookies", clip(), DownloadType::video, u"720p"_s, false,
+         "# Netscape HTTP Cookie File\n127.0.0.1 FALSE / FALSE 4102444800 SID secret-value\n"},
     };
     std::unique_ptr<QTemporaryDir> folder;
     for (const Case &entry : cases) {
@@ -329,9 +343,12 @@ void TestRealTools::records_transcripts()
         });
         QTemporaryDir records;
         const QString record = records.filePath(u"record.jsonl"_s);
+        const QString cookies =
+            entry.cookies.isEmpty() ? QString() : records.filePath(u"cookies"_s);
+        QVERIFY(cookies.isEmpty() || write_file(cookies, entry.cookies));
         QStringList arguments = download_arguments(
             {.tools = {.yt_dlp_version = release, .deno_path = entry.service ? deno : QString()},
-             .choices = {.type = entry.type, .folder = out.path()}},
+             .choices = {.type = entry.type, .folder = out.path(), .cookies_file = cookies}},
             {.format_selector = format_selector(entry.type, entry.quality),
              .audio_quality = entry.type == DownloadType::audio
                                   ? audio_quality_setting(entry.quality)
@@ -679,6 +696,76 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
     finishes_what_was_cut_off(tool, clip(), out.path());
 }
 
+void TestRealTools::a_long_conversion_shows_it_goes_on_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("file");
+    for_each_tool([](const char *name, const QString &tool) {
+        QTest::addRow("%s: MP3 extraction", name)
+            << tool << u"audio"_s << u"manifest [manifest].mp3"_s;
+        QTest::addRow("%s: MP4 merge", name) << tool << u"video"_s << u"manifest [manifest].mp4"_s;
+    });
+}
+
+// The real ffmpeg, its first step on a file held until the test has seen the run show that it
+// goes on: a conversion of a 3-hour video takes a minute, with nothing said.
+void TestRealTools::a_long_conversion_shows_it_goes_on()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, type);
+    QFETCH(QString, file);
+    SKIP_UNLESS_RUNNABLE(tool);
+    QTemporaryDir held;
+    const QString gate = held.filePath(u"gate"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    // At most 30 s: a run that never shows it is then let go, and fails below.
+    const QString ffmpeg = held.filePath(u"ffmpeg"_s);
+    QVERIFY(write_file(ffmpeg, u"#!/bin/sh\nfor a in \"$@\"; do\n    [ \"$a\" = -i ] && mkdir "
+                               u"'%1/once' 2>/dev/null && timeout 30 head -n 1 '%2' >/dev/null\n"
+                               u"done\nexec /usr/bin/ffmpeg \"$@\"\n"_s.arg(held.path(), gate)
+                                   .toUtf8()));
+    QVERIFY(QFile::setPermissions(ffmpeg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::link(u"/usr/bin/ffprobe"_s, held.filePath(u"ffprobe"_s)));
+
+    QTemporaryDir out;
+    RecordingHost host;
+    const QString converting = u"Converting 1/1: "_s + clip() + u"... "_s;
+    bool busy = false;
+    bool let_go = false;
+    host.on_status = [&](RecordingHost &h, const QString &status) {
+        if (let_go || status != converting + u"(0:01)"_s)
+            return;
+        // Busy since the last progress value.
+        busy = !h.busy_after.isEmpty() && h.busy_after.last() == h.progress.size();
+        int writer = -1;
+        let_go = QTest::qWaitFor(
+            [&] {
+                writer = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK);
+                return writer >= 0;
+            },
+            10000);
+        if (let_go) {
+            let_go = ::write(writer, "go\n", 3) == 3;
+            ::close(writer);
+        }
+    };
+    ProcessGroups groups;
+    host.outcome = core::_download_videos(
+        host, groups,
+        {.urls = {clip()},
+         .invocation = {.tools = {.yt_dlp_path = tool, .ffmpeg_path = ffmpeg},
+                        .choices = {.type = download_type_from(type), .folder = out.path()}}});
+    const QString statuses = host.statuses.join(u'\n');
+    QVERIFY2(let_go, qPrintable(statuses));
+    QVERIFY(busy);
+    QVERIFY2(host.statuses.indexOf(converting + u"(0:00)"_s) >= 0, qPrintable(statuses));
+    QVERIFY2(host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
+             qPrintable(host.lines.join(u'\n')));
+    QVERIFY(QFileInfo(out.filePath(file)).size() > 0);
+    QCOMPARE(host.progress.last(), 100.0);
+}
+
 void TestRealTools::killed_mid_conversion_leaves_no_file()
 {
     QFETCH(QString, tool);
@@ -917,33 +1004,93 @@ void TestRealTools::listing_a_missing_page_shows_the_tool_error()
 }
 
 void TestRealTools::download_past_the_check(RecordingHost &host, const QString &tool,
-                                            const QString &folder, RunChoices choices)
+                                            const QString &folder, RunChoices choices, bool current)
 {
     choices.folder = folder;
     ProcessGroups groups;
     host.outcome = core::_download_videos(
         host, groups,
         {.urls = {guarded_.url(u"manifest.mpd"_s)},
-         .invocation = {.tools = {.yt_dlp_path = tool, .known_current = true},
+         .invocation = {.tools = {.yt_dlp_path = tool, .known_current = current},
                         .choices = choices}});
+}
+
+void TestRealTools::list_past_the_check(RecordingHost &host, const QString &tool,
+                                        const RunChoices &choices, bool current)
+{
+    ProcessGroups groups;
+    host.outcome = core::_fetch_formats(
+        host, groups,
+        {.tools = {.yt_dlp_path = tool, .known_current = current}, .choices = choices},
+        guarded_.url(u"manifest.mpd"_s));
+}
+
+namespace {
+
+QStringList hints_in(const RecordingHost &host)
+{
+    QStringList hints;
+    for (const QString &line : host.lines)
+        if (line.startsWith(u"Hint:"_s))
+            hints.append(line);
+    return hints;
+}
+
+// Each hint starts so, in this order, and there are no others.
+bool hints_start(const QStringList &hints, const QStringList &starts)
+{
+    if (hints.size() != starts.size())
+        return false;
+    for (qsizetype i = 0; i < hints.size(); ++i)
+        if (!hints[i].startsWith(starts[i]))
+            return false;
+    return true;
+}
+
+const QString update_hint = u"Hint: this is how an out-of-date yt-dlp fails"_s;
+const QString sign_in_hint =
+    u"Hint: the video service wants a signed-in user for this video (to confirm your age or "
+    u"that you are not a bot). Under \"Cookies from:\" choose a browser"_s;
+
+} // namespace
+
+void TestRealTools::without_cookies_the_bot_check_stops_it_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<bool>("current"); // the version check found it current
+    for_each_tool([](const char *name, const QString &tool) {
+        QTest::addRow("%s, known current", name) << tool << true;
+        QTest::addRow("%s, older than 90 days", name) << tool << false;
+    });
 }
 
 void TestRealTools::without_cookies_the_bot_check_stops_it()
 {
     QFETCH(QString, tool);
+    QFETCH(bool, current);
     SKIP_UNLESS_RUNNABLE(tool);
     QTemporaryDir out;
     RecordingHost host;
-    download_past_the_check(host, tool, out.path(), {});
+    download_past_the_check(host, tool, out.path(), {}, current);
     const QString log = host.lines.join(u'\n');
     QCOMPARE(host.outcome, JobOutcome::failed);
     QVERIFY2(log.contains(u"HTTP Error 403"_s), qPrintable(log));
-    // The way past it, in the user's words.
-    QVERIFY2(log.contains(u"Hint: the video service wants a signed-in user for this video (to "
-                          u"confirm your age or that you are not a bot). Under \"Cookies from:\" "
-                          u"choose a browser"_s),
-             qPrintable(log));
+    // The way past it, in the user's words; for a tool that may be too old as well, the update
+    // first, as nothing tells the two causes apart.
+    const QStringList hints = hints_in(host);
+    const QStringList expected =
+        current ? QStringList{u"Hint: the video service refused yt-dlp's requests"_s, sign_in_hint}
+                : QStringList{update_hint, sign_in_hint};
+    QVERIFY2(hints_start(hints, expected), qPrintable(log));
     QCOMPARE(everything_in(out.path()), QStringList());
+
+    // The listing says the same.
+    RecordingHost listing;
+    list_past_the_check(listing, tool, {}, current);
+    QCOMPARE(listing.outcome, JobOutcome::failed);
+    QVERIFY2(listing.lines.first().startsWith(u"Error fetching formats: "_s),
+             qPrintable(listing.lines.first()));
+    QCOMPARE(hints_in(listing), hints);
 }
 
 void TestRealTools::a_cookies_file_gets_past_it()
@@ -983,6 +1130,39 @@ void TestRealTools::a_cookies_file_gets_past_it()
     QVERIFY(!listing.lines.join(u'\n').contains(QString::fromUtf16(cookie_value)));
     QVERIFY(file.seek(0));
     QCOMPARE(file.readAll(), exported);
+}
+
+// An export with spaces for tabs, as a copy from a web page gives it: yt-dlp skips each line,
+// and sends no cookie.
+void TestRealTools::a_cookies_file_of_no_usable_cookie_says_so()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    QTemporaryDir home;
+    const QString users = home.filePath(u"cookies.txt"_s);
+    QVERIFY(write_file(users, "# Netscape HTTP Cookie File\n\n127.0.0.1 FALSE / FALSE 4102444800 " +
+                                  QString::fromUtf16(cookie_name).toUtf8() + ' ' +
+                                  QString::fromUtf16(cookie_value).toUtf8() + "\n"));
+    const RunChoices choices{.cookies_file = users};
+    const QString no_usable = u"Hint: the cookies file holds no cookie yt-dlp can use"_s;
+
+    QTemporaryDir out;
+    RecordingHost host;
+    download_past_the_check(host, tool, out.path(), choices, false);
+    const QString log = host.lines.join(u'\n');
+    QCOMPARE(host.outcome, JobOutcome::failed);
+    QVERIFY2(log.contains(u"WARNING: skipping cookie file entry due to invalid length"_s),
+             qPrintable(log));
+    // The skipped line holds the cookie's value: the log names the reason alone.
+    QVERIFY2(!log.contains(QString::fromUtf16(cookie_value)), qPrintable(log));
+    QVERIFY2(hints_start(hints_in(host), {update_hint, no_usable}), qPrintable(log));
+
+    RecordingHost listing;
+    list_past_the_check(listing, tool, choices, false);
+    const QString listed = listing.lines.join(u'\n');
+    QCOMPARE(listing.outcome, JobOutcome::failed);
+    QVERIFY2(!listed.contains(QString::fromUtf16(cookie_value)), qPrintable(listed));
+    QVERIFY2(hints_start(hints_in(listing), {update_hint, no_usable}), qPrintable(listed));
 }
 
 namespace {

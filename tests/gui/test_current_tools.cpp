@@ -208,6 +208,24 @@ void TestCurrentTools::a_run_that_blames_the_tool_offers_the_current_one()
     window.gui->start_download();
     QTRY_VERIFY(window.gui->notice.tools_frame->isVisible());
     QVERIFY(window.gui->notice.get_tools_btn->isVisible());
+    QVERIFY(window.gui->notice.tools_label->text().startsWith(u"The failures look like"_s));
+
+    // A download that gets past the service with cookies shows the refusal was not the
+    // tool's: the notice blames it no more, and still offers the current one to an old tool.
+    window.gui->cookies_var.set(u"firefox"_s);
+    window.gui->url_var.set(standin_url(u"ok"_s));
+    window.gui->start_download();
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
+    QVERIFY(window.gui->notice.tools_frame->isVisible());
+    QCOMPARE(window.gui->notice.tools_label->text(),
+             u"Downloads get past the video service with the cookies chosen. The yt-dlp in use is "
+             u"still not current (the log says why): get the current one here before the "
+             u"service changes again."_s);
+    // A current tool is offered nothing.
+    window.gui->tools.known_current = true;
+    window.gui->start_download();
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
+    QVERIFY(window.gui->notice.tools_frame->isHidden());
 }
 
 void TestCurrentTools::a_current_tool_without_its_runtime_is_offered_deno()

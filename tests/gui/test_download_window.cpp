@@ -10,7 +10,6 @@
 #include "tests/support/window_fixture.h"
 #include "ytdlp/download_folder.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
@@ -51,6 +50,7 @@ private Q_SLOTS:
     void the_version_check_logs_and_never_holds_the_window();
     void a_current_tool_is_not_blamed_for_a_missing_quality();
     void stop_ends_the_run_and_nothing_else();
+    void a_conversion_shows_it_goes_on();
     void one_run_at_a_time_writes_into_a_folder();
     void each_row_shows_its_entry();
     void cookies_reach_the_download_and_the_listing_data();
@@ -449,6 +449,26 @@ void TestDownloadWindow::one_run_at_a_time_writes_into_a_folder()
     QVERIFY(!QFileInfo::exists(lock));
 }
 
+// A conversion says nothing for minutes: the bar is busy and the status counts its time.
+void TestDownloadWindow::a_conversion_shows_it_goes_on()
+{
+    WindowFixture window;
+    YouTubeDownloaderGUI &gui = *window.gui;
+    StandinPids run;
+    const QString url = standin_url(u"hang-convert"_s);
+    gui.url_var.set(url);
+    gui.start_download();
+    QTRY_COMPARE(gui.status_var.get(), u"Converting 1/1: %1... (0:01)"_s.arg(url));
+    QCOMPARE(gui.form.progress_bar->maximum(), 0);
+    QCOMPARE(gui.form.progress_bar->accessibleDescription(), u"Busy"_s);
+    gui.stop_download();
+    QTRY_VERIFY(gui.form.download_btn->isEnabled());
+    QTRY_VERIFY(run.all_gone());
+    QVERIFY(gui.form.progress_bar->maximum() > 0);
+    QCOMPARE(gui.form.progress_bar->value(), 0);
+    QCOMPARE(gui.form.progress_bar->accessibleDescription(), u"0%"_s);
+}
+
 void TestDownloadWindow::stop_ends_the_run_and_nothing_else()
 {
     WindowFixture window;
@@ -633,12 +653,8 @@ void TestDownloadWindow::a_file_that_is_no_cookies_file_is_refused()
         dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(json);
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
     };
-    // Chosen as a user does: the list opened, "A cookies file…" taken with Enter, the file
-    // picked in the dialog.
-    QComboBox *combo = window.gui->form.cookies_combo;
-    combo->showPopup();
-    combo->view()->setCurrentIndex(combo->model()->index(combo->count() - 1, 0));
-    QTest::keyClick(combo->view(), Qt::Key_Return);
+    // Chosen as a user does: "Choose File…" pressed, the file picked in the dialog.
+    QTest::keyClick(window.gui->form.cookies_file_btn, Qt::Key_Space);
     QVERIFY(asked);
     QCOMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().icon, QMessageBox::Critical);

@@ -4,6 +4,7 @@
 #include "tests/support/fixture_file.h"
 #include "tests/support/modal_boxes.h"
 #include "tests/support/processes.h"
+#include "tests/support/run_in_view.h"
 #include "tests/support/standin.h"
 #include "tests/support/standin_pids.h"
 #include "tests/support/waits.h"
@@ -50,9 +51,13 @@ private Q_SLOTS:
     void tab_goes_through_the_form_in_visual_order();
     void mnemonics_data();
     void mnemonics();
+    void the_links_file_is_chosen_in_its_dialog();
+    void moving_through_cookies_from_opens_nothing();
     void every_control_has_a_name_data();
     void every_control_has_a_name();
     void the_window_fits_a_small_laptop_screen();
+    void a_run_is_in_view_data();
+    void a_run_is_in_view();
     void the_list_and_the_log_keep_their_lines_data();
     void the_list_and_the_log_keep_their_lines();
 };
@@ -174,9 +179,9 @@ void TestWindowAccess::tab_goes_through_the_form_in_visual_order()
         expected << gui.form.file_entry << gui.form.browse_file_btn << gui.form.urls_listbox;
     else
         expected << gui.form.url_entry;
-    expected << gui.form.video_quality_combo << gui.form.cookies_combo << gui.form.folder_entry
-             << gui.form.browse_folder_btn << gui.form.download_btn << gui.form.clear_btn
-             << gui.form.formats_btn << gui.form.log_text;
+    expected << gui.form.video_quality_combo << gui.form.cookies_combo << gui.form.cookies_file_btn
+             << gui.form.folder_entry << gui.form.browse_folder_btn << gui.form.download_btn
+             << gui.form.clear_btn << gui.form.formats_btn << gui.form.log_text;
 
     // In the mode group Qt stops at the first radio; the checked one is reached by arrow keys.
     if (batch)
@@ -233,14 +238,14 @@ void TestWindowAccess::mnemonics()
         keys.append(key);
     }
 
-    // Each field's label takes the focus to its field.
-    const QList<std::pair<Qt::Key, QWidget *>> fields{
-        {batch ? Qt::Key_F : Qt::Key_U,
-         batch ? static_cast<QWidget *>(gui.form.file_entry) : gui.form.url_entry},
+    // Each field's label takes the focus to its field (the links file's opens its dialog).
+    QList<std::pair<Qt::Key, QWidget *>> fields{
         {Qt::Key_Q, audio ? gui.form.audio_quality_combo : gui.form.video_quality_combo},
         {Qt::Key_K, gui.form.cookies_combo},
         {Qt::Key_T, gui.form.folder_entry},
         {Qt::Key_L, gui.form.log_text}};
+    if (!batch)
+        fields.append({Qt::Key_U, gui.form.url_entry});
     for (const auto &[key, field] : fields) {
         QTest::keyClick(&window.root, key, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), field);
@@ -248,6 +253,65 @@ void TestWindowAccess::mnemonics()
     // A radio's letter checks it.
     QTest::keyClick(&window.root, batch ? Qt::Key_S : Qt::Key_B, Qt::AltModifier);
     QTRY_COMPARE(gui.batch_mode.get(), !batch);
+}
+
+// The links file is chosen in its dialog, where a path may be typed too: the field, which
+// names the file loaded, takes no typing and says so.
+void TestWindowAccess::the_links_file_is_chosen_in_its_dialog()
+{
+    WindowFixture window(true);
+    YouTubeDownloaderGUI &gui = *window.gui;
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    ModalBoxes modals;
+    QStringList dialogs;
+    modals.on_dialog = [&](QWidget *dialog) {
+        dialogs.append(dialog->windowTitle());
+        dialog->close();
+    };
+    QTest::keyClick(&window.root, Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE(dialogs, QStringList{u"Select Links File"_s});
+
+    QLineEdit *field = gui.form.file_entry;
+    QVERIFY(field->isReadOnly());
+    QCOMPARE(field->palette().color(QPalette::Base), field->palette().color(QPalette::Window));
+    QVERIFY(accessible(field, QAccessible::Description).startsWith(u"Read-only"_s));
+    QCOMPARE(accessible(field, QAccessible::Name), u"Links file"_s);
+}
+
+// Only an act of the user's asks for a cookies file: the button beside the list, never a
+// move of the list's selection.
+void TestWindowAccess::moving_through_cookies_from_opens_nothing()
+{
+    WindowFixture window;
+    YouTubeDownloaderGUI &gui = *window.gui;
+    QVERIFY(QTest::qWaitForWindowActive(&window.root));
+    ModalBoxes modals;
+    QStringList dialogs;
+    modals.on_dialog = [&](QWidget *dialog) {
+        dialogs.append(dialog->windowTitle());
+        dialog->close();
+    };
+    QTest::keyClick(&window.root, Qt::Key_K, Qt::AltModifier);
+    QComboBox *combo = gui.form.cookies_combo;
+    QCOMPARE(QApplication::focusWidget(), combo);
+    QStringList chosen;
+    for (int i = 1; i < combo->count(); ++i) {
+        QTest::keyClick(combo, Qt::Key_Down);
+        chosen.append(gui.cookies_var.get());
+    }
+    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown})
+        QTest::keyClick(combo, key);
+    // A dialog would have been open within the key's click, where the watcher closes it.
+    QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.join(u", "_s)));
+    // Each move chose a browser.
+    QCOMPARE(chosen.size(), combo->count() - 1);
+    QCOMPARE(chosen.first(), u"firefox"_s);
+
+    // Its button's letter asks; a cancelled dialog changes nothing.
+    const QString before = gui.cookies_var.get();
+    QTest::keyClick(&window.root, Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(dialogs, QStringList{u"Select Cookies File"_s});
+    QCOMPARE(gui.cookies_var.get(), before);
 }
 
 void TestWindowAccess::every_control_has_a_name_data()
@@ -306,6 +370,28 @@ void TestWindowAccess::the_window_fits_a_small_laptop_screen()
         QTRY_COMPARE(window.root.size(), laptop);
         QVERIFY(window.gui->form.log_text->height() > 0);
     }
+}
+
+void TestWindowAccess::a_run_is_in_view_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<bool>("notice"); // an old tool's, above the form
+    for (const bool batch : {false, true})
+        for (const bool notice : {false, true})
+            QTest::addRow("1280x720, %s%s", batch ? "batch" : "single",
+                          notice ? ", the notice shown" : "")
+                << batch << notice;
+}
+
+// Started from the keyboard, a run is seen where it goes on: its bar and status. 1280x720,
+// less a title bar.
+void TestWindowAccess::a_run_is_in_view()
+{
+    QFETCH(bool, batch);
+    QFETCH(bool, notice);
+    const QStringList out =
+        RunInView{.area = QSize(1280, 720 - 30), .batch = batch, .notice = notice}.out_of_view();
+    QVERIFY2(out.isEmpty(), qPrintable(out.join(u", "_s)));
 }
 
 void TestWindowAccess::the_list_and_the_log_keep_their_lines_data()

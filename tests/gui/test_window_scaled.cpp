@@ -2,6 +2,7 @@
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/youtube_downloader_gui.h"
 #include "tests/support/fixture_file.h"
+#include "tests/support/run_in_view.h"
 #include "tests/support/waits.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ class TestWindowScaled : public QObject {
 private Q_SLOTS:
     void every_control_is_reachable_data();
     void every_control_is_reachable();
+    void a_run_is_in_view_data();
+    void a_run_is_in_view();
 };
 
 void TestWindowScaled::every_control_is_reachable_data()
@@ -64,7 +67,7 @@ void TestWindowScaled::every_control_is_reachable()
     if (!scrolls) // nothing changes: the form fills the window and stretches
         QCOMPARE(gui.form.main_frame->size(), gui.form.form_scroll->viewport()->size());
 
-    // Tab reaches every control, and the one with the focus is scrolled into view.
+    // Tab reaches every control, and the one with the focus is scrolled into view, whole.
     QWidget *first = QApplication::focusWidget();
     QVERIFY(first);
     const QRect viewport = gui.form.form_scroll->viewport()->rect();
@@ -72,7 +75,7 @@ void TestWindowScaled::every_control_is_reachable()
     QWidget *now = first;
     do {
         const QRect shown(now->mapTo(gui.form.form_scroll->viewport(), QPoint(0, 0)), now->size());
-        QVERIFY2(viewport.intersects(shown), qPrintable(now->accessibleName() + now->objectName()));
+        QVERIFY2(viewport.contains(shown), qPrintable(now->accessibleName() + now->objectName()));
         QTest::keyClick(now, Qt::Key_Tab);
         now = QApplication::focusWidget();
         QVERIFY(now);
@@ -97,7 +100,7 @@ void TestWindowScaled::every_control_is_reachable()
         QTRY_COMPARE(QApplication::focusWidget(), control);
         const QRect shown(control->mapTo(gui.form.form_scroll->viewport(), QPoint(0, 0)),
                           control->size());
-        QVERIFY2(viewport.intersects(shown), qPrintable(control->accessibleName()));
+        QVERIFY2(viewport.contains(shown), qPrintable(control->accessibleName()));
     }
     // Scrolled, not squeezed: the list shows three whole rows, the log four lines.
     if (batch)
@@ -107,6 +110,32 @@ void TestWindowScaled::every_control_is_reachable()
     QVERIFY2(gui.form.log_text->viewport()->height() >=
                  4 * gui.form.log_text->fontMetrics().lineSpacing(),
              qPrintable(QString::number(gui.form.log_text->viewport()->height())));
+}
+
+void TestWindowScaled::a_run_is_in_view_data()
+{
+    QTest::addColumn<QSize>("area"); // as above
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<bool>("notice"); // an old tool's, above the form
+    for (const bool batch : {false, true})
+        for (const bool notice : {false, true}) {
+            const char *mode = batch ? "batch" : "single";
+            const char *with = notice ? ", the notice shown" : "";
+            QTest::addRow("1366x768 at 2x, %s%s", mode, with)
+                << QSize(683, 384 - 30) << batch << notice;
+            QTest::addRow("1920x1080 at 2x, %s%s", mode, with)
+                << QSize(960, 540 - 30) << batch << notice;
+        }
+}
+
+// Started from the keyboard, a run is seen where it goes on: its bar and status.
+void TestWindowScaled::a_run_is_in_view()
+{
+    QFETCH(QSize, area);
+    QFETCH(bool, batch);
+    QFETCH(bool, notice);
+    const QStringList out = RunInView{.area = area, .batch = batch, .notice = notice}.out_of_view();
+    QVERIFY2(out.isEmpty(), qPrintable(out.join(u", "_s)));
 }
 
 int main(int argc, char *argv[])

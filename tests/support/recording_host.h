@@ -18,8 +18,9 @@ public:
 
     RunChoices choices{.video_quality = QStringLiteral("720p"),
                        .audio_quality = QStringLiteral("Best Audio Quality")};
-    // Called after each logged line, to change choices mid-run.
+    // Called after each logged line, to change choices mid-run; and after each status.
     std::function<void(RecordingHost &, const QString &)> on_log;
+    std::function<void(RecordingHost &, const QString &)> on_status;
     // Once true, every call answers that the window is gone.
     bool window_gone = false;
 
@@ -63,6 +64,8 @@ public:
         if (window_gone)
             return false;
         statuses.append(text);
+        if (on_status)
+            on_status(*this, text);
         return true;
     }
     bool set_progress(double percent) override
@@ -70,6 +73,15 @@ public:
         if (window_gone)
             return false;
         progress.append(percent);
+        return true;
+    }
+    // Where among the progress values the bar went busy.
+    QList<qsizetype> busy_after;
+    bool set_progress_busy() override
+    {
+        if (window_gone)
+            return false;
+        busy_after.append(progress.size());
         return true;
     }
     std::optional<RunChoices> read_choices() override

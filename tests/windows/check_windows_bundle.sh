@@ -52,16 +52,23 @@ grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
 # Under the name Qt's Windows platform gives its windows.
 grep -q 'name: .*: IDI_ICON1,' <<<"$headers" ||
     { echo "FAIL: velsamo-downloader.exe carries no icon IDI_ICON1"; exit 1; }
-# The README a Windows user opens: Windows' line ends, the sections the log's warnings name,
-# and none of the Linux steps.
+# The README a Windows user opens: Windows' line ends, the sections the log's warnings and
+# hints name, none of the Linux steps, and how the zip's copy is started and removed (the
+# installed copy's words are checked once it is installed).
+check_readme() { # FILE WHAT SAYS SAYS-NOT
+    local file=$1 what=$2
+    [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] ||
+        { echo "FAIL: $what has lines without CR LF"; exit 1; }
+    for section in "Where the tools come from" "Getting a current yt-dlp" "Cookies"; do
+        grep -q "^$section"$'\r$' "$file" || { echo "FAIL: $what has no section \"$section\""; exit 1; }
+    done
+    ! grep -qE 'apt-get|apt install|\./run|\./test|~/\.local|^\[(zip|installed)\]' "$file" ||
+        { echo "FAIL: $what tells of Linux steps, or keeps a variant's mark"; exit 1; }
+    grep -q "$3" "$file" || { echo "FAIL: $what does not say \"$3\""; exit 1; }
+    ! grep -q "$4" "$file" || { echo "FAIL: $what says \"$4\""; exit 1; }
+}
 readme=$src/build/windows/bundle/README.txt
-[ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] ||
-    { echo "FAIL: README.txt has lines without CR LF"; exit 1; }
-for section in "Where the tools come from" "Getting a current yt-dlp"; do
-    grep -q "^$section"$'\r$' "$readme" || { echo "FAIL: README.txt has no section \"$section\""; exit 1; }
-done
-! grep -qE 'apt-get|apt install|\./run|\./test|~/\.local' "$readme" ||
-    { echo "FAIL: README.txt tells of Linux steps"; exit 1; }
+check_readme "$readme" "the zip's README.txt" "to remove the program, delete the folder" "Start menu"
 # ffmpeg comes with it, the bytes that were checked, with its licence and where its sources are.
 bundle=$src/build/windows/bundle
 (cd "$bundle" && sha256sum --quiet --strict -c "$ffmpeg/SHA256SUMS") ||
@@ -140,7 +147,10 @@ for value in "DisplayName.*Downloader by Velsamo" "UninstallString.*uninstall.ex
     "$wine" reg query "$key" 2>/dev/null | tr -d '\r' | grep -q "$value" ||
         { echo "FAIL: the installed programs' entry has no $value"; exit 1; }
 done
-echo "PASS: installed for this user, with its shortcut and its entry"
+check_readme "$inst/README.txt" "the installed README.txt" "Start it from the Start menu" "Nothing is installed"
+grep -q "Installed apps" "$inst/README.txt" ||
+    { echo "FAIL: the installed README.txt does not say how to uninstall it"; exit 1; }
+echo "PASS: installed for this user, with its shortcut, its entry and its own README"
 # The installed program runs a download; the tools beside it as the getter puts them.
 cp "$built/standin-yt-dlp.exe" "$inst/yt-dlp.exe"
 cp "$built/standin-yt-dlp.exe" "$inst/deno.exe"

@@ -207,8 +207,9 @@ void with_the_tools_beside_it()
     QStringList offered;
     for (int i = 0; i < window.gui->form.cookies_combo->count(); ++i)
         offered.append(window.gui->form.cookies_combo->itemText(i));
-    check(offered == QStringList{u"None"_s, u"Firefox"_s, u"A cookies file…"_s},
-          "Cookies from: offers None, Firefox and a file", offered.join(u", "_s));
+    check(offered == QStringList{u"None"_s, u"Firefox"_s} &&
+              window.gui->form.cookies_file_btn->isVisible(),
+          "Cookies from: offers None and Firefox, and a file beside", offered.join(u", "_s));
     const QString cookies = dir.filePath(u"cookies.txt"_s);
     const QByteArray exported =
         "# Netscape HTTP Cookie File\n.youtube.com\tTRUE\t/\tTRUE\t0\tSID\tv\n";

@@ -519,9 +519,10 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
     if (window_closes)
         return;
     QVERIFY(host.lines.contains(u"✗ Failed to download: "_s + job.urls.first()));
-    // The status said so while the step went on.
-    QVERIFY2(host.statuses.contains(u"Converting 1/1: "_s + job.urls.first() + u"..."_s),
+    // The status said so while the step went on, counting its time, and the bar was busy.
+    QVERIFY2(host.statuses.contains(u"Converting 1/1: "_s + job.urls.first() + u"... (0:00)"_s),
              qPrintable(host.statuses.join(u'\n')));
+    QCOMPARE(host.busy_after.size(), 1);
 }
 
 void TestDownloadRun::a_stopped_playlist_counts_all_its_videos()

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void failures_leave_the_old_tools();
     void nightly_builds_data();
     void nightly_builds();
+    void a_failure_with_no_tool_says_none_is_there();
 
 private:
     ReleaseServer server_;
@@ -548,6 +549,29 @@ void TestToolGetter::nightly_builds()
         QCOMPARE(names_in(folder.path()), QStringList{u"yt-dlp"_s});
     QCOMPARE(GotTools(folder.path()).yt_dlp_channel(),
              got_nightly ? YtDlpChannel::nightly : YtDlpChannel::stable);
+}
+
+// With no yt-dlp at all, nothing "stays": the line says what is missing.
+void TestToolGetter::a_failure_with_no_tool_says_none_is_there()
+{
+    QTemporaryDir folder;
+    ToolRequest request{.sources = server_.add_tree(u"none-in-use"_s, tag, answering(tag),
+                                                    answering(u"deno 2.9.1"_s)),
+                        .folder = folder.path(),
+                        .gpgv = u"gpgv"_s,
+                        .yt_dlp_in_use = false};
+    request.sources.yt_dlp_releases = QUrl(u"https://127.0.0.1:9/releases"_s);
+    RecordingHost host;
+    ProcessGroups groups;
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_get_current_tools(host, groups, request));
+    QCOMPARE(host.outcome, JobOutcome::failed);
+    const QString line = host.lines.last();
+    QVERIFY2(line.startsWith(u"Could not get the current tools: "_s) &&
+                 line.endsWith(u". There is still no yt-dlp, and every download needs one: try "
+                               u"again."_s),
+             qPrintable(line));
+    QCOMPARE(host.boxes.value(0).text, line);
 }
 
 QTEST_GUILESS_MAIN(TestToolGetter)

@@ -26,8 +26,9 @@ struct Read {
     QStringList items;  // "2 of 3"
     QStringList errors; // up to the first colon after the extractor: "ERROR: [generic] missing"
     QSet<FailureSign> signs;
-    QStringList misread; // progress lines not read as such, and the other way round
-    int quiet = 0;       // lines of the program's renaming rules, kept out of the log
+    QStringList misread;       // progress lines not read as such, and the other way round
+    int quiet = 0;             // lines of the program's renaming rules, kept out of the log
+    QStringList shown_instead; // as the log shows a line that is not shown as it is
 };
 
 Read read_all(const QStringList &lines)
@@ -54,6 +55,8 @@ Read read_all(const QStringList &lines)
             read.errors.append(said.error.section(u':', 0, 1));
         for (const FailureSign sign : said.signs)
             read.signs.insert(sign);
+        if (said.shown_instead)
+            read.shown_instead.append(*said.shown_instead);
     }
     return read;
 }
@@ -125,12 +128,13 @@ void TestToolOutput::reads_what_each_release_prints_data()
 {
     QTest::addColumn<QString>("release");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("progress");       // percentages along the way
-    QTest::addColumn<QStringList>("items");   // the playlist's videos, as they start
-    QTest::addColumn<QStringList>("errors");  // each error line, to its message
-    QTest::addColumn<QList<int>>("signs");    // FailureSign
-    QTest::addColumn<QStringList>("results"); // the record's, names only
-    QTest::addColumn<QString>("input");       // the last video's conversion input, its name
+    QTest::addColumn<bool>("progress");             // percentages along the way
+    QTest::addColumn<QStringList>("items");         // the playlist's videos, as they start
+    QTest::addColumn<QStringList>("errors");        // each error line, to its message
+    QTest::addColumn<QList<int>>("signs");          // FailureSign
+    QTest::addColumn<QStringList>("results");       // the record's, names only
+    QTest::addColumn<QString>("input");             // the last video's conversion input, its name
+    QTest::addColumn<QStringList>("shown_instead"); // lines the log shows otherwise, as it does
 
     for (const QString &release : releases) {
         const auto row = [&](const char *name) -> QTestData & {
@@ -138,58 +142,70 @@ void TestToolOutput::reads_what_each_release_prints_data()
                    << release << QString::fromLatin1(name);
         };
         row("merge") << true << QStringList() << QStringList() << QList<int>()
-                     << QStringList{u"manifest [manifest].mp4"_s} << u"manifest [manifest].mp4"_s;
+                     << QStringList{u"manifest [manifest].mp4"_s} << u"manifest [manifest].mp4"_s
+                     << QStringList();
         row("already-there") << false << QStringList() << QStringList() << QList<int>()
                              << QStringList{u"manifest [manifest].mp4"_s}
-                             << u"manifest [manifest].mp4"_s;
+                             << u"manifest [manifest].mp4"_s << QStringList();
         row("conversion") << true << QStringList() << QStringList() << QList<int>()
                           << QStringList{u"manifest [manifest].mp4"_s}
-                          << u"manifest [manifest].mkv"_s;
+                          << u"manifest [manifest].mkv"_s << QStringList();
         row("audio") << true << QStringList() << QStringList() << QList<int>()
-                     << QStringList{u"manifest [manifest].mp3"_s} << u"manifest [manifest].m4a"_s;
+                     << QStringList{u"manifest [manifest].mp3"_s} << u"manifest [manifest].m4a"_s
+                     << QStringList();
         // The second is a video file with no audio stream to choose.
         row("playlist") << true << QStringList{u"1 of 3"_s, u"2 of 3"_s, u"3 of 3"_s}
                         << QStringList{u"ERROR: [html5] list-2"_s}
                         << QList<int>{int(FailureSign::format_unavailable)}
                         << QStringList{u"A list (1) [list-1].mp3"_s, u"A list (3) [list-3].mp3"_s}
-                        << u"A list (3) [list-3].m4a"_s;
+                        << u"A list (3) [list-3].m4a"_s << QStringList();
         row("failure") << false << QStringList() << QStringList{u"ERROR: [generic] "_s}
-                       << QList<int>() << QStringList() << QString();
+                       << QList<int>() << QStringList() << QString() << QStringList();
         const bool old = release == u"2023.03.04";
         row("full-disk") << true << QStringList()
                          << QStringList{u"ERROR: unable to write data"_s,
                                         u"ERROR: fragment 2 not found"_s,
                                         old ? u"ERROR: unable to download video data"_s
                                             : u"ERROR: Unable to download video"_s}
-                         << QList<int>{int(FailureSign::disk_full)} << QStringList() << QString();
+                         << QList<int>{int(FailureSign::disk_full)} << QStringList() << QString()
+                         << QStringList();
         // The video service changed under the tool: what each release says of it.
         const QString youtube = u"ERROR: [youtube] "_s;
         row("service-no-player") << false << QStringList() << QStringList{youtube}
                                  << (old ? QList<int>{int(FailureSign::unable_to_extract)}
                                          : QList<int>{int(FailureSign::unable_to_extract),
                                                       int(FailureSign::no_player_response)})
-                                 << QStringList() << QString();
+                                 << QStringList() << QString() << QStringList();
         row("service-challenge") << false << QStringList() << QStringList{youtube}
                                  << QList<int>{int(old ? FailureSign::signature_failed
                                                        : FailureSign::challenge_failed)}
-                                 << QStringList() << QString();
+                                 << QStringList() << QString() << QStringList();
         // The old release's error line ends at a CR: what it says follows on the next.
-        row("service-forbidden")
-            << false << QStringList()
-            << (old ? QStringList{u"ERROR:"_s, u"ERROR: fragment 1 not found"_s, u"ERROR:"_s,
-                                  u"ERROR: fragment 1 not found"_s}
-                    : QStringList{u"ERROR: unable to download video data"_s})
-            << QList<int>{int(FailureSign::http_forbidden)} << QStringList() << QString();
+        row("service-forbidden") << false << QStringList()
+                                 << (old ? QStringList{u"ERROR:"_s,
+                                                       u"ERROR: fragment 1 not found"_s,
+                                                       u"ERROR:"_s,
+                                                       u"ERROR: fragment 1 not found"_s}
+                                         : QStringList{u"ERROR: unable to download video data"_s})
+                                 << QList<int>{int(FailureSign::http_forbidden)} << QStringList()
+                                 << QString() << QStringList();
         row("service-images") << false << QStringList() << QStringList{youtube}
                               << QList<int>{int(FailureSign::only_images),
                                             int(FailureSign::format_unavailable)}
-                              << QStringList() << QString();
+                              << QStringList() << QString() << QStringList();
         // Failures of other kinds.
         row("service-private") << false << QStringList() << QStringList{youtube} << QList<int>()
-                               << QStringList() << QString();
+                               << QStringList() << QString() << QStringList();
         row("service-bot-check") << false << QStringList() << QStringList{youtube}
                                  << QList<int>{int(FailureSign::sign_in)} << QStringList()
-                                 << QString();
+                                 << QString() << QStringList();
+        // The skipped line, the cookie's value in it, is shown without it.
+        row("skipped-cookies") << true << QStringList() << QStringList()
+                               << QList<int>{int(FailureSign::cookie_entry_skipped)}
+                               << QStringList{u"manifest [manifest].mp4"_s}
+                               << u"manifest [manifest].mp4"_s
+                               << QStringList{u"WARNING: skipping cookie file entry due to "
+                                              u"invalid length 1"_s};
     }
 }
 
@@ -203,6 +219,7 @@ void TestToolOutput::reads_what_each_release_prints()
     QFETCH(QList<int>, signs);
     QFETCH(QStringList, results);
     QFETCH(QString, input);
+    QFETCH(QStringList, shown_instead);
 
     const QByteArray output = transcript(release, name + u".out"_s);
     QVERIFY2(!output.isEmpty(), "no transcript: scripts/record-transcripts makes them");
@@ -218,6 +235,7 @@ void TestToolOutput::reads_what_each_release_prints()
     for (const int sign : signs)
         expected_signs.insert(FailureSign(sign));
     QCOMPARE(read.signs, expected_signs);
+    QCOMPARE(read.shown_instead, shown_instead);
 
     // The record beside it, which names the files.
     QTemporaryDir dir;
