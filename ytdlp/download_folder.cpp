@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -148,6 +149,9 @@ QString check_writable(const QString &folder)
     QTemporaryFile probe(QDir(folder).filePath(u".velsamo-write-check-XXXXXX"_s));
     if (probe.open())
         return {};
+    // As creating it says of the same disk.
+    if (QStorageInfo(folder).isReadOnly())
+        return u"the disk is read-only"_s;
     if (!QFileInfo(folder).isWritable())
         return u"you have no permission to write there"_s;
     return u"it takes no new files (%1)"_s.arg(probe.errorString());

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void resolves_as_the_tool_does();
     void creating_the_folder_data();
     void creating_the_folder();
+    void a_read_only_disk_is_named_so_either_way();
 };
 
 void TestDownloadFolder::resolves_as_the_tool_does_data()
@@ -90,6 +93,24 @@ void TestDownloadFolder::creating_the_folder()
     if (error.isEmpty())
         QVERIFY(QFileInfo(path).isDir());
     QCOMPARE(QFile(dir.filePath(u"a file"_s)).size(), qint64(sizeof "the user's own" - 1));
+}
+
+// Its folder there already or still to make, the one disk is called the same.
+void TestDownloadFolder::a_read_only_disk_is_named_so_either_way()
+{
+    QTemporaryDir mount_point;
+    QProcess mount;
+    mount.start(u"mount"_s,
+                {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"ro,size=64k"_s, u"tmpfs"_s, mount_point.path()});
+    if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+        QSKIP("a read-only file system can't be mounted here (mount needs root, and a system "
+              "that lets it)");
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(u"umount"_s, {u"-l"_s, mount_point.path()});
+    });
+    QCOMPARE(create_download_folder(mount_point.filePath(u"new"_s)), u"the disk is read-only"_s);
+    QCOMPARE(create_download_folder(mount_point.path()), QString());
+    QCOMPARE(check_writable(mount_point.path()), u"the disk is read-only"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadFolder)
