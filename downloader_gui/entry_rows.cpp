@@ -21,6 +21,8 @@ QStyle::StandardPixmap icon_of(EntryState state)
         return QStyle::SP_DialogApplyButton;
     case EntryState::already_there:
         return QStyle::SP_DirIcon;
+    case EntryState::repeated:
+        return QStyle::SP_FileLinkIcon;
     case EntryState::failed:
         return QStyle::SP_MessageBoxCritical;
     case EntryState::not_downloaded:
@@ -40,6 +42,8 @@ QString description_of(EntryState state, const QString &detail)
         return u"Downloaded"_s;
     case EntryState::already_there:
         return u"Already in the folder, not downloaded again"_s;
+    case EntryState::repeated:
+        return u"Repeated: the same link as entry %1, not downloaded twice"_s.arg(detail);
     case EntryState::failed:
         return detail.isEmpty() ? u"Failed"_s : u"Failed: "_s + detail;
     case EntryState::not_downloaded:

@@ -1,6 +1,7 @@
 #include "jobs/download_run.h"
 
 #include "jobs/cookies_copy.h"
+#include "jobs/progress_log.h"
 #include "jobs/run_host.h"
 #include "jobs/version_check.h"
 #include "process/line_reader.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -61,6 +63,13 @@ QString elapsed_text(qint64 seconds)
     return u"%1:%2"_s.arg(seconds / 3600).arg(minutes_seconds.rightJustified(5, u'0'));
 }
 
+QElapsedTimer started_clock()
+{
+    QElapsedTimer clock;
+    clock.start();
+    return clock;
+}
+
 using Count = EntryFiles::Count;
 using End = EntryFiles::End;
 
@@ -87,7 +96,7 @@ public:
     {}
 
     EntryEnd run(const QStringList &arguments, const QString &program, const QString &url,
-                 EntryFiles &files, const QString &record_file, bool embedding)
+                 EntryFiles &files, const QString &record_file)
     {
         url_start_ = first_characters(url, 50);
         QString not_ready;
@@ -103,35 +112,49 @@ public:
         // Should this program die, its watchdog takes the record and its folder along.
         tool.set_run_file(record_file);
         LineReader reader;
-        // Should the window go, the exception ends the tool on its way out, and with it the
-        // file of a conversion under way. The record is read first: the tool writes it before
-        // it announces the step, so the step's file is known before the window shows it.
-        const bool read = read_output_lines(
-            tool, reader,
-            [&](const QStringList &lines) {
-                follow(record, files, tool);
-                show(lines);
-                show_conversion();
-            },
-            [&] {
-                follow(record, files, tool);
-                show_conversion();
-            });
+        // The record is read first: the tool writes it before it announces the step, so the
+        // step's file is known before the window shows it. Each result goes into the folder
+        // as soon as the tool has finished it.
+        bool read = false;
+        bool window_gone = false;
+        try {
+            read = read_output_lines(
+                tool, reader,
+                [&](const QStringList &lines) {
+                    follow(record, files, tool);
+                    show(lines);
+                    show_conversion();
+                    log_saved(files.take_results(record));
+                },
+                [&] {
+                    follow(record, files, tool);
+                    show_conversion();
+                });
+        } catch (const WindowGone &) {
+            window_gone = true;
+        }
         if (!read)
             tool.end();
         else
             tool.wait_for_end(-1);
         record.read_more();
-        const End end = end_of(tool, read);
+        // The folder first, whatever the window does: the window gone leaves it as a stop
+        // does, what the tool finished moved out and what it was converting gone.
+        const End end = window_gone ? End::stopped : end_of(tool, read);
+        const QStringList saved = files.take_results(record);
         const Count count = files.finish(record, end);
-        log_held_moves(files);
+        if (window_gone)
+            throw WindowGone{};
+        flush_progress();
+        log_saved(saved);
+        for (const QString &kept : files.not_moved())
+            must(host_.log(u"✗ Could not move the finished file into the folder: %1"_s.arg(kept)));
         if (end == End::stopped)
             return {end, count};
         if (!read)
             return {end, error(url, reader.error(), count)};
         log_outcome(url, count, files);
-        if (embedding)
-            log_missing_covers(record);
+        log_missing_covers(record);
         return {end, count};
     }
 
@@ -206,9 +229,6 @@ private:
                         .arg(count.downloaded)
                         .arg(count.already_there)
                         .arg(url)));
-            else if (!files.made_from_theirs().isEmpty())
-                must(host_.log(u"✓ Made from the file already in the folder: %1"_s.arg(
-                    files.made_from_theirs().first())));
             else if (count.already_there > 0)
                 must(host_.log(u"✓ Already in the folder, not downloaded again: %1"_s.arg(url)));
             else
@@ -250,15 +270,18 @@ private:
                                u"has none"_s.arg(QFileInfo(video.result).fileName())));
     }
 
-    // The tool's moves, once it is known which of the moved files the program removed: the
-    // user hears of those that stay.
-    void log_held_moves(const EntryFiles &files)
+    // Where each result went: the tool's own lines name the partial folder.
+    void log_saved(const QStringList &paths)
     {
-        const QStringList removed = files.removed_moves();
-        for (const auto &[line, to] : held_moves_)
-            if (!removed.contains(QDir::cleanPath(to)))
-                must(host_.log(line));
-        held_moves_.clear();
+        for (const QString &path : paths)
+            must(host_.log(u"Saved: %1"_s.arg(QDir::toNativeSeparators(path))));
+    }
+
+    // A progress line held back is logged before any other line, and at the entry's end.
+    void flush_progress()
+    {
+        if (const std::optional<QString> held = progress_log_.take_held())
+            must(host_.log(*held));
     }
 
     void show(const QStringList &lines)
@@ -272,8 +295,11 @@ private:
                 line = *said.shown_instead;
             if (said.quiet)
                 continue;
-            if (!said.moved_to.isEmpty()) {
-                held_moves_.append({line, said.moved_to});
+            if (!said.percent)
+                flush_progress();
+            if (said.passed_over) {
+                must(host_.log(u"[download] %1: already in the folder, not downloaded again"_s.arg(
+                    *said.passed_over)));
                 continue;
             }
             progress_.note(said.item);
@@ -292,7 +318,8 @@ private:
             if (said.percent) {
                 const double entry_percent = progress_.entry_percent(*said.percent);
                 bar_busy_ = false;
-                must(host_.log_progress(shown,
+                const bool logged = progress_log_.shows(shown, clock_.elapsed());
+                must(host_.log_progress(logged ? shown : QString(),
                                         ((position_ - 1) * 100 + entry_percent) / double(total_),
                                         entry_percent));
             } else {
@@ -316,8 +343,9 @@ private:
     qint64 shown_seconds_ = -1; // of the conversion, as the status last said
     QString unfinished_;        // as the tool was last told
     QString last_error_;
-    bool tool_said_error_ = false;                  // last_error_ is the tool's "ERROR:" line
-    QList<std::pair<QString, QString>> held_moves_; // a move's line, and where to
+    bool tool_said_error_ = false; // last_error_ is the tool's "ERROR:" line
+    ProgressLog progress_log_;
+    QElapsedTimer clock_ = started_clock();
 };
 
 EntryState state_of(const EntryEnd &entry)
@@ -358,6 +386,44 @@ QString outcome_text(const Count &count, const QString &type)
         .arg(count.failed);
 }
 
+// " 1 repeated link was not downloaded twice.", or nothing.
+QString repeated_text(qsizetype repeated)
+{
+    if (repeated == 0)
+        return {};
+    return repeated == 1 ? u" 1 repeated link was not downloaded twice."_s
+                         : u" %1 repeated links were not downloaded twice."_s.arg(repeated);
+}
+
+// The entries of a run by their links: the same text, or the same video of the service.
+class SeenLinks {
+public:
+    // The earlier entry with this one's link, or -1; the entry is noted in either case.
+    qsizetype earlier(const QString &url, qsizetype entry)
+    {
+        const QString id = video_id_in(url);
+        const qsizetype by_text = by_text_.value(url, -1);
+        const qsizetype found = by_text >= 0 || id.isEmpty() ? by_text : by_id_.value(id, -1);
+        if (by_text < 0)
+            by_text_.insert(url, entry);
+        if (!id.isEmpty() && !by_id_.contains(id))
+            by_id_.insert(id, entry);
+        return found;
+    }
+
+private:
+    QHash<QString, qsizetype> by_text_;
+    QHash<QString, qsizetype> by_id_;
+};
+
+// The whole of bytes in a new file; false when it could not be written.
+bool write_whole(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+           file.write(bytes) == bytes.size() && file.flush();
+}
+
 JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
                         ToolOffer *offer)
 {
@@ -377,6 +443,12 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
 
     qsizetype ended_entries = 0;
     bool started_stopped = false; // the entry under way when the stop came was counted
+    qsizetype repeated = 0;       // entries with the link of an earlier one
+    SeenLinks seen;
+    // Gone once nothing in it is left for a later run to go on from, however the run ends:
+    // closing the window leaves what a stop does.
+    const auto remove_partial_folder =
+        qScopeGuard([&folder] { QDir(folder).rmdir(QString::fromUtf16(partial_folder_name)); });
     Invocation invocation = batch.invocation;
     invocation.tools = core::_with_version(groups, invocation.tools);
     // The tool's records of the run's entries, and its copy of the user's cookies, in a folder
@@ -405,6 +477,18 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
             must(host.set_entry_state(i - 1, EntryState::downloading, QString()));
             must(host.log(
                 u"\n[%1/%2] Starting %3 download: %4"_s.arg(i).arg(total).arg(type_name, url)));
+            // A line the list repeats is one video, not one more already in the folder.
+            if (const qsizetype earlier = seen.earlier(url, i - 1); earlier >= 0) {
+                ++repeated;
+                must(host.log(u"✓ Repeated: the same link as entry %1, not downloaded twice: %2"_s
+                                  .arg(earlier + 1)
+                                  .arg(url)));
+                must(host.set_entry_state(i - 1, EntryState::repeated,
+                                          QString::number(earlier + 1)));
+                ended_entries = i;
+                must(host.set_progress(i * 100.0 / double(total)));
+                continue;
+            }
             must(host.set_status(
                 u"Downloading %1/%2: %3..."_s.arg(i).arg(total).arg(first_characters(url, 50))));
             const std::optional<EntryFormat> format = core::_get_format_string(host, run_type);
@@ -412,25 +496,25 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
             const QString record_file = records.filePath(u"entry-%1.jsonl"_s.arg(i));
             // Before the tool can write anything.
             EntryFiles files(folder, result_extension(run_type));
-            const bool embed = !files.held_a_result_of(video_id_in(url));
-            if (!embed)
-                must(host.log(
-                    u"Title, artist, cover and chapters are not embedded this time: a file of this "
-                    u"entry may be in the folder already, and yt-dlp would rewrite it."_s));
-            const QStringList arguments =
-                download_arguments(invocation, {.format_selector = format->selector,
-                                                .audio_quality = format->audio_quality,
-                                                .url = url,
-                                                .record_file = record_file,
-                                                .embed = embed});
+            const QString passed_over = records.filePath(u"entry-%1.conf"_s.arg(i));
+            const QByteArray filter = passed_over_configuration(files.ids_in_folder());
+            if (!filter.isEmpty() && !write_whole(passed_over, filter))
+                throw std::runtime_error("cannot write " + passed_over.toStdString());
+            const QStringList arguments = download_arguments(
+                invocation, {.format_selector = format->selector,
+                             .audio_quality = format->audio_quality,
+                             .url = url,
+                             .record_file = record_file,
+                             .passed_over_file = filter.isEmpty() ? QString() : passed_over});
             // yt-dlp rewrites the copy as each entry ends.
             hints.cookies_handed(invocation.choices.any_cookies(),
                                  cookie_lines(invocation.choices.cookies_file));
             EntryDownload entry(host, groups, hints, i, total);
             const EntryEnd entry_end =
-                entry.run(arguments, invocation.tools.yt_dlp_path, url, files, record_file, embed);
+                entry.run(arguments, invocation.tools.yt_dlp_path, url, files, record_file);
             // Read to its end: gone, so that the folder is empty whenever no tool runs.
             QFile::remove(record_file);
+            QFile::remove(passed_over);
             any_playlist = any_playlist || files.was_playlist();
             count += entry_end.count;
             const EntryState state = state_of(entry_end);
@@ -448,8 +532,6 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
         }
         // The run was cancelled: its set was ended, during an entry or between two.
         const bool stopped = groups.ending();
-        // Gone once nothing in it is left for a later run to go on from.
-        QDir(folder).rmdir(QString::fromUtf16(partial_folder_name));
 
         // Videos, not links: a playlist counts by what became of each of its videos. After a
         // stop, the videos not downloaded are those of the entry under way and one for each
@@ -468,6 +550,8 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
         if (count.already_there > 0)
             must(host.log(
                 u"Already in the folder, not downloaded again: %1"_s.arg(count.already_there)));
+        if (repeated > 0)
+            must(host.log(u"Repeated links, not downloaded twice: %1"_s.arg(repeated)));
         must(host.log(u"Failed: %1"_s.arg(count.failed)));
         if (stopped)
             must(host.log(u"Not downloaded (stopped): %1"_s.arg(not_downloaded)));
@@ -484,7 +568,7 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
                                      .arg(counted(videos, u"download"_s))));
             must(host.show_box(BoxKind::information,
                                count.failed == 0 ? u"Success"_s : u"Partial Success"_s,
-                               outcome_text(count, type_name)));
+                               outcome_text(count, type_name) + repeated_text(repeated)));
         } else {
             must(host.set_status(u"All downloads failed"_s));
             must(host.show_box(BoxKind::error, u"Error"_s,

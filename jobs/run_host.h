@@ -8,7 +8,16 @@
 
 enum class BoxKind { warning, error, information };
 // What became of one entry of a run, as its row in the list shows it.
-enum class EntryState { waiting, downloading, downloaded, already_there, failed, not_downloaded };
+// repeated: the link of an earlier entry (its detail the number of that entry, from 1).
+enum class EntryState {
+    waiting,
+    downloading,
+    downloaded,
+    already_there,
+    repeated,
+    failed,
+    not_downloaded
+};
 
 // How a background job of the window ended: each job's body returns it, exactly once.
 // done: it did what it was for; failed: it could not (and said why); cancelled: its own
@@ -22,8 +31,8 @@ class RunHost {
 public:
     virtual ~RunHost() = default;
     virtual bool log(const QString &message) = 0;
-    // A progress line: logged, the bar set, and the entry under way's own share done, in
-    // one step on the UI thread.
+    // A progress line: logged (unless empty: the log holds about one a second), the bar set,
+    // and the entry under way's own share done, in one step on the UI thread.
     virtual bool log_progress(const QString &line, double percent, double entry_percent) = 0;
     virtual bool set_status(const QString &text) = 0;
     virtual bool set_progress(double percent) = 0;

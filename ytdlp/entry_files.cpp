@@ -12,6 +12,11 @@
 #include <windows.h>
 
 #include <string>
+#else
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -46,6 +51,44 @@ QStringList plain_files(const QDir &dir)
     return names;
 }
 
+enum class Moved { done, name_held, failed };
+
+// A rename that the system itself refuses where a file has the new name: nothing lies between
+// a check and the move for another file to slip into.
+Moved move_without_replacing(const QString &from, const QString &to, QString *error)
+{
+#ifdef Q_OS_WIN
+    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    if (MoveFileExW(source.c_str(), target.c_str(), 0))
+        return Moved::done;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+        return Moved::name_held;
+    *error = qt_error_string(int(code));
+    return Moved::failed;
+#else
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return Moved::done;
+    int code = errno;
+    // A file system that can't be asked so makes a hard link only where no file is.
+    if (code == EINVAL || code == ENOSYS) {
+        if (::link(source.constData(), target.constData()) == 0) {
+            ::unlink(source.constData());
+            return Moved::done;
+        }
+        code = errno;
+    }
+    if (code == EEXIST)
+        return Moved::name_held;
+    *error = qt_error_string(code);
+    return Moved::failed;
+#endif
+}
+
 } // namespace
 
 EntryFiles::EntryFiles(const QString &folder, const QString &final_extension)
@@ -53,11 +96,27 @@ EntryFiles::EntryFiles(const QString &folder, const QString &final_extension)
       partial_(QDir(folder_).filePath(QString::fromUtf16(partial_folder_name))),
       final_suffix_(u"."_s + final_extension)
 {
-    const QFileInfoList entries = QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden |
-                                                              QDir::System | QDir::NoDotAndDotDot);
-    before_.reserve(entries.size());
-    for (const QFileInfo &entry : entries)
-        before_.insert(entry.fileName(), Stamp{entry.size(), entry.lastModified()});
+    const QStringList names =
+        QDir(folder_).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    before_.reserve(names.size());
+    for (const QString &name : names) {
+        before_.insert(name);
+        // Every result is named "Title [ID].EXT".
+        if (!name.endsWith(final_suffix_))
+            continue;
+        const QStringView stem = QStringView(name).chopped(final_suffix_.size());
+        const qsizetype open = stem.lastIndexOf(u" [");
+        if (open >= 0 && stem.endsWith(u']'))
+            ids_.insert(stem.sliced(open + 2).chopped(1).toString());
+    }
+    ids_.remove(QString());
+}
+
+QStringList EntryFiles::ids_in_folder() const
+{
+    QStringList ids(ids_.begin(), ids_.end());
+    ids.sort();
+    return ids;
 }
 
 bool EntryFiles::partial_is_ours() const
@@ -81,75 +140,74 @@ bool EntryFiles::prepare(QString *error)
     return true;
 }
 
-QString EntryFiles::within_folder(const QString &path) const
+QString EntryFiles::within_partial(const QString &path) const
 {
     const QFileInfo info(QDir::cleanPath(path));
-    if (!info.isAbsolute() || QDir::cleanPath(info.path()) != folder_)
+    if (!info.isAbsolute() || QDir::cleanPath(info.path()) != partial_)
         return {};
     return info.fileName();
 }
 
-bool EntryFiles::was_there(const QString &name) const
-{
-    return before_.contains(name);
-}
-
-bool EntryFiles::held_a_result_of(const QString &id) const
-{
-    // Every result is named "Title [ID].EXT".
-    const QString end =
-        id.isEmpty() ? u"]"_s + final_suffix_ : u" ["_s + id + u"]"_s + final_suffix_;
-    return std::any_of(before_.keyBegin(), before_.keyEnd(),
-                       [&end](const QString &name) { return name.endsWith(end); });
-}
-
 QString EntryFiles::unfinished_output(const QString &input) const
 {
-    const QFileInfo from(QDir::cleanPath(input));
-    if (!from.isAbsolute() || from.fileName().endsWith(final_suffix_))
+    const QString name = within_partial(input);
+    if (name.isEmpty() || name.endsWith(final_suffix_))
         return {}; // nothing to convert: the file is what it becomes
-    const QString name = from.completeBaseName() + final_suffix_;
-    const QString dir = QDir::cleanPath(from.path());
-    if (dir == partial_)
-        return QDir(partial_).filePath(name);
-    if (dir == folder_ && !was_there(name))
-        return QDir(folder_).filePath(name);
-    return {};
+    return QDir(partial_).filePath(QFileInfo(name).completeBaseName() + final_suffix_);
 }
 
-bool EntryFiles::verified_result(const ResultRecord::Video &video) const
+QStringList EntryFiles::take_results(const ResultRecord &record)
 {
-    const QString name = within_folder(video.result);
-    if (name.isEmpty() || !name.endsWith(final_suffix_))
-        return false; // a conversion that failed leaves the file it started from
-    // A file that took the name while the tool worked keeps it, and the tool's own result
-    // stays in the partial folder: what lies in the folder is not this video.
-    if (QFileInfo::exists(QDir(partial_).filePath(name)))
-        return false;
-    const QFileInfo result(QDir(folder_).filePath(name));
-    return plain_file(result) && result.size() > 0;
-}
-
-void EntryFiles::remove_moved_over(const ResultRecord::Video &video)
-{
-    // "No longer in the partial folder" means moved only in a folder of the program's.
-    if (!partial_is_ours())
-        return;
-    const QString result = QFileInfo(video.result).fileName();
-    QStringList made = video.format_files;
-    made.append(video.input);
-    for (const QString &path : made) {
-        const QFileInfo file(QDir::cleanPath(path));
-        const QString name = file.fileName();
-        // Only what the tool moved out of the partial folder: a name taken in the folder
-        // leaves the tool's file where it was.
-        if (name.isEmpty() || name == result || QDir::cleanPath(file.path()) != partial_ ||
-            was_there(name) || QFileInfo::exists(file.filePath()))
+    QStringList moved;
+    const QList<ResultRecord::Video> &videos = record.videos();
+    for (qsizetype i = 0; i < videos.size(); ++i) {
+        if (videos[i].result.isEmpty() || taken_.contains(i))
             continue;
-        const QFileInfo moved(QDir(folder_).filePath(name));
-        if (plain_file(moved) && QFile::remove(moved.filePath()))
-            removed_moves_.append(moved.filePath());
+        // A conversion that failed leaves the file it started from: no result.
+        const QString name = within_partial(videos[i].result);
+        const QFileInfo result(QDir(partial_).filePath(name));
+        if (name.isEmpty() || !name.endsWith(final_suffix_) || !partial_is_ours() ||
+            !plain_file(result) || result.size() == 0) {
+            taken_.insert(i, Taken::not_moved);
+            continue;
+        }
+        const QString target = QDir(folder_).filePath(name);
+        QString error;
+        switch (move_without_replacing(result.filePath(), target, &error)) {
+        case Moved::done:
+            taken_.insert(i, Taken::moved);
+            moved_names_.insert(name);
+            moved.append(target);
+            break;
+        case Moved::name_held:
+            // The same video, in the folder before or moved there earlier in this entry: the
+            // tool's copy goes. A file that took the name meanwhile is no result of this one.
+            if (was_there(name) || moved_names_.contains(name)) {
+                QFile::remove(result.filePath());
+                taken_.insert(i, Taken::name_held);
+            } else {
+                taken_.insert(i, Taken::not_moved);
+                not_moved_.append(u"%1: a file of that name came into the folder meanwhile"_s.arg(
+                    QDir::toNativeSeparators(result.filePath())));
+            }
+            break;
+        case Moved::failed:
+            taken_.insert(i, Taken::not_moved);
+            not_moved_.append(u"%1: %2"_s.arg(QDir::toNativeSeparators(result.filePath()), error));
+            break;
+        }
     }
+    return moved;
+}
+
+bool EntryFiles::passed_over(const ResultRecord &record, qsizetype place,
+                             const ResultRecord::Video *video) const
+{
+    // Passed over once the tool had looked at the video, or before, as a playlist's place.
+    if (video && video->result.isEmpty() && ids_.contains(video->id))
+        return true;
+    const std::optional<QList<qsizetype>> taken = record.taken_places();
+    return playlist_ && taken && !taken->contains(place);
 }
 
 void EntryFiles::remove_partial(const QString &prefix)
@@ -165,7 +223,8 @@ void EntryFiles::remove_partial(const QString &prefix)
 void EntryFiles::remove_cut_conversions()
 {
     // Conversions write under the result's name, merges under ".temp."; format files keep
-    // their ".fID." and parts their ".part".
+    // their ".fID." and parts their ".part". A result found here at the start of an entry
+    // was never moved out: the program ended before it could be.
     static const QRegularExpression temporary(u"\\.temp\\.[^.]+$"_s);
     static const QRegularExpression format_file(u"\\.f[\\w-]+\\.[^.]+$"_s);
     if (!partial_is_ours())
@@ -181,6 +240,7 @@ void EntryFiles::remove_cut_conversions()
 
 EntryFiles::Count EntryFiles::finish(const ResultRecord &record, End end)
 {
+    take_results(record);
     const QList<ResultRecord::Video> &videos = record.videos();
     playlist_ = record.playlist_size().has_value() ||
                 std::any_of(videos.begin(), videos.end(),
@@ -193,48 +253,35 @@ EntryFiles::Count EntryFiles::finish(const ResultRecord &record, End end)
         last_started = playlist_ ? std::max(videos[i].number, last_started) : i + 1;
         size = std::max(size, last_started);
     }
-    const auto video_at = [&](qsizetype place) -> const ResultRecord::Video * {
+    const auto index_at = [&](qsizetype place) -> qsizetype {
         for (qsizetype i = videos.size() - 1; i >= 0; --i)
             if ((playlist_ ? videos[i].number : i + 1) == place)
-                return &videos[i];
-        return nullptr;
+                return i;
+        return -1;
     };
 
     Count count;
-    made_from_theirs_.clear();
-    removed_moves_.clear();
     bool last_was_there = false;
     for (qsizetype place = 1; place <= size; ++place) {
-        const ResultRecord::Video *video = video_at(place);
-        if (video && verified_result(*video)) {
-            const QFileInfo result(video->result);
-            // Converted from a file of the user's: nothing was downloaded.
-            const QString source = within_folder(video->input);
-            const bool made_from_theirs =
-                !source.isEmpty() && source != result.fileName() && was_there(source);
-            if (made_from_theirs)
-                made_from_theirs_.append(source);
-            last_was_there = made_from_theirs || (was_there(result.fileName()) &&
-                                                  before_.value(result.fileName()) ==
-                                                      Stamp{result.size(), result.lastModified()});
+        const qsizetype index = index_at(place);
+        const ResultRecord::Video *video = index >= 0 ? &videos[index] : nullptr;
+        const Taken taken = taken_.value(index, Taken::not_moved);
+        if (video && taken != Taken::not_moved) {
+            const QString name = QFileInfo(video->result).fileName();
+            last_was_there = taken == Taken::name_held && was_there(name);
             ++(last_was_there ? count.already_there : count.downloaded);
-            remove_moved_over(*video);
-            remove_partial(result.completeBaseName() + u'.');
+            remove_partial(QFileInfo(name).completeBaseName() + u'.');
             continue;
         }
-        if (video) {
-            // A conversion that failed moved its input into the folder: back where a later
-            // run goes on from it, out of the user's way.
-            const QString name = within_folder(video->result);
-            const QString kept = QDir(partial_).filePath(name);
-            if (!name.isEmpty() && !was_there(name) && !QFileInfo::exists(kept) &&
-                plain_file(QFileInfo(QDir(folder_).filePath(name))) && partial_is_ours())
-                QFile::rename(QDir(folder_).filePath(name), kept);
-        }
-        if (end == End::stopped && place >= last_started)
+        if (passed_over(record, place, video)) {
+            last_was_there = true;
+            ++count.already_there;
+        } else if (end == End::stopped && (place >= last_started || (!video && !ids_.isEmpty()))) {
+            // A place the stopped tool said nothing of may have been passed over too.
             ++count.not_downloaded;
-        else
+        } else {
             ++count.failed;
+        }
     }
     // A tool that failed with every video in place still failed: its last one takes it.
     if (end == End::failed && count.failed == 0 && count.not_downloaded == 0 &&

@@ -1,5 +1,6 @@
 #include "ytdlp/failure_hints.h"
 
+#include "ytdlp/download_arguments.h"
 #include "ytdlp/readme_location.h"
 #include "ytdlp/tool_version.h"
 
@@ -13,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What a hint's %1 stands for.
+// What a hint's %1 stands for (the folder: %2 its partial folder).
 enum class Fill { nothing, readme, folder };
 
 struct Hint {
@@ -82,8 +83,10 @@ const char16_t no_such_quality[] =
     u"Hint: the video has no stream at the chosen quality. Choose another quality or "
     u"\"Best Quality\".";
 
-// %1: the download folder.
-const char16_t disk_full[] = u"Hint: the disk is full: free some space in %1.";
+// %1: the download folder; %2: its partial folder, hidden, where the parts take space.
+const char16_t disk_full[] =
+    u"Hint: the disk is full: free some space in %1. Unfinished downloads take space in its "
+    u"hidden folder %2; you may delete that folder while no download runs.";
 
 // %1: the yt-dlp in use, as a sentence's subject.
 const char16_t service_changed_for_a_release[] =
@@ -198,7 +201,9 @@ QString FailureHints::hint_text(FailureSign seen)
     if (sign.fill == Fill::readme && !current_hint)
         hint = hint.arg(readme_reference(QCoreApplication::applicationDirPath()));
     else if (sign.fill == Fill::folder)
-        hint = hint.arg(QDir::toNativeSeparators(folder_));
+        hint = hint.arg(QDir::toNativeSeparators(folder_),
+                        QDir::toNativeSeparators(
+                            QDir(folder_).filePath(QString::fromUtf16(partial_folder_name))));
     blamed_the_tool_ = blamed_the_tool_ || (sign.hint == update && !current_hint) ||
                        sign.hint == javascript || sign.hint == challenge;
     return hint;

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 QStringList invocation_arguments(const Invocation &invocation)
 {
     const ToolsInUse &tools = invocation.tools;
-    QStringList arguments{u"--ignore-config"_s};
+    QStringList arguments{u"--ignore-config"_s, u"--no-update"_s};
     if (!tools.deno_path.isEmpty() && takes_js_runtimes(tools.yt_dlp_version))
         arguments << u"--js-runtimes"_s << u"deno:"_s + tools.deno_path;
     const RunChoices &choices = invocation.choices;

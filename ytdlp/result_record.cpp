@@ -19,6 +19,12 @@ std::optional<qsizetype> count_of(const QJsonValue &value)
     return std::nullopt;
 }
 
+// A text field, or (2023.03.04) the default for a missing one, "null", as a string.
+bool is_text(const QJsonValue &value)
+{
+    return value.isString() && value.toString() != u"null";
+}
+
 } // namespace
 
 QStringList ResultRecord::print_templates()
@@ -26,9 +32,9 @@ QStringList ResultRecord::print_templates()
     return {
         u"pre_process:[\"start\",%(id)j,%(playlist_autonumber|null)j,%(n_entries|null)j]"_s,
         u"post_process:[\"input\",%(id)j,%(filepath)j]"_s,
-        u"after_move:[\"done\",%(id)j,%(filepath)j,%(requested_formats.:.filepath|null)j]"_s,
+        u"after_move:[\"done\",%(id)j,%(filepath)j]"_s,
         u"after_move:[\"cover\",%(id)j,%(thumbnail|null)j,%(thumbnails.:.filepath|null)j]"_s,
-        u"playlist:[\"playlist\",%(playlist_count|null)j]"_s,
+        u"playlist:[\"playlist\",%(playlist_count|null)j,%(requested_entries|null)j]"_s,
     };
 }
 
@@ -62,6 +68,13 @@ void ResultRecord::take(const QByteArray &line)
     const QString id = fields.at(1).toString();
     if (kind == u"playlist") {
         playlist_size_ = count_of(fields.at(1));
+        if (fields.at(2).isArray()) {
+            QList<qsizetype> places;
+            for (const QJsonValue &place : fields.at(2).toArray())
+                if (const std::optional<qsizetype> number = count_of(place))
+                    places.append(*number);
+            taken_places_ = places;
+        }
         return;
     }
     if (id.isEmpty())
@@ -80,13 +93,9 @@ void ResultRecord::take(const QByteArray &line)
         video->input = fields.at(2).toString();
     } else if (kind == u"done") {
         video->result = fields.at(2).toString();
-        for (const QJsonValue &file : fields.at(3).toArray())
-            if (file.isString())
-                video->format_files.append(file.toString());
     } else if (kind == u"cover") {
-        video->cover_named = fields.at(2).isString();
+        video->cover_named = is_text(fields.at(2));
         const QJsonArray written = fields.at(3).toArray();
-        video->cover_fetched = std::any_of(written.begin(), written.end(),
-                                           [](const QJsonValue &file) { return file.isString(); });
+        video->cover_fetched = std::any_of(written.begin(), written.end(), is_text);
     }
 }

@@ -7,8 +7,8 @@
 #include <optional>
 
 // What yt-dlp records of each video in a file of the run's own (its "--print-to-file"), one
-// JSON array a line: a video started, the file about to be converted, the result moved into
-// place with the format files it was made of, its cover, a playlist's size. Every value is escaped
+// JSON array a line: a video started, the file about to be converted, the result finished,
+// its cover, a playlist's size and the places it took up. Every value is escaped
 // by the tool as JSON, so a title can't add a line, a video or a path; the human output carries the
 // web page's words and is never read for any of this.
 class ResultRecord {
@@ -17,8 +17,7 @@ public:
         QString id{};
         qsizetype number = 0;       // its place in a playlist, from 1; 0 outside one
         QString input{};            // the file handed to the conversion, once there is one
-        QString result{};           // where the result was moved to, once it was
-        QStringList format_files{}; // the format files merged into it, downloaded this time
+        QString result{};           // where the result was finished, once it was
         bool cover_named = false;   // the page names a thumbnail for it
         bool cover_fetched = false; // and the tool wrote it, to embed
     };
@@ -35,6 +34,9 @@ public:
     const QList<Video> &videos() const { return videos_; }
     // The number of videos of a playlist, once the tool has said; none for a single video.
     std::optional<qsizetype> playlist_size() const { return playlist_size_; }
+    // Once a playlist has ended: the places of its videos the tool took up, where it passed
+    // over any (by the program's filter, before it looked at them); none where it took all.
+    std::optional<QList<qsizetype>> taken_places() const { return taken_places_; }
 
 private:
     void take(const QByteArray &line);
@@ -44,4 +46,5 @@ private:
     qint64 offset_ = 0;
     QList<Video> videos_;
     std::optional<qsizetype> playlist_size_;
+    std::optional<QList<qsizetype>> taken_places_;
 };

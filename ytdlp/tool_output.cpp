@@ -41,8 +41,9 @@ const SignText sign_texts[] = {
 constexpr QStringView error_marker = u"ERROR:";
 // Every record template of the program's starts with a JSON array.
 constexpr QStringView record_announcement = u"[info] Writing '[\"";
-constexpr QStringView move_start = u"[MoveFiles] Moving file \"";
-constexpr QStringView move_to = u"\" to \"";
+constexpr QStringView download_start = u"[download] ";
+constexpr QStringView filtered = u" does not pass filter (";
+constexpr QStringView filtered_end = u"), skipping ..";
 constexpr QStringView item_start = u"[download] Downloading item ";
 // "WARNING: skipping cookie file entry due to invalid length 1: '<the line>'".
 constexpr QStringView skipped_cookie = u"skipping cookie file entry";
@@ -110,9 +111,10 @@ OutputLine read_output_line(const QString &line)
 {
     OutputLine read;
     read.quiet = line.startsWith(u"[MetadataParser] ") || line.startsWith(record_announcement);
-    if (line.startsWith(move_start) && line.endsWith(u'"')) {
-        if (const qsizetype to = line.lastIndexOf(move_to); to >= move_start.size())
-            read.moved_to = line.sliced(to + move_to.size()).chopped(1);
+    // The title may hold the words too; the filter, the program's own, never does.
+    if (line.startsWith(download_start) && line.endsWith(filtered_end)) {
+        if (const qsizetype at = line.lastIndexOf(filtered); at >= download_start.size())
+            read.passed_over = line.sliced(download_start.size(), at - download_start.size());
     }
     read.percent = progress_percent(line);
     read.item = playlist_item(line);

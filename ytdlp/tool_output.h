@@ -52,12 +52,13 @@ struct OutputLine {
     // program's own renaming rules print for every video, and "[info] Writing '["…' to: …":
     // the tool announcing the program's own record; not shown.
     bool quiet = false;
-    // "[MoveFiles] Moving file "A" to "B"": B. Only for the log, which leaves out the move of
-    // a file the program then removes; never a name to touch.
-    QString moved_to;
     // The line as the log shows it, where that is not the line itself: a skipped entry of
     // the cookies file without the entry, which holds the cookie's value.
     std::optional<QString> shown_instead;
+    // "[download] TITLE does not pass filter (FILTER), skipping ..": the tool passed over a
+    // video by the program's filter, as its result is in the folder. TITLE as the tool wrote
+    // it, for the log, which leaves out the filter: every id in the folder.
+    std::optional<QString> passed_over;
 };
 
 OutputLine read_output_line(const QString &line);

@@ -5,6 +5,8 @@
 
 // The first release that takes "--js-runtimes" (and needs a runtime for the video service).
 inline constexpr int js_runtimes_since[] = {2025, 11, 12};
+// The first release that takes "--progress-delta".
+inline constexpr int progress_delta_since[] = {2024, 4, 9};
 
 // Whether a yt-dlp that answered this version is the release of that day or a later one;
 // false for an answer that is no version.

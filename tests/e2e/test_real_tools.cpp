@@ -14,6 +14,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -97,6 +100,11 @@ bool make_media(const QString &path, const QStringList &codec)
                                   codec + QStringList{path});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
 }
+
+// The titles of the feed's three videos (songs.rss); the second has every character a file
+// name can't hold.
+const char16_t *const song_titles[] = {
+    u"Song one", u"Colour bars: a \"20-second\" trial / AC\\DC *<>?|", u"Song three"};
 
 struct Run {
     RecordingHost host;
@@ -242,17 +250,21 @@ void TestRealTools::initTestCase()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(server_.add_file(u"cover."_s + QLatin1StringView(type), file.readAll()));
     }
-    const auto tagged_page = [this](const QString &name, const QString &cover) {
+    const auto tagged_page = [this](const QString &name, const QString &cover,
+                                    const QString &title = u"The Song"_s) {
         const QString chapter = u"{\"@type\":\"Clip\",\"name\":\"%1\",\"startOffset\":%2,"
                                 u"\"endOffset\":%3,\"url\":\"%4?t=%2\"}"_s;
+        // The title as a JSON string: its quotes and backslashes escaped.
+        const QString json_title = QString::fromUtf8(
+            QJsonDocument(QJsonArray{title}).toJson(QJsonDocument::Compact).chopped(1).sliced(1));
         const QString json_ld =
-            u"{\"@context\":\"https://schema.org\",\"@type\":\"VideoObject\",\"name\":\"The "
-            u"Song\",\"description\":\"About the song\",\"uploadDate\":\"2024-05-06\","
+            u"{\"@context\":\"https://schema.org\",\"@type\":\"VideoObject\",\"name\":%5,"
+            u"\"description\":\"About the song\",\"uploadDate\":\"2024-05-06\","
             u"\"author\":{\"@type\":\"Person\",\"name\":\"The Artist\"},\"thumbnailUrl\":\"%1\","
             u"\"contentUrl\":\"%2\",\"duration\":\"PT2S\",\"hasPart\":[%3,%4]}"_s.arg(
                 server_.url(cover), clip(),
                 chapter.arg(u"Intro"_s).arg(0).arg(1).arg(server_.url(name)),
-                chapter.arg(u"Verse"_s).arg(1).arg(2).arg(server_.url(name)));
+                chapter.arg(u"Verse"_s).arg(1).arg(2).arg(server_.url(name)), json_title);
         return server_.add_file(name, u"<html><head><title>Page</title><script "
                                       u"type=\"application/ld+json\">%1</script></head><body>"
                                       u"</body></html>"_s.arg(json_ld)
@@ -261,6 +273,21 @@ void TestRealTools::initTestCase()
     QVERIFY(tagged_page(u"jpeg.html"_s, u"cover.jpg"_s));
     QVERIFY(tagged_page(u"webp.html"_s, u"cover.webp"_s));
     QVERIFY(tagged_page(u"nocover.html"_s, u"missing.webp"_s));
+    // A playlist of tagged videos, as a feed: the second's title has every character a file
+    // name can't hold.
+    QString items;
+    for (int song = 1; song <= 3; ++song) {
+        const QString name = u"song%1.html"_s.arg(song);
+        QVERIFY(tagged_page(name, song == 2 ? u"cover.webp"_s : u"cover.jpg"_s,
+                            QString::fromUtf16(song_titles[song - 1])));
+        items += u"<item><link>%1</link></item>"_s.arg(server_.url(name));
+    }
+    QVERIFY(server_.add_file(
+        u"songs.rss"_s,
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\">"
+        u"<channel><title>Songs</title><link>%1</link><description>Three "
+        u"songs</description>%2</channel></rss>"_s.arg(server_.url(QString()), items)
+            .toUtf8()));
     // A list of three: the second is a plain video file, with no audio stream to choose.
     QVERIFY(page(u"list.html"_s, u"A list"_s,
                  clip_tag + u"<video><source src=\"silent.mp4\" type=\"video/mp4\"></video>"_s +
@@ -325,9 +352,11 @@ void TestRealTools::records_transcripts()
     };
     std::unique_ptr<QTemporaryDir> folder;
     for (const Case &entry : cases) {
-        // "already-there" finds what "merge" made; every other case starts in a folder of
-        // its own, "full-disk" in one on a file system of 96 KiB.
-        if (qstrcmp(entry.name, "already-there") != 0)
+        // "already-there" finds what "merge" made, moved out as the program moves it, and
+        // passes it over as the program asks; every other case starts in a folder of its own,
+        // "full-disk" in one on a file system of 96 KiB.
+        const bool again = qstrcmp(entry.name, "already-there") == 0;
+        if (!again)
             folder = std::make_unique<QTemporaryDir>();
         const QTemporaryDir &out = *folder;
         const bool full_disk = qstrcmp(entry.name, "full-disk") == 0;
@@ -346,6 +375,12 @@ void TestRealTools::records_transcripts()
         const QString cookies =
             entry.cookies.isEmpty() ? QString() : records.filePath(u"cookies"_s);
         QVERIFY(cookies.isEmpty() || write_file(cookies, entry.cookies));
+        const QString passed_over = records.filePath(u"passed-over.conf"_s);
+        if (again) {
+            const QString made = u"manifest [manifest].mp4"_s;
+            QVERIFY(QFile::rename(out.filePath(u".velsamo-partial/"_s + made), out.filePath(made)));
+            QVERIFY(write_file(passed_over, passed_over_configuration({u"manifest"_s})));
+        }
         QStringList arguments = download_arguments(
             {.tools = {.yt_dlp_version = release, .deno_path = entry.service ? deno : QString()},
              .choices = {.type = entry.type, .folder = out.path(), .cookies_file = cookies}},
@@ -355,8 +390,7 @@ void TestRealTools::records_transcripts()
                                   : QString(),
              .url = entry.url,
              .record_file = record,
-             // As the run hands it: yt-dlp would embed into the file there.
-             .embed = qstrcmp(entry.name, "already-there") != 0});
+             .passed_over_file = again ? passed_over : QString()});
         // Before "--" and the URL.
         if (entry.service)
             for (const QString &argument : service.proxy_arguments())
@@ -444,18 +478,13 @@ void TestRealTools::downloads()
     // The result alone: what the tool wrote on the way to it is gone.
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{file});
     QCOMPARE(probe(out.filePath(file)), streams);
-    // The log holds the tool's words about the video: not its announcements of the program's
-    // own record, nor its moves of the files the program then removed; the result's move is.
-    const QString moved_result = u"\" to \""_s + out.filePath(file) + u'"';
-    qsizetype moves = 0;
-    for (const QString &line : host.lines) {
+    // The log holds the tool's words about the video, not its announcements of the program's
+    // own record, and where the result went.
+    for (const QString &line : host.lines)
         QVERIFY2(!line.startsWith(u"[info] Writing '"_s), qPrintable(line));
-        if (line.startsWith(u"[MoveFiles]"_s)) {
-            QVERIFY2(line.endsWith(moved_result), qPrintable(line));
-            ++moves;
-        }
-    }
-    QCOMPARE(moves, 1);
+    QCOMPARE(host.lines.count(u"Saved: "_s + QDir::toNativeSeparators(out.filePath(file))), 1);
+    // The clip has no thumbnail at all: none could fail to be fetched.
+    QVERIFY2(!log.contains(u"no cover"_s), qPrintable(log));
     QVERIFY(host.progress.size() > 2);
     QCOMPARE(host.progress.last(), 100.0);
     QCOMPARE(host.boxes.size(), 1);
@@ -489,30 +518,32 @@ void TestRealTools::a_users_file_stays_data()
     QTest::addColumn<QString>("users_file"); // under the name of a step on the way
     QTest::addColumn<QStringList>("codec");
     QTest::addColumn<QString>("result");
-    QTest::addColumn<bool>("taken"); // the tool takes the user's file as its download
     const QStringList h264{u"-c:v"_s, u"libx264"_s, u"-preset"_s, u"ultrafast"_s};
     const QStringList aac{u"-vn"_s, u"-c:a"_s, u"aac"_s};
     const QStringList vp9{u"-c:v"_s, u"libvpx-vp9"_s, u"-deadline"_s, u"realtime"_s};
     const QString mp4 = u"manifest [manifest].mp4"_s;
     for_each_tool([&](const char *name, const QString &tool) {
-        QTest::addRow("%s: audio made from the user's .m4a", name)
+        // Files the tool would once have taken as its own download and converted.
+        QTest::addRow("%s: audio beside the user's .m4a", name)
             << tool << u"audio"_s << u"128 kbps (Lower)"_s << u"manifest [manifest].m4a"_s << aac
-            << u"manifest [manifest].mp3"_s << true;
-        QTest::addRow("%s: video converted from the user's .mkv", name)
+            << u"manifest [manifest].mp3"_s;
+        QTest::addRow("%s: video beside the user's .mkv", name)
             << tool << u"video"_s << u"Best Quality"_s << u"manifest [manifest].mkv"_s << h264
-            << mp4 << true;
+            << mp4;
         // Each name the tool gives a stage on the way to a result.
         for (const QString &stage : {u"f0.mp4"_s, u"f3.m4a"_s, u"temp.mp4"_s})
             QTest::addRow("%s: 720p beside the user's .%s", name, qPrintable(stage))
                 << tool << u"video"_s << u"720p"_s << u"manifest [manifest]."_s + stage
-                << (stage.endsWith(u"m4a"_s) ? aac : h264) << mp4 << false;
+                << (stage.endsWith(u"m4a"_s) ? aac : h264) << mp4;
         for (const QString &stage : {u"f2.webm"_s, u"webm"_s})
             QTest::addRow("%s: best beside the user's .%s", name, qPrintable(stage))
                 << tool << u"video"_s << u"Best Quality"_s << u"manifest [manifest]."_s + stage
-                << vp9 << mp4 << false; // the clip's AAC merges into .mkv, never .webm
+                << vp9 << mp4; // the clip's AAC merges into .mkv, never .webm
     });
 }
 
+// The tool works in its own folder alone: a file of the user's under any name on its way is
+// neither read nor written, and the result is downloaded.
 void TestRealTools::a_users_file_stays()
 {
     QFETCH(QString, tool);
@@ -521,7 +552,6 @@ void TestRealTools::a_users_file_stays()
     QFETCH(QString, users_file);
     QFETCH(QStringList, codec);
     QFETCH(QString, result);
-    QFETCH(bool, taken);
     SKIP_UNLESS_RUNNABLE(tool);
 
     QTemporaryDir out;
@@ -535,13 +565,9 @@ void TestRealTools::a_users_file_stays()
     QStringList expected{users_file, result};
     expected.sort();
     QCOMPARE(everything_in(out.path()), expected);
-    // The result was not there before: made now from the user's file, which is no download,
-    // or downloaded.
-    QVERIFY2(run.host.lines.contains(taken ? u"✓ Made from the file already in the folder: "_s +
-                                                 users_file
-                                           : u"✓ Successfully downloaded: "_s + clip()),
+    QVERIFY2(run.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()),
              qPrintable(run.log()));
-    QCOMPARE(run.host.lines.contains(u"Already in the folder, not downloaded again: 1"_s), taken);
+    QVERIFY(!run.log().contains(u"Already in the folder"_s));
 }
 
 void TestRealTools::already_there_is_said()
@@ -564,11 +590,12 @@ void TestRealTools::already_there_is_said()
 
     Run again; // another quality: the file there is not what was asked for, and it is said
     download(again, tool, clip(), out.path(), u"video"_s, u"Best Quality"_s);
-    QVERIFY(
-        again.host.lines.contains(u"✓ Already in the folder, not downloaded again: "_s + clip()));
+    QVERIFY2(
+        again.host.lines.contains(u"✓ Already in the folder, not downloaded again: "_s + clip()),
+        qPrintable(again.log()));
+    // What the tool said of it, without its filter of every id in the folder.
     QVERIFY(again.host.lines.contains(
-        u"Title, artist, cover and chapters are not embedded this time: a file of this entry may "
-        u"be in the folder already, and yt-dlp would rewrite it."_s));
+        u"[download] manifest: already in the folder, not downloaded again"_s));
     QVERIFY(!again.host.lines.contains(u"✓ Successfully downloaded: "_s + clip()));
     QCOMPARE(again.host.lines.mid(again.host.lines.size() - 3),
              (QStringList{u"Successful: 1"_s, u"Already in the folder, not downloaded again: 1"_s,
@@ -645,17 +672,23 @@ void TestRealTools::a_playlist_counts_by_its_videos()
 void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file_data()
 {
     QTest::addColumn<QString>("tool");
-    QTest::addColumn<bool>("stop"); // else the window is closed
+    QTest::addColumn<bool>("stop");           // else the window is closed
+    QTest::addColumn<bool>("mid_conversion"); // else as the tool starts, before it writes
     for_each_tool([](const char *name, const QString &tool) {
-        QTest::addRow("%s: window closed", name) << tool << false;
-        QTest::addRow("%s: stopped", name) << tool << true;
+        QTest::addRow("%s: window closed mid-conversion", name) << tool << false << true;
+        QTest::addRow("%s: stopped mid-conversion", name) << tool << true << true;
+        QTest::addRow("%s: window closed as it starts", name) << tool << false << false;
+        QTest::addRow("%s: stopped as it starts", name) << tool << true << false;
     });
 }
 
+// Closing the window leaves what Stop leaves: no file under a result's name, what a later run
+// goes on from, and no partial folder where there is nothing in it.
 void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
 {
     QFETCH(QString, tool);
     QFETCH(bool, stop);
+    QFETCH(bool, mid_conversion);
     SKIP_UNLESS_RUNNABLE(tool);
     QTemporaryDir out;
     const QString final_file = out.filePath(u"manifest [manifest].mp4"_s);
@@ -664,13 +697,16 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
     host.choices.video_quality = u"Best Quality"_s;
     ProcessGroups program;
     ProcessGroups run(program);
-    bool converting = false;
-    // Once ffmpeg has begun writing the result: what Stop does, or what closing the window
-    // does.
+    bool acted = false;
+    // Once ffmpeg has begun writing the result, or at the tool's first line: what Stop does,
+    // or what closing the window does.
     host.on_log = [&](RecordingHost &h, const QString &line) {
-        if (!line.startsWith(u"[VideoConvertor] Converting video from"_s))
+        const QString at = mid_conversion ? u"[VideoConvertor] Converting video from"_s
+                                          : u"[generic] Extracting URL"_s;
+        if (acted || !line.startsWith(at))
             return;
-        converting = QTest::qWaitFor([&] { return QFileInfo(converting_file).size() > 0; }, 30000);
+        acted = !mid_conversion ||
+                QTest::qWaitFor([&] { return QFileInfo(converting_file).size() > 0; }, 30000);
         if (stop) {
             run.end_all();
         } else {
@@ -682,14 +718,21 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
         host, run,
         {.urls = {clip()},
          .invocation = {.tools = {.yt_dlp_path = tool}, .choices = {.folder = out.path()}}});
-    QVERIFY2(converting, qPrintable(host.lines.join(u'\n')));
+    QVERIFY2(acted, qPrintable(host.lines.join(u'\n')));
     // ffmpeg was sent the same signal as the tool, and is gone a moment later.
     QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), wait_limit_ms);
     QVERIFY(!QFileInfo::exists(final_file));
     QVERIFY(!QFileInfo::exists(converting_file));
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList());
+    // What the conversion was made from stays for the next run.
+    if (mid_conversion) {
+        QCOMPARE(everything_in(out.path()), QStringList{u".velsamo-partial"_s});
+        QCOMPARE(everything_in(out.filePath(u".velsamo-partial"_s)),
+                 QStringList{u"manifest [manifest].mkv"_s});
+    } else {
+        QCOMPARE(everything_in(out.path()), QStringList());
+    }
     QCOMPARE(host.outcome, stop ? JobOutcome::cancelled : JobOutcome::window_gone);
-    if (!stop)
+    if (!stop || !mid_conversion)
         return;
     QCOMPARE(host.statuses.last(), u"Stopped: 0 downloads successful"_s);
 
@@ -864,43 +907,97 @@ void TestRealTools::a_music_library_reads_what_is_embedded_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("page");
-    for_each_tool([](const char *name, const QString &tool) {
-        for (const QString &type : {u"video"_s, u"audio"_s})
-            for (const QString &page : {u"jpeg"_s, u"webp"_s})
-                QTest::addRow("%s: %s, its cover in %s", name, qPrintable(type), qPrintable(page))
-                    << tool << type << page;
+    QTest::addColumn<QStringList>("before"); // the folder's files, each a small media file
+    QTest::addColumn<QStringList>("made");   // the new files
+    QTest::addColumn<QStringList>("titles"); // embedded in each
+    QTest::addColumn<QString>("outcome_line");
+    const QString song = QString::fromUtf16(song_titles[0]);
+    const QString specials = QString::fromUtf16(song_titles[1]);
+    const QString third = QString::fromUtf16(song_titles[2]);
+    // The name keeps a look-alike for each character a file name can't hold.
+    const QString specials_name = u"Colour bars： a ＂20-second＂ trial ⧸ AC⧹DC ＊＜＞？｜"_s;
+    for_each_tool([&](const char *name, const QString &tool) {
+        for (const QString &type : {u"video"_s, u"audio"_s}) {
+            const QString ext = type == u"video" ? u"mp4"_s : u"mp3"_s;
+            // Any earlier download in the folder, of another video.
+            const QStringList unrelated{u"Other [abc]."_s + ext};
+            const QString page = type == u"video" ? u"jpeg"_s : u"webp"_s;
+            QTest::addRow("%s: %s, its cover in %s, beside an earlier download of another video",
+                          name, qPrintable(type), qPrintable(page))
+                << tool << type << page + u".html"_s << unrelated
+                << QStringList{u"The Song [%1].%2"_s.arg(page, ext)} << QStringList{u"The Song"_s}
+                << u"✓ Successfully downloaded: %1"_s;
+        }
+        QTest::addRow("%s: video, a playlist beside an earlier download of another video", name)
+            << tool << u"video"_s << u"songs.rss"_s << QStringList{u"Other [abc].mp4"_s}
+            << QStringList{song + u" [song1].mp4"_s, specials_name + u" [song2].mp4"_s,
+                           third + u" [song3].mp4"_s}
+            << QStringList{song, specials, third}
+            << u"✓ Successfully downloaded playlist (3 downloaded, 0 already in the folder): %1"_s;
+        // Its first video from a run that was stopped, its third under a name of the user's.
+        QTest::addRow("%s: audio, a playlist again after its first video, one renamed", name)
+            << tool << u"audio"_s << u"songs.rss"_s
+            << QStringList{song + u" [song1].mp3"_s, u"Old name [song3].mp3"_s}
+            << QStringList{specials_name + u" [song2].mp3"_s} << QStringList{specials}
+            << u"✓ Successfully downloaded playlist (1 downloaded, 2 already in the folder): %1"_s;
     });
 }
 
-// What a music player or a file manager reads: title, artist, date, description, a cover
-// that decodes as JPEG, and the chapters; nothing but the result left in the folder.
+// What a music player or a file manager reads in every new file: title (the page's own,
+// whatever the file's name had to replace), artist, date, description, a cover that decodes
+// as JPEG, and the chapters. Every file that was in the folder is as it was, and nothing
+// but the new files is left beside them.
 void TestRealTools::a_music_library_reads_what_is_embedded()
 {
     QFETCH(QString, tool);
     QFETCH(QString, type);
     QFETCH(QString, page);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, made);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, outcome_line);
     SKIP_UNLESS_RUNNABLE(tool);
 
     QTemporaryDir out;
+    QHash<QString, QByteArray> digests;
+    for (const QString &name : before) {
+        QVERIFY(
+            make_media(out.filePath(name),
+                       name.endsWith(u".mp3"_s)
+                           ? QStringList{u"-vn"_s, u"-c:a"_s, u"libmp3lame"_s}
+                           : QStringList{u"-c:v"_s, u"libx264"_s, u"-preset"_s, u"ultrafast"_s}));
+        digests.insert(name, digest(out.filePath(name)));
+    }
     Run run;
-    download(run, tool, server_.url(page + u".html"_s), out.path(), type,
+    const QString url = server_.url(page);
+    download(run, tool, url, out.path(), type,
              type == u"audio" ? u"Best Audio Quality"_s : u"720p"_s);
     QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
-    const QString name = u"The Song [%1].%2"_s.arg(page, type == u"audio" ? u"mp3"_s : u"mp4"_s);
-    QCOMPARE(everything_in(out.path()), QStringList{name});
-    const QString file = out.filePath(name);
-    // An MP3's ID3v2.3 date is its year.
-    const QStringList tags = probe(file, u"format_tags=title,artist,date"_s);
-    QCOMPARE(tags.size(), 1);
-    QVERIFY2(tags.first() == u"The Song,The Artist,20240506" ||
-                 (type == u"audio" && tags.first() == u"The Song,The Artist,2024"),
-             qPrintable(tags.first()));
-    QVERIFY2(!probe(file, u"format_tags=description,comment"_s).join(u' ').isEmpty(),
-             "no description");
-    QVERIFY2(
-        probe(file, u"stream=codec_name:stream_disposition=attached_pic"_s).contains(u"mjpeg,1"_s),
-        qPrintable(probe(file, u"stream=codec_name:stream_disposition=attached_pic"_s).join(u' ')));
-    QCOMPARE(probe(file, u"chapter=start_time"_s).size(), 2);
+    QVERIFY2(run.host.lines.contains(outcome_line.arg(url)), qPrintable(run.log()));
+    QStringList expected = before + made;
+    expected.sort();
+    QCOMPARE(everything_in(out.path()), expected);
+    for (const QString &name : before)
+        QVERIFY2(digest(out.filePath(name)) == digests.value(name), qPrintable(name));
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        const QString file = out.filePath(made[i]);
+        // An MP3's ID3v2.3 date is its year.
+        const QStringList tags = probe(file, u"format_tags=title,artist,date"_s);
+        QCOMPARE(tags.size(), 1);
+        const QString title = titles[i].contains(u'"') || titles[i].contains(u',')
+                                  ? u'"' + QString(titles[i]).replace(u"\""_s, u"\"\""_s) + u'"'
+                                  : titles[i];
+        QVERIFY2(tags.first() == title + u",The Artist,20240506"_s ||
+                     (type == u"audio" && tags.first() == title + u",The Artist,2024"_s),
+                 qPrintable(made[i] + u": "_s + tags.first()));
+        QVERIFY2(!probe(file, u"format_tags=description,comment"_s).join(u' ').isEmpty(),
+                 qPrintable(made[i] + u": no description"_s));
+        const QStringList streams =
+            probe(file, u"stream=codec_name:stream_disposition=attached_pic"_s);
+        QVERIFY2(streams.contains(u"mjpeg,1"_s),
+                 qPrintable(made[i] + u": "_s + streams.join(u' ')));
+        QCOMPARE(probe(file, u"chapter=start_time"_s).size(), 2);
+    }
     QVERIFY(!run.log().contains(u"no cover"_s));
 }
 
@@ -964,8 +1061,11 @@ void TestRealTools::a_full_disk_says_so()
     Run run;
     download(run, tool, clip(), mount_point.path(), u"video"_s, u"720p"_s);
     QVERIFY2(run.host.lines.contains(u"✗ Failed to download: "_s + clip()), qPrintable(run.log()));
-    QVERIFY2(run.host.lines.contains(u"Hint: the disk is full: free some space in "_s +
-                                     mount_point.path() + u'.'),
+    // The space to free is where the parts are, which the user can't see.
+    QVERIFY2(run.host.lines.contains(u"Hint: the disk is full: free some space in %1. Unfinished "
+                                     u"downloads take space in its hidden folder "
+                                     u"%1/.velsamo-partial; you may delete that folder while no "
+                                     u"download runs."_s.arg(mount_point.path())),
              qPrintable(run.log()));
     QVERIFY(run.host.entry_states.last().detail.startsWith(u"ERROR:"_s));
     QCOMPARE(QDir(mount_point.path()).entryList(QDir::Files), QStringList());

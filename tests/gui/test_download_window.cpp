@@ -203,7 +203,8 @@ void TestDownloadWindow::folder_with_spaces_and_other_scripts_keeps_earlier_file
     const QStringList log = window.log();
     const qsizetype at = log.indexOf(u"arg: -P"_s);
     QVERIFY(at > 0);
-    QCOMPARE(log[at + 1], u"arg: "_s + folder);
+    // The tool's one folder, the partial folder within it.
+    QCOMPARE(log[at + 1], u"arg: "_s + folder + u"/.velsamo-partial"_s);
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), "earlier download"_ba);
 }
@@ -250,7 +251,7 @@ void TestDownloadWindow::the_folder_created_is_the_folder_written()
     const QStringList log = window.log();
     const qsizetype at = log.indexOf(u"arg: -P"_s);
     QVERIFY(at > 0);
-    QCOMPARE(log[at + 1], u"arg: "_s + expected);
+    QCOMPARE(log[at + 1], u"arg: "_s + expected + u"/.velsamo-partial"_s);
     QCOMPARE(window.gui->download_folder.get(), folder);
 }
 
@@ -322,8 +323,8 @@ void TestDownloadWindow::batch_lists_the_first_entry()
     const QString url = standin_url(u"args"_s);
     QCOMPARE(window.log().mid(1),
              (QStringList{u"Fetching available formats for: "_s + url, u"Available formats:"_s,
-                          u"arg: --ignore-config"_s, u"arg: -F"_s, u"arg: --"_s, u"arg: "_s + url,
-                          QString()}));
+                          u"arg: --ignore-config"_s, u"arg: --no-update"_s, u"arg: -F"_s,
+                          u"arg: --"_s, u"arg: "_s + url, QString()}));
 }
 
 void TestDownloadWindow::a_run_where_all_failed_leaves_the_bar_empty()
@@ -531,7 +532,8 @@ void TestDownloadWindow::each_row_shows_its_entry()
 {
     WindowFixture window;
     const QString links = window.dir.filePath(u"links.txt"_s);
-    QStringList modes{u"ok"_s, u"already"_s, u"retried"_s, u"stall"_s, u"ok"_s};
+    // The list repeats its first link.
+    QStringList modes{u"ok"_s, u"already"_s, u"ok"_s, u"retried"_s, u"stall"_s};
     QByteArray text;
     for (const QString &mode : modes)
         text += standin_url(mode).toUtf8() + '\n';
@@ -552,19 +554,20 @@ void TestDownloadWindow::each_row_shows_its_entry()
     QCOMPARE(description(4), u"Waiting"_s);
     // Stand-ins, each a shell and a Python: seconds on a loaded machine.
     QTRY_COMPARE_WITH_TIMEOUT(window.standin.pids().size(), 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(description(3), u"Downloading, 42%"_s, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(description(4), u"Downloading, 42%"_s, 20000);
     window.gui->stop_download();
     QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
 
     const QStringList expected{u"Downloaded"_s, u"Already in the folder, not downloaded again"_s,
+                               u"Repeated: the same link as entry 1, not downloaded twice"_s,
                                u"Failed: ERROR: [fake] abc: this video is unavailable"_s,
-                               u"Not downloaded (stopped)"_s, u"Not downloaded (stopped)"_s};
+                               u"Not downloaded (stopped)"_s};
     for (int row = 0; row < list->count(); ++row) {
         QCOMPARE(description(row), expected[row]);
         QVERIFY(!list->item(row)->icon().isNull());
         QCOMPARE(list->item(row)->text(), u"%1. %2"_s.arg(row + 1).arg(standin_url(modes[row])));
     }
-    QCOMPARE(list->item(2)->toolTip(), u"ERROR: [fake] abc: this video is unavailable"_s);
+    QCOMPARE(list->item(3)->toolTip(), u"ERROR: [fake] abc: this video is unavailable"_s);
     QVERIFY(list->item(0)->toolTip().isEmpty());
 
     // A new list is unmarked, and an earlier run marks it no more.
@@ -574,7 +577,7 @@ void TestDownloadWindow::each_row_shows_its_entry()
 
     // Nor does a run under way when the list is loaded anew, up to its stop.
     window.gui->start_download();
-    QTRY_COMPARE_WITH_TIMEOUT(description(3), u"Downloading, 42%"_s, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(description(4), u"Downloading, 42%"_s, 20000);
     window.gui->load_urls_from_file(links);
     window.gui->stop_download();
     QTRY_VERIFY(window.gui->form.download_btn->isEnabled());

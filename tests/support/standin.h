@@ -7,3 +7,9 @@ inline QString standin_url(const QString &mode)
 {
     return QStringLiteral("https://www.youtube.com/watch?v=") + mode;
 }
+
+// Another link to the same mode, the n-th (from 1): a run passes over a link it repeats.
+inline QString standin_url(const QString &mode, int n)
+{
+    return QStringLiteral("https://www.youtube.com/watch?t=%1&v=").arg(n) + mode;
+}

@@ -190,14 +190,16 @@ int replay(const Arguments &arguments, const std::wstring &scenario)
             }
         return text;
     };
-    // A record's strings are JSON: the folder's backslashes escaped.
-    const std::string json_folder = replaced(utf8(arguments.home), "\\", "\\\\");
+    // The recording's folder is the download folder, which holds the tool's one folder (its
+    // "-P", the partial folder). A record's strings are JSON: the folder's backslashes escaped.
+    const std::string folder = utf8(arguments.home.substr(0, arguments.home.find_last_of(L"\\/")));
+    const std::string json_folder = replaced(folder, "\\", "\\\\");
     size_t next = 0;
     for (size_t at = 0; at < output.size();) {
         const size_t end = output.find_first_of("\r\n", at);
         const std::string piece = output.substr(at, end == std::string::npos ? end : end + 1 - at);
         at = end == std::string::npos ? output.size() : end + 1;
-        say(own(piece, utf8(arguments.home)));
+        say(own(piece, folder));
         if (piece.rfind("[info] Writing '", 0) != 0 || next >= records.size())
             continue;
         const std::string &record = records[next++];
@@ -207,7 +209,7 @@ int replay(const Arguments &arguments, const std::wstring &scenario)
             for (int i = 0; i < 5; ++i)
                 quote = record.find('"', quote) + 1;
             const std::string path = record.substr(quote, record.find('"', quote) - quote);
-            const std::wstring file = wide(own(path, utf8(arguments.home)));
+            const std::wstring file = wide(own(path, folder));
             if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
                 make_result(arguments, file);
         }

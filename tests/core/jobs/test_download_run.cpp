@@ -11,6 +11,7 @@
 #include "ytdlp/tool_output.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -23,11 +24,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A mode again is another link to it: a run passes over a link it repeats.
 DownloadBatch job_for(const QStringList &modes, const QString &tool = QStringLiteral(STANDIN_TOOL))
 {
     QStringList urls;
-    for (const QString &mode : modes)
-        urls.append(standin_url(mode));
+    for (qsizetype i = 0; i < modes.size(); ++i)
+        urls.append(modes.first(i).contains(modes[i]) ? standin_url(modes[i], int(i))
+                                                      : standin_url(modes[i]));
     return {.urls = urls,
             .invocation = {.tools = {.yt_dlp_path = tool, .ffmpeg_path = u"/nonexistent/ffmpeg"_s},
                            .choices = {.folder = scratch_folder()}}};
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void one_entry();
     void output_lines_are_logged_whole_and_trimmed();
     void floods_and_long_lines_arrive_whole();
+    void a_repeated_link_is_one_video();
     void tool_that_cannot_be_executed();
     void three_entries_share_the_bar();
     void status_cuts_a_long_url_by_characters();
@@ -105,7 +109,7 @@ void TestDownloadRun::one_entry_data()
     QTest::newRow("killed by a signal")
         << u"signal"_s << failed << u"about to crash"_s << QList<double>{100.0} << QString();
     QTest::newRow("percentages fall back for a second stream")
-        << u"fallback"_s << ok << u"[download] 10% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s
+        << u"fallback"_s << ok << u"[download] 60% of ~ 1.00MiB at 1.00MiB/s ETA 00:01"_s
         << QList<double>{40.0, 100.0, 10.0, 60.0, 100.0} << QString();
     QTest::newRow("% without ETA, space before %")
         << u"noeta"_s << ok << u"[download] 50 % ETA 00:01"_s << QList<double>{100.0} << QString();
@@ -174,16 +178,48 @@ void TestDownloadRun::floods_and_long_lines_arrive_whole()
 {
     RecordingHost host;
     ProcessGroups groups;
+    QElapsedTimer clock;
+    clock.start();
     VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(
                                          host, groups, job_for({u"flood"_s, u"longline"_s})));
+    const qint64 seconds = clock.elapsed() / 1000;
+    // The bar takes every progress line; the log about one a second and the last, whatever
+    // the release prints.
+    QCOMPARE(host.progress.size(), 20000 + 2 + 1); // and the final value
     const auto progress_lines =
         std::count_if(host.lines.cbegin(), host.lines.cend(),
                       [](const QString &line) { return line.startsWith(u"[download] "_s); });
-    QCOMPARE(progress_lines, 20000);
-    QCOMPARE(host.progress.size(), 20000 + 2 + 1); // and the final value
+    QVERIFY2(progress_lines >= 2 && progress_lines <= 2 + seconds + 1,
+             qPrintable(u"%1 progress lines in %2 s"_s.arg(progress_lines).arg(seconds)));
+    QVERIFY(host.lines.contains(u"[download] 99.0% of 1MiB ETA 00:01"_s)); // the last
     QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(),
                         [](const QString &line) { return line.size() == 10 * 1024 * 1024; }));
     QCOMPARE(host.boxes.first().text, u"All 2 videos downloaded successfully!"_s);
+}
+
+void TestDownloadRun::a_repeated_link_is_one_video()
+{
+    // The same link again, and the same video by another link.
+    RecordingHost host;
+    ProcessGroups groups;
+    DownloadBatch job = job_for({u"ok"_s, u"noeta"_s});
+    job.urls << standin_url(u"ok"_s) << u"https://youtu.be/noeta"_s;
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
+    QVERIFY2(host.lines.contains(u"✓ Repeated: the same link as entry 1, not downloaded twice: "_s +
+                                 job.urls[2]),
+             qPrintable(host.lines.join(u'\n')));
+    QVERIFY(host.lines.contains(u"✓ Repeated: the same link as entry 2, not downloaded twice: "_s +
+                                job.urls[3]));
+    QCOMPARE(host.lines.mid(host.lines.size() - 4),
+             (QStringList{u"Total URLs: 4"_s, u"Successful: 2"_s,
+                          u"Repeated links, not downloaded twice: 2"_s, u"Failed: 0"_s}));
+    QCOMPARE(
+        host.boxes.first().text,
+        u"All 2 videos downloaded successfully! 2 repeated links were not downloaded twice."_s);
+    QCOMPARE(host.statuses.last(), u"Completed: 2/2 downloads successful"_s);
+    QCOMPARE(host.entry_states.last().state, EntryState::repeated);
+    QCOMPARE(host.entry_states.last().detail, u"2"_s);
+    QCOMPARE(host.progress.last(), 100.0);
 }
 
 void TestDownloadRun::tool_that_cannot_be_executed()
@@ -283,8 +319,8 @@ void TestDownloadRun::switching_the_type_mid_batch_keeps_the_run_type()
             u"arg: bestvideo[height<=720]+bestaudio[ext=m4a]/bestvideo[height<=720]+bestaudio[ext=mp3]/bestvideo[height<=720]+bestaudio"_s,
             u"arg: bestvideo[height<=1080]+bestaudio[ext=m4a]/bestvideo[height<=1080]+bestaudio[ext=mp3]/bestvideo[height<=1080]+bestaudio"_s}));
     QCOMPARE(conversions, (QStringList{u"arg: --recode-video"_s, u"arg: --recode-video"_s}));
-    QVERIFY(
-        host.lines.contains(u"\n[2/2] Starting video download: %1"_s.arg(standin_url(u"args"_s))));
+    QVERIFY(host.lines.contains(
+        u"\n[2/2] Starting video download: %1"_s.arg(standin_url(u"args"_s, 1))));
     QCOMPARE(host.boxes.first().text, u"All 2 videos downloaded successfully!"_s);
     // The type once, as the run started; the choices once an entry.
     QCOMPARE(host.reads, 2);
@@ -336,12 +372,17 @@ void TestDownloadRun::window_gone_ends_the_tool()
             groups.end_all();
         }
     };
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       host.outcome = core::_download_videos(host, groups, job_for({u"hang"_s})));
+    QTemporaryDir out;
+    DownloadBatch job = job_for({u"hang"_s});
+    job.invocation.choices.folder = out.path();
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
 
     QCOMPARE(host.outcome, JobOutcome::window_gone);
     QCOMPARE(pids.pids().size(), 2);
     QTRY_VERIFY(pids.all_gone());
+    // What a stop leaves: the tool wrote nothing, and no partial folder is left behind.
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestDownloadRun::a_failure_inside_the_run_is_a_critical_error()

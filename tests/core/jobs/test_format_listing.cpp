@@ -48,9 +48,9 @@ void TestFormatListing::answers_data()
         << QStringList{u"Error: invalid UTF-8 in the tool's standard error at byte offset 6"_s};
     QTest::newRow("the URL comes after --")
         << u"args"_s
-        << QStringList{
-               u"Available formats:"_s,
-               u"arg: --ignore-config\narg: -F\narg: --\narg: %1\n"_s.arg(standin_url(u"args"_s))};
+        << QStringList{u"Available formats:"_s,
+                       u"arg: --ignore-config\narg: --no-update\narg: -F\narg: --\narg: %1\n"_s.arg(
+                           standin_url(u"args"_s))};
 }
 
 void TestFormatListing::answers()
@@ -128,9 +128,14 @@ void TestFormatListing::a_runtime_goes_to_a_tool_that_takes_one_data()
     QTest::addColumn<QStringList>("arguments");
 
     const QString url = standin_url(u"args"_s);
-    const QStringList with{
-        u"--ignore-config"_s, u"--js-runtimes"_s, u"deno:/opt/deno"_s, u"-F"_s, u"--"_s, url};
-    const QStringList without{u"--ignore-config"_s, u"-F"_s, u"--"_s, url};
+    const QStringList with{u"--ignore-config"_s,
+                           u"--no-update"_s,
+                           u"--js-runtimes"_s,
+                           u"deno:/opt/deno"_s,
+                           u"-F"_s,
+                           u"--"_s,
+                           url};
+    const QStringList without{u"--ignore-config"_s, u"--no-update"_s, u"-F"_s, u"--"_s, url};
     QTest::newRow("a current tool") << u"2026.08.19"_s << QByteArray() << with;
     QTest::newRow("Debian's, which would fail on the option")
         << u"2023.03.04"_s << QByteArray() << without;

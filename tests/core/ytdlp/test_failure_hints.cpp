@@ -53,8 +53,10 @@ void TestFailureHints::hints_data()
         << QStringList{failed, update, cookies_too, failed, deno, failed} << QString();
     QTest::newRow("a full disk, its error straight after a progress line")
         << QStringList{u"diskfull"_s} << true
-        << QStringList{failed,
-                       u"Hint: the disk is full: free some space in "_s + scratch_folder() + u'.'}
+        << QStringList{failed, u"Hint: the disk is full: free some space in %1. Unfinished "
+                               u"downloads take space in its hidden folder %1/.velsamo-partial; "
+                               u"you may delete that folder while no download runs."_s.arg(
+                                   scratch_folder())}
         << QString();
     QTest::newRow("unknown output")
         << QStringList{u"fail"_s} << false << QStringList{failed} << QString();
@@ -101,9 +103,11 @@ void TestFailureHints::hints()
     QFETCH(bool, current);
     QFETCH(QStringList, expected);
     QFETCH(QString, cookies);
+    // A mode again is another link to it: the run passes over a link it repeats.
     QStringList urls;
-    for (const QString &mode : modes)
-        urls.append(standin_url(mode));
+    for (qsizetype i = 0; i < modes.size(); ++i)
+        urls.append(modes.first(i).contains(modes[i]) ? standin_url(modes[i], int(i))
+                                                      : standin_url(modes[i]));
     RecordingHost host;
     ProcessGroups groups;
     VERIFY_ENDS_WITHIN(

@@ -20,8 +20,9 @@ void TestInvocation::every_invocation_starts_alike_data()
     QTest::addColumn<RunChoices>("choices");
     QTest::addColumn<QStringList>("start"); // what each invocation begins with
 
-    const QStringList runtime{u"--ignore-config"_s, u"--js-runtimes"_s, u"deno:/p/deno"_s};
-    const QStringList plain{u"--ignore-config"_s};
+    const QStringList runtime{u"--ignore-config"_s, u"--no-update"_s, u"--js-runtimes"_s,
+                              u"deno:/p/deno"_s};
+    const QStringList plain{u"--ignore-config"_s, u"--no-update"_s};
     QTest::newRow("a release that takes a runtime, with one")
         << ToolsInUse{.yt_dlp_version = u"2026.08.19"_s, .deno_path = u"/p/deno"_s} << RunChoices{}
         << runtime;

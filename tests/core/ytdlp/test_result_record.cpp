@@ -33,24 +33,28 @@ void TestResultRecord::reads_both_releases_data()
     QTest::addColumn<bool>("playlist");
     QTest::addColumn<QStringList>("results"); // "NUMBER ID RESULT", the number 0 outside a list
     QTest::addColumn<QString>("input");       // the last video's
-    QTest::addColumn<qsizetype>("format_files");
+    QTest::addColumn<QString>("covers");      // each video's: "named fetched", "named", "none"
+    QTest::addColumn<QString>("taken");       // a playlist's places the tool took up, if not all
 
     // A title with quotes and a line end, which the tool escapes.
-    const QString title = u"/D/A \uff02list\uff02 [download] x (1) [list-1]"_s;
-    QTest::newRow("a single video, 2023.03.04 (its missing numbers as text)")
+    const QString title = u"/D/.velsamo-partial/A \uff02list\uff02 [download] x (1) [list-1]"_s;
+    // Without a thumbnail: 2023.03.04 writes the missing values as the text "null".
+    QTest::newRow("a single video, 2023.03.04 (its missing values as text)")
         << transcript("record-single-2023.03.04.jsonl") << false
         << QStringList{u"0 list-1 "_s + title + u".mp4"_s}
-        << u"/D/.velsamo-partial/A \uff02list\uff02 [download] x (1) [list-1].mkv"_s
-        << qsizetype(2);
+        << u"/D/.velsamo-partial/A \uff02list\uff02 [download] x (1) [list-1].mkv"_s << u"none"_s
+        << QString();
     QTest::newRow("a single video, 2026.08.19")
         << transcript("record-single-2026.08.19.jsonl") << false
         << QStringList{u"0 list-1 "_s + title + u".mp4"_s}
-        << u"/D/.velsamo-partial/A \uff02list\uff02 [download] x (1) [list-1].mkv"_s
-        << qsizetype(2);
-    QTest::newRow("a playlist of two, both releases alike")
+        << u"/D/.velsamo-partial/A \uff02list\uff02 [download] x (1) [list-1].mkv"_s << u"none"_s
+        << QString();
+    // Its second video passed over: it was in the folder.
+    QTest::newRow("a playlist of three, both releases alike")
         << transcript("record-playlist.jsonl") << true
-        << QStringList{u"1 list-1 /D/Two (1) [list-1].mp4"_s, u"2 list-2 /D/Two (2) [list-2].mp4"_s}
-        << u"/D/.velsamo-partial/Two (2) [list-2].mkv"_s << qsizetype(2);
+        << QStringList{u"1 list-1 /D/.velsamo-partial/Two (1) [list-1].mp4"_s,
+                       u"3 list-3 /D/.velsamo-partial/Two (3) [list-3].mp4"_s}
+        << u"/D/.velsamo-partial/Two (3) [list-3].mkv"_s << u"named fetched, named"_s << u"1 3"_s;
 }
 
 void TestResultRecord::reads_both_releases()
@@ -59,7 +63,8 @@ void TestResultRecord::reads_both_releases()
     QFETCH(bool, playlist);
     QFETCH(QStringList, results);
     QFETCH(QString, input);
-    QFETCH(qsizetype, format_files);
+    QFETCH(QString, covers);
+    QFETCH(QString, taken);
     QVERIFY(!record.isEmpty());
 
     QTemporaryDir dir;
@@ -71,13 +76,22 @@ void TestResultRecord::reads_both_releases()
 
     QCOMPARE(read.playlist_size().has_value(), playlist);
     if (playlist)
-        QCOMPARE(*read.playlist_size(), qsizetype(2));
+        QCOMPARE(*read.playlist_size(), qsizetype(3));
     QStringList seen;
-    for (const ResultRecord::Video &video : read.videos())
+    QStringList seen_covers;
+    for (const ResultRecord::Video &video : read.videos()) {
         seen.append(u"%1 %2 %3"_s.arg(video.number).arg(video.id, video.result));
+        seen_covers.append(!video.cover_named    ? u"none"_s
+                           : video.cover_fetched ? u"named fetched"_s
+                                                 : u"named"_s);
+    }
     QCOMPARE(seen, results);
     QCOMPARE(read.videos().last().input, input);
-    QCOMPARE(read.videos().last().format_files.size(), format_files);
+    QCOMPARE(seen_covers.join(u", "_s), covers);
+    QStringList places;
+    for (const qsizetype place : read.taken_places().value_or(QList<qsizetype>{}))
+        places.append(QString::number(place));
+    QCOMPARE(places.join(u' '), taken);
 }
 
 void TestResultRecord::only_whole_lines_of_its_own_count()
@@ -90,14 +104,14 @@ void TestResultRecord::only_whole_lines_of_its_own_count()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     // Lines no template makes, and a result for a video that never started, count nothing.
-    file.write("not json\n[\"done\",\"x\",\"/D/x.mp4\",null]\n[\"later\",\"a\"]\n[1,2]\n");
+    file.write("not json\n[\"done\",\"x\",\"/D/x.mp4\"]\n[\"later\",\"a\"]\n[1,2]\n");
     file.write("[\"start\",\"a\",null,null]\n[\"done\",\"a\",\"/D/a");
     file.flush();
     QVERIFY(read.read_more());
     QCOMPARE(read.videos().size(), 1);
     QCOMPARE(read.videos().first().result, QString()); // its line is not whole yet
 
-    file.write(".mp4\",null]\n");
+    file.write(".mp4\"]\n");
     file.flush();
     QVERIFY(read.read_more());
     QCOMPARE(read.videos().size(), 1);

@@ -29,6 +29,7 @@ struct Read {
     QStringList misread;       // progress lines not read as such, and the other way round
     int quiet = 0;             // lines of the program's renaming rules, kept out of the log
     QStringList shown_instead; // as the log shows a line that is not shown as it is
+    QStringList passed_over;   // the titles of videos the program's filter passed over
 };
 
 Read read_all(const QStringList &lines)
@@ -49,6 +50,8 @@ Read read_all(const QStringList &lines)
             read.percents_in_range =
                 read.percents_in_range && *said.percent >= 0 && *said.percent <= 100;
         }
+        if (said.passed_over)
+            read.passed_over.append(*said.passed_over);
         if (said.item)
             read.items.append(u"%1 of %2"_s.arg(said.item->position).arg(said.item->size));
         if (!said.error.isEmpty())
@@ -144,9 +147,9 @@ void TestToolOutput::reads_what_each_release_prints_data()
         row("merge") << true << QStringList() << QStringList() << QList<int>()
                      << QStringList{u"manifest [manifest].mp4"_s} << u"manifest [manifest].mp4"_s
                      << QStringList();
+        // Passed over: its result is in the folder.
         row("already-there") << false << QStringList() << QStringList() << QList<int>()
-                             << QStringList{u"manifest [manifest].mp4"_s}
-                             << u"manifest [manifest].mp4"_s << QStringList();
+                             << QStringList() << QString() << QStringList();
         row("conversion") << true << QStringList() << QStringList() << QList<int>()
                           << QStringList{u"manifest [manifest].mp4"_s}
                           << u"manifest [manifest].mkv"_s << QStringList();
@@ -228,6 +231,8 @@ void TestToolOutput::reads_what_each_release_prints()
     QCOMPARE(read.percents > 0, progress);
     QVERIFY(read.percents_in_range);
     QCOMPARE(read.items, items);
+    QCOMPARE(read.passed_over,
+             name == u"already-there" ? QStringList{u"manifest"_s} : QStringList());
     QCOMPARE(read.errors.size(), errors.size());
     for (qsizetype i = 0; i < errors.size(); ++i)
         QVERIFY2(read.errors[i].startsWith(errors[i]), qPrintable(read.errors[i]));
