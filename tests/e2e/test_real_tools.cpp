@@ -10,9 +10,11 @@
 #include "tests/support/waits.h"
 #include "ytdlp/download_arguments.h"
 #include "ytdlp/format_selector.h"
+#include "ytdlp/tool_output.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -463,13 +465,34 @@ void TestRealTools::downloads()
     RecordingHost host;
     (type == u"audio" ? host.choices.audio_quality : host.choices.video_quality) = quality;
     ProcessGroups groups;
+    QElapsedTimer clock;
+    clock.start();
     host.outcome = core::_download_videos(
         host, groups,
         {.urls = {clip()},
          .invocation = {.tools = {.yt_dlp_path = tool, .ffmpeg_path = ffmpeg},
                         .choices = {.type = download_type_from(type), .folder = out.path()}}});
+    const qint64 seconds = clock.elapsed() / 1000;
 
     const QString log = host.lines.join(u'\n');
+    // The program's own warning of the tool's age is the one: not the tool's block that tells a
+    // window user to run a command.
+    QVERIFY2(!log.contains(u"older than 90 days"_s) && !log.contains(u"yt-dlp -U"_s),
+             qPrintable(log));
+    // A progress line a second or so of each stream, where the tool prints one a fragment; the
+    // bar takes them all.
+    const auto count_of = [&host](const auto &is) {
+        return std::count_if(host.lines.cbegin(), host.lines.cend(), is);
+    };
+    const qsizetype stream_count = count_of(
+        [](const QString &line) { return line.startsWith(u"[download] Destination: "_s); });
+    const qsizetype progress_lines =
+        count_of([](const QString &line) { return progress_percent(line).has_value(); });
+    QVERIFY2(progress_lines >= stream_count && progress_lines <= 2 * stream_count + seconds,
+             qPrintable(u"%1 progress lines of %2 streams in %3 s:\n"_s.arg(progress_lines)
+                            .arg(stream_count)
+                            .arg(seconds) +
+                        log));
     QVERIFY2(host.lines.contains(u"✓ Successfully downloaded: "_s + clip()), qPrintable(log));
     QCOMPARE(logged_a_conversion(host.lines), converted);
     QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(), [](const QString &line) {

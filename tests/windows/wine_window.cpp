@@ -269,6 +269,9 @@ void with_the_tools_beside_it()
           "no process of the run is left after Stop",
           QString::number(tools_running()) + u" running"_s);
     check(boxes.seen.isEmpty(), "no box after Stop");
+    // Nothing was on its way: no partial folder is left, after a Stop as after a close.
+    const QString partial = folder + u"/.velsamo-partial"_s;
+    check(!QFileInfo::exists(partial), "no partial folder is left after Stop");
 
     window.start(u"hang"_s);
     check(wait_until([&] { return tools_running() == 2; }), "the next run's tool and child run");
@@ -276,6 +279,8 @@ void with_the_tools_beside_it()
     check(wait_until([] { return tools_running() == 0; }, 5'000),
           "no process of the run is left once the window closed mid-run",
           QString::number(tools_running()) + u" running"_s);
+    check(wait_until([&] { return !QFileInfo::exists(partial); }, 5'000),
+          "no partial folder is left once the window closed mid-run");
 }
 
 void without_the_tools()
