@@ -8,8 +8,6 @@
 #include "downloader_gui/youtube_downloader_gui.h"
 #include "tests/support/media_server.h"
 
-#include "ytdlp/download_arguments.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -84,8 +82,9 @@ double tool_alone_seconds(const QString &url, const QString &folder)
 {
     const QStringList arguments{
         QStringLiteral("-P"), folder, QStringLiteral("-N"), QStringLiteral("8"),
-        QStringLiteral("-o"), QString::fromUtf16(output_template), QStringLiteral("-f"),
-        QStringLiteral("bestvideo[vcodec^=avc1]+bestaudio[ext=m4a]"),
+        // The program's name, from the title itself (the program names from a copy of it).
+        QStringLiteral("-o"), QStringLiteral("%(title).212B [%(id)s].%(ext)s"),
+        QStringLiteral("-f"), QStringLiteral("bestvideo[vcodec^=avc1]+bestaudio[ext=m4a]"),
         QStringLiteral("--merge-output-format"), QStringLiteral("mp4"),
         // What the program has it put inside every file.
         QStringLiteral("--embed-metadata"), QStringLiteral("--embed-thumbnail"),
