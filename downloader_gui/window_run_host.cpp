@@ -11,7 +11,8 @@ bool WindowRunHost::log_progress(const QString &line, double percent, double ent
 {
     return bridge_.call([window = window_, line, percent, entry_percent, rows = rows_,
                          entry = entry_, place = place_] {
-        window->job_log(line);
+        if (!line.isEmpty())
+            window->job_log(line);
         window->job_progress(place, percent);
         window->job_entry_progress(rows, entry, entry_percent);
     });

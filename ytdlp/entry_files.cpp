@@ -160,7 +160,7 @@ QStringList EntryFiles::take_results(const ResultRecord &record)
 {
     QStringList moved;
     const QList<ResultRecord::Video> &videos = record.videos();
-    for (qsizetype i = 0; i < videos.size(); ++i) {
+    for (qsizetype i = looked_at_; i < videos.size(); ++i) {
         if (videos[i].result.isEmpty() || taken_.contains(i))
             continue;
         // A conversion that failed leaves the file it started from: no result.
@@ -197,6 +197,9 @@ QStringList EntryFiles::take_results(const ResultRecord &record)
             break;
         }
     }
+    // The tool finishes one video before it starts the next: only the last may still have
+    // its result to come, and a list of thousands is looked through once.
+    looked_at_ = std::max(looked_at_, videos.size() - 1);
     return moved;
 }
 

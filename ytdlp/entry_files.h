@@ -74,5 +74,6 @@ private:
     bool playlist_ = false;
     QHash<qsizetype, Taken> taken_; // by the video's index in the record
     QSet<QString> moved_names_;
+    qsizetype looked_at_ = 0; // the videos before it have had their results taken
     QStringList not_moved_;
 };

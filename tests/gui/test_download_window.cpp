@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -139,6 +140,10 @@ void TestDownloadWindow::refused_starts()
 
 void TestDownloadWindow::a_run_through_the_window()
 {
+    // The release that prints a progress line for each fragment.
+    const QString release = u"2023.03.04"_s;
+    qputenv("STANDIN_RELEASE", release.toUtf8());
+    const auto played_release = qScopeGuard([] { qunsetenv("STANDIN_RELEASE"); });
     WindowFixture window;
     const QString url = standin_url(u"ok"_s);
     window.gui->form.url_entry->setText(u"  "_s + url + u" "_s);
@@ -174,12 +179,17 @@ void TestDownloadWindow::a_run_through_the_window()
     QCOMPARE(window.gui->form.progress_bar->value(), window.gui->form.progress_bar->maximum());
     QCOMPARE(window.gui->form.url_entry->text(), u"  "_s + url + u" "_s);
     const QStringList log = window.log();
-    const QStringList played = played_lines(u"merge"_s);
+    const QStringList played = played_lines(u"merge"_s, release);
     QCOMPARE(log.mid(0, 3),
              (QStringList{QString(), u"[1/1] Starting video download: "_s + url, played.first()}));
+    // Of a stream's progress lines the log keeps the first and the last, and about one a
+    // second between: no line at all for the others.
     const QStringList progress = played.filter(u"% of"_s);
-    QVERIFY(!progress.isEmpty());
-    QVERIFY2(log.contains(progress[progress.size() / 2]), qPrintable(log.join(u'\n')));
+    QVERIFY(progress.size() > 10);
+    QVERIFY2(log.contains(progress.first()) && log.contains(progress.last()),
+             qPrintable(log.join(u'\n')));
+    QVERIFY2(log.filter(u"% of"_s).size() < progress.size(), qPrintable(log.join(u'\n')));
+    QCOMPARE(log.count(QString()), 2); // before the entry and before the summary
     QVERIFY(log.contains(u"✓ Successfully downloaded: "_s + url));
     QCOMPARE(log.mid(log.size() - 5),
              (QStringList{u"=== Download Summary ==="_s, u"Download Type: VIDEO"_s,

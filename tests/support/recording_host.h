@@ -50,7 +50,7 @@ public:
     bool log_progress(const QString &line, double percent, double entry_percent) override
     {
         entry_progress.append(entry_percent);
-        return log(line) && set_progress(percent);
+        return (line.isEmpty() || log(line)) && set_progress(percent);
     }
     bool set_entry_state(qsizetype entry, EntryState state, const QString &detail) override
     {
