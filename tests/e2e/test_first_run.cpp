@@ -75,8 +75,11 @@ void TestFirstRun::one_button_and_the_next_download_runs_the_current_tools()
     const QStringList log = window.log();
     QVERIFY2(log.contains(u"✓ Successfully downloaded: "_s + media.url(u"manifest.mpd"_s)),
              qPrintable(log.join(u'\n')));
-    // The new tool's own words: Debian's has no such warning of its age.
-    QVERIFY(log.contains(u"WARNING: Your yt-dlp version (2026.08.19) is older than 90 days!"_s));
+    // The program's own warning of the new tool's age, once, not the tool's block that tells
+    // a window user to run a command.
+    QVERIFY2(log.filter(u"Warning: yt-dlp 2026.08.19 is "_s).size() == 1,
+             qPrintable(log.join(u'\n')));
+    QVERIFY(!log.join(u'\n').contains(u"older than 90 days"_s));
 
     // The runtime the run hands over, as the tool itself sees it.
     QProcess verbose;
