@@ -27,7 +27,8 @@ std::optional<EntryFormat> _get_format_string(RunHost &host, DownloadType run_ty
 
 // Downloads the entries one after another, reporting everything through the host, and
 // ends with the summary, the outcome box and the bar's final value. A playlist counts by
-// its videos; a video found in the folder counts as there, not as downloaded. The folder
+// its videos; a video found in the folder counts as there, not as downloaded, and a link the
+// list repeats as no video at all. The folder
 // is absolute. Ending the set cancels the run: its tool now, and every entry after it.
 // Returns early, ending the running tool, as soon as the host says the window is gone.
 // done: something is in the folder; failed: nothing is.
