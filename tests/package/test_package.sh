@@ -45,10 +45,10 @@ runs_the_standin() {
     local pid=$!
     for _ in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || { cat "$log"; fail "$1 ended by itself"; }
-        grep -qx -- "--ignore-config --version" "$work/called" 2>/dev/null && break
+        grep -qx -- "--ignore-config --no-update --version" "$work/called" 2>/dev/null && break
         sleep 0.1
     done
-    grep -qx -- "--ignore-config --version" "$work/called" || fail "$1 did not run the yt-dlp first on the PATH"
+    grep -qx -- "--ignore-config --no-update --version" "$work/called" || fail "$1 did not run the yt-dlp first on the PATH"
     kill -TERM "$pid"
     wait "$pid" || fail "$1 did not end cleanly on SIGTERM"
 }
