@@ -452,8 +452,11 @@ void TestCurrentTools::nothing_is_asked_at_start()
     const qsizetype asked = server_.served().size();
     WindowFixture window;
     YouTubeDownloaderGUI &gui = *window.gui;
-    gui.tool_sources = server_.add_tree(u"at-start-"_s + QString::number(asked), tag,
-                                        standin_bytes(), "#!/bin/sh\necho 'deno 2.9.1'\n");
+    const QString tree = u"at-start-"_s + QString::number(asked);
+    gui.tool_sources =
+        server_.add_tree(tree, tag, standin_bytes(), "#!/bin/sh\necho 'deno 2.9.1'\n");
+    // A nightly's "Get the current yt-dlp" asks for the newest nightly build.
+    server_.add_nightly(tree, build, standin_bytes());
     gui.tools_dir = window.dir.filePath(u"tools"_s);
     gui.tools_folder = gui.tools_dir;
     gui.tools.deno_path = window.dir.filePath(u"deno"_s);
