@@ -6,6 +6,7 @@
 #include "tests/support/media_server.h"
 #include "tests/support/processes.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/tmpfs_mount.h"
 #include "tests/support/video_service.h"
 #include "tests/support/waits.h"
 #include "ytdlp/download_arguments.h"
@@ -19,12 +20,12 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -361,17 +362,13 @@ void TestRealTools::records_transcripts()
         if (!again)
             folder = std::make_unique<QTemporaryDir>();
         const QTemporaryDir &out = *folder;
-        const bool full_disk = qstrcmp(entry.name, "full-disk") == 0;
-        if (full_disk && QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=96k"_s,
-                                                        u"tmpfs"_s, out.path()}) != 0) {
+        std::optional<TmpfsMount> small_disk;
+        if (qstrcmp(entry.name, "full-disk") == 0 &&
+            !small_disk.emplace(out.path(), u"size=96k"_s).mounted()) {
             qWarning("full-disk is not recorded: a small file system can't be mounted here "
                      "(mount needs root, and a system that lets it)");
             continue;
         }
-        const auto unmount = qScopeGuard([&] {
-            if (full_disk)
-                QProcess::execute(u"umount"_s, {u"-l"_s, out.path()});
-        });
         QTemporaryDir records;
         const QString record = records.filePath(u"record.jsonl"_s);
         const QString cookies =
@@ -1072,15 +1069,10 @@ void TestRealTools::a_full_disk_says_so()
     QFETCH(QString, tool);
     SKIP_UNLESS_RUNNABLE(tool);
     QTemporaryDir mount_point;
-    QProcess mount;
-    mount.start(u"mount"_s,
-                {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=96k"_s, u"tmpfs"_s, mount_point.path()});
-    if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+    const TmpfsMount small_disk(mount_point.path(), u"size=96k"_s);
+    if (!small_disk.mounted())
         QSKIP("a small file system can't be mounted here (mount needs root, and a system "
               "that lets it)");
-    const auto unmount = qScopeGuard([&] {
-        QProcess::execute(u"umount"_s, {u"-l"_s, mount_point.path()});
-    });
     Run run;
     download(run, tool, clip(), mount_point.path(), u"video"_s, u"720p"_s);
     QVERIFY2(run.host.lines.contains(u"✗ Failed to download: "_s + clip()), qPrintable(run.log()));

@@ -67,9 +67,13 @@ def player_response(video):
     elif video == "forbidden03":
         answer["streamingData"] = formats(video, False)
     elif video == "imagesOnly1":
-        answer["storyboards"] = {"playerStoryboardSpecRenderer": {
-            "spec": f"https://i.ytimg.com/sb/{video}/storyboard3_L$L/$N.jpg?sqp=x|"
-                    "48#27#10#10#10#0#default#rs$A|80#45#10#10#10#1000#M$M#rs$B"}}
+        # The storyboard's layout, under the key the service's own answer gives it: its
+        # renderer's name in lower case, less the words around it.
+        renderer = "playerStoryboardSpecRenderer"
+        layout_key = renderer[len("playerStoryboard"):-len("Renderer")].lower()
+        answer["storyboards"] = {renderer: {
+            layout_key: f"https://i.ytimg.com/sb/{video}/storyboard3_L$L/$N.jpg?sqp=x|"
+                        "48#27#10#10#10#0#default#rs$A|80#45#10#10#10#1000#M$M#rs$B"}}
     elif video == "privateVid1":
         answer["playabilityStatus"] = refused(
             "Private video", "Sign in if you've been granted access to this video")

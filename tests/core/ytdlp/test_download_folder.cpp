@@ -1,11 +1,10 @@
 #include "tests/support/fixture_file.h"
+#include "tests/support/tmpfs_mount.h"
 #include "ytdlp/download_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,15 +98,10 @@ void TestDownloadFolder::creating_the_folder()
 void TestDownloadFolder::a_read_only_disk_is_named_so_either_way()
 {
     QTemporaryDir mount_point;
-    QProcess mount;
-    mount.start(u"mount"_s,
-                {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"ro,size=64k"_s, u"tmpfs"_s, mount_point.path()});
-    if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+    const TmpfsMount read_only(mount_point.path(), u"ro,size=64k"_s);
+    if (!read_only.mounted())
         QSKIP("a read-only file system can't be mounted here (mount needs root, and a system "
               "that lets it)");
-    const auto unmount = qScopeGuard([&] {
-        QProcess::execute(u"umount"_s, {u"-l"_s, mount_point.path()});
-    });
     QCOMPARE(create_download_folder(mount_point.filePath(u"new"_s)), u"the disk is read-only"_s);
     QCOMPARE(create_download_folder(mount_point.path()), QString());
     QCOMPARE(check_writable(mount_point.path()), u"the disk is read-only"_s);
