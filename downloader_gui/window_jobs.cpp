@@ -6,19 +6,19 @@ WindowJobs::~WindowJobs()
     join_all();
 }
 
-WindowJobs::Id WindowJobs::start(std::unique_ptr<RunHost> host, Body body, Ended ended)
+WindowJobs::Id WindowJobs::start_job(std::unique_ptr<RunHost> host, Run run)
 {
     const Id id = ++last_;
     auto tools = std::make_shared<ProcessGroups>(tools_);
     running_.emplace(id, tools);
     workers_.start([this, id, bridge = bridge_, host = std::shared_ptr<RunHost>(std::move(host)),
-                    body = std::move(body), ended = std::move(ended), tools] {
-        const JobOutcome outcome = body(*host, *tools);
+                    run = std::move(run), tools] {
+        const std::function<void()> hand_over = run(*host, *tools);
         // Carried out only while the window is there, and then before anything else of
         // the window's runs: running_ lives as long as the window does.
-        bridge.call([this, id, &ended, outcome] {
+        bridge.call([this, id, &hand_over] {
             running_.erase(id);
-            ended(outcome);
+            hand_over();
         });
     });
     return id;

@@ -246,12 +246,12 @@ void YouTubeDownloaderGUI::get_tools(YtDlpChannel channel)
                               .current_version = tools.yt_dlp_version,
                               .channel = channel,
                               .yt_dlp_in_use = tools.has_yt_dlp()};
-    tools_job_ = jobs_.start(
+    tools_job_ = jobs_.start<void>(
         std::make_unique<WindowRunHost>(bridge_, job_window(), -1, JobPlace::tools),
         [request](RunHost &host, ProcessGroups &group) {
-            return core::_get_current_tools(host, group, request);
+            return JobResult<void>{core::_get_current_tools(host, group, request)};
         },
-        [this](JobOutcome outcome) { tools_got(outcome); });
+        [this](JobResult<void> result) { tools_got(result.outcome); });
 }
 
 YtDlpChannel YouTubeDownloaderGUI::channel_got() const
@@ -328,17 +328,14 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
                     ToolOffer::current);
         return;
     }
-    // Written by the job's thread before it ends, read here once it has.
-    auto answered = std::make_shared<QString>();
-    jobs_.start(
+    jobs_.start<QString>(
         std::make_unique<WindowRunHost>(bridge_, job_window()),
-        [in_use = tools, today = QDate::currentDate(), answered](RunHost &host,
-                                                                 ProcessGroups &group) {
-            return core::_check_tool_version(host, group, in_use, today, in_use.runtime_at_hand(),
-                                             version_check_time_limit_ms, answered.get());
+        [in_use = tools, today = QDate::currentDate()](RunHost &host, ProcessGroups &group) {
+            return core::_check_tool_version(host, group, in_use, today, in_use.runtime_at_hand());
         },
-        [this, answered](JobOutcome outcome) {
-            tools.yt_dlp_version = *answered;
+        [this](JobResult<QString> answered) {
+            const JobOutcome outcome = answered.outcome;
+            tools.yt_dlp_version = answered.value;
             // The browsers this yt-dlp reads; a choice it doesn't know goes back to none.
             form.offer_cookie_sources(cookie_browsers(tools.yt_dlp_version));
             cookies_var.set(form.cookies_choice_at(form.cookies_combo->currentIndex()));
@@ -601,25 +598,23 @@ void YouTubeDownloaderGUI::start_download()
         u"Starting %1 download..."_s.arg(type_text(download_type_from(download_type.get()))));
     form.stop_btn->show();
     const int rows = batch_mode.get() ? entry_rows.start_run() : -1;
-    // Written by the run's thread before it ends, read here once it has.
-    auto offer = std::make_shared<ToolOffer>(ToolOffer::none);
     RunChoices choices = form_choices();
     choices.folder = folder;
     DownloadBatch batch{.urls = urls, .invocation = {.tools = tools, .choices = choices}};
-    download_job_ = jobs_.start(
+    download_job_ = jobs_.start<ToolOffer>(
         std::make_unique<WindowRunHost>(bridge_, job_window(), rows),
-        [batch = std::move(batch), offer](RunHost &host, ProcessGroups &group) {
-            return core::_download_videos(host, group, batch, offer.get());
+        [batch = std::move(batch)](RunHost &host, ProcessGroups &group) {
+            return core::_download_videos(host, group, batch);
         },
-        [this, rows, offer, cookies = choices.any_cookies()](JobOutcome outcome) {
-            if (outcome == JobOutcome::cancelled)
+        [this, rows, cookies = choices.any_cookies()](JobResult<ToolOffer> ran) {
+            if (ran.outcome == JobOutcome::cancelled)
                 entry_rows.mark_waiting_not_downloaded(rows);
             finish_run();
             // Past the service with cookies: the tool works there, whatever failed before.
-            if (outcome == JobOutcome::done && cookies)
+            if (ran.done() && cookies)
                 stop_blaming_the_tool();
             else
-                offer_after_failure(*offer);
+                offer_after_failure(ran.value);
         });
 }
 
@@ -663,20 +658,18 @@ void YouTubeDownloaderGUI::show_formats()
     }
     log_message(u"Fetching available formats for: %1"_s.arg(url));
     status_var.set(u"Fetching formats..."_s);
-    // Written by the listing's thread before it ends, read here once it has.
-    auto offer = std::make_shared<ToolOffer>(ToolOffer::none);
-    jobs_.start(
+    jobs_.start<ToolOffer>(
         std::make_unique<WindowRunHost>(bridge_, job_window()),
-        [url, limit = listing_time_limit_ms, offer,
+        [url, limit = listing_time_limit_ms,
          invocation = Invocation{.tools = tools, .choices = form_choices()}](RunHost &host,
                                                                              ProcessGroups &group) {
-            return core::_fetch_formats(host, group, invocation, url, limit, offer.get());
+            return core::_fetch_formats(host, group, invocation, url, limit);
         },
-        [this, offer](JobOutcome) {
+        [this](JobResult<ToolOffer> listed) {
             // A run started meanwhile keeps its own status.
             if (!is_downloading)
                 status_var.set(u"Ready to download"_s);
-            offer_after_failure(*offer);
+            offer_after_failure(listed.value);
         });
 }
 

@@ -1,9 +1,8 @@
 #include "jobs/download_run.h"
 
-#include "jobs/cookies_copy.h"
+#include "jobs/prepared_invocation.h"
 #include "jobs/progress_log.h"
 #include "jobs/run_host.h"
-#include "jobs/version_check.h"
 #include "process/line_reader.h"
 #include "process/output_lines.h"
 #include "process/tool_process.h"
@@ -23,7 +22,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 
 #include <exception>
 #include <stdexcept>
@@ -425,7 +423,7 @@ bool write_whole(const QString &path, const QByteArray &bytes)
 }
 
 JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
-                        ToolOffer *offer)
+                        ToolOffer &offer)
 {
     const qsizetype total = batch.urls.size();
     Count count;
@@ -436,10 +434,7 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
     FailureHints hints(batch.invocation.tools.known_current, folder,
                        batch.invocation.tools.yt_dlp_version);
     // Told however the run ends.
-    const auto tell_offer = qScopeGuard([&] {
-        if (offer)
-            *offer = hints.offer();
-    });
+    const auto tell_offer = qScopeGuard([&] { offer = hints.offer(); });
 
     qsizetype ended_entries = 0;
     bool started_stopped = false; // the entry under way when the stop came was counted
@@ -449,23 +444,15 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
     // closing the window leaves what a stop does.
     const auto remove_partial_folder =
         qScopeGuard([&folder] { QDir(folder).rmdir(QString::fromUtf16(partial_folder_name)); });
-    Invocation invocation = batch.invocation;
-    invocation.tools = core::_with_version(groups, invocation.tools);
-    // The tool's records of the run's entries, and its copy of the user's cookies, in a folder
-    // of the run's own.
-    const QTemporaryDir records(QDir::tempPath() + u"/velsamo-downloader-XXXXXX"_s);
+    // The tool's records of the run's entries go into the run's own folder, beside its copy of
+    // the user's cookies.
+    const PreparedInvocation prepared(host, groups, batch.invocation,
+                                      PreparedInvocation::Folder::always);
+    must(!prepared.window_gone());
+    const Invocation &invocation = prepared.invocation();
     try {
-        if (!records.isValid())
-            throw std::runtime_error("cannot make a temporary folder: " +
-                                     records.errorString().toStdString());
-        if (const QString source = cookies_source_line(invocation.choices); !source.isEmpty())
-            must(host.log(source));
-        QString cookies_error;
-        const std::optional<RunChoices> choices =
-            core::_with_cookies_copy(invocation.choices, records.path(), &cookies_error);
-        if (!choices)
-            throw std::runtime_error(cookies_error.toStdString());
-        invocation.choices = *choices;
+        if (!prepared.error().isEmpty())
+            throw std::runtime_error(prepared.error().toStdString());
         for (qsizetype i = 1; i <= total; ++i) {
             const QString &url = batch.urls[i - 1];
             if (groups.ending()) {
@@ -493,10 +480,10 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
                 u"Downloading %1/%2: %3..."_s.arg(i).arg(total).arg(first_characters(url, 50))));
             const std::optional<EntryFormat> format = core::_get_format_string(host, run_type);
             must(format.has_value());
-            const QString record_file = records.filePath(u"entry-%1.jsonl"_s.arg(i));
+            const QString record_file = prepared.file_path(u"entry-%1.jsonl"_s.arg(i));
             // Before the tool can write anything.
             EntryFiles files(folder, result_extension(run_type));
-            const QString passed_over = records.filePath(u"entry-%1.conf"_s.arg(i));
+            const QString passed_over = prepared.file_path(u"entry-%1.conf"_s.arg(i));
             const QByteArray filter = passed_over_configuration(files.ids_in_folder());
             if (!filter.isEmpty() && !write_whole(passed_over, filter))
                 throw std::runtime_error("cannot write " + passed_over.toStdString());
@@ -597,13 +584,15 @@ std::optional<EntryFormat> core::_get_format_string(RunHost &host, DownloadType 
     return entry_format(*choices);
 }
 
-JobOutcome core::_download_videos(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
-                                  ToolOffer *offer)
+JobResult<ToolOffer> core::_download_videos(RunHost &host, ProcessGroups &groups,
+                                            const DownloadBatch &batch)
 {
+    JobResult<ToolOffer> result{.value = ToolOffer::none};
     try {
-        return download_all(host, groups, batch, offer);
+        result.outcome = download_all(host, groups, batch, result.value);
     } catch (const WindowGone &) {
         // Nothing is left to report to; the tool has been ended on the way out.
-        return JobOutcome::window_gone;
+        result.outcome = JobOutcome::window_gone;
     }
+    return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/job_result.h"
 #include "jobs/run_host.h"
 #include "ytdlp/failure_hints.h"
 #include "ytdlp/format_selector.h"
@@ -31,8 +32,8 @@ std::optional<EntryFormat> _get_format_string(RunHost &host, DownloadType run_ty
 // list repeats as no video at all. The folder
 // is absolute. Ending the set cancels the run: its tool now, and every entry after it.
 // Returns early, ending the running tool, as soon as the host says the window is gone.
-// done: something is in the folder; failed: nothing is.
-// offer: what the run's hints call for the tools notice to offer (FailureHints::offer).
-JobOutcome _download_videos(RunHost &host, ProcessGroups &groups, const DownloadBatch &batch,
-                            ToolOffer *offer = nullptr);
+// done: something is in the folder; failed: nothing is. Its value: what the run's hints call
+// for the tools notice to offer (FailureHints::offer), however the run ended.
+JobResult<ToolOffer> _download_videos(RunHost &host, ProcessGroups &groups,
+                                      const DownloadBatch &batch);
 } // namespace core

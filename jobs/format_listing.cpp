@@ -1,16 +1,12 @@
 #include "jobs/format_listing.h"
 
-#include "jobs/cookies_copy.h"
+#include "jobs/prepared_invocation.h"
 #include "jobs/run_host.h"
-#include "jobs/version_check.h"
 #include "process/tool_process.h"
 #include "text/utf8_check.h"
 #include "ytdlp/cookies.h"
 #include "ytdlp/failure_hints.h"
 #include "ytdlp/tool_output.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -31,10 +27,11 @@ std::optional<QString> decode(const QByteArray &bytes, const char *stream, QStri
 }
 
 struct Answer {
-    QString message;                // none: cancelled, nothing to say
-    std::optional<QString> listing; // logged after the message, on success only
-    QStringList hints{};            // after a failure's message, as a download's
+    QString message{};                // none: cancelled, nothing to say
+    std::optional<QString> listing{}; // logged after the message, on success only
+    QStringList hints{};              // after a failure's message, as a download's
     ToolOffer offer = ToolOffer::none;
+    bool window_gone = false;
 };
 
 // The tool's complaint as the log shows it, and what to do about its signs.
@@ -50,21 +47,16 @@ Answer failed(FailureHints &hints, const QString &errors)
     return {u"Error fetching formats: %1"_s.arg(shown.join(u'\n')), {}, given, hints.offer()};
 }
 
-Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, int time_limit_ms)
+Answer fetch(RunHost &host, ProcessGroups &groups, const Invocation &asked, const QString &url,
+             int time_limit_ms)
 {
-    invocation.tools = core::_with_version(groups, invocation.tools);
     // The tool's copy of the user's cookies, in a folder of the listing's own.
-    std::optional<QTemporaryDir> folder;
-    if (!invocation.choices.cookies_file.isEmpty()) {
-        folder.emplace(QDir::tempPath() + u"/velsamo-downloader-XXXXXX"_s);
-        QString error = u"cannot make a temporary folder: "_s + folder->errorString();
-        const std::optional<RunChoices> choices =
-            folder->isValid() ? core::_with_cookies_copy(invocation.choices, folder->path(), &error)
-                              : std::nullopt;
-        if (!choices)
-            return {u"Error: %1"_s.arg(error), {}};
-        invocation.choices = *choices;
-    }
+    const PreparedInvocation prepared(host, groups, asked, PreparedInvocation::Folder::for_cookies);
+    if (prepared.window_gone())
+        return {.window_gone = true};
+    if (!prepared.error().isEmpty())
+        return {u"Error: %1"_s.arg(prepared.error()), {}};
+    const Invocation &invocation = prepared.invocation();
     // Before the tool rewrites the file.
     // A listing writes nothing: no folder for a hint to name.
     FailureHints hints(invocation.tools.known_current, QString(), invocation.tools.yt_dlp_version);
@@ -96,21 +88,19 @@ Answer fetch(ProcessGroups &groups, Invocation invocation, const QString &url, i
 
 } // namespace
 
-JobOutcome core::_fetch_formats(RunHost &host, ProcessGroups &groups, const Invocation &invocation,
-                                const QString &url, int time_limit_ms, ToolOffer *offer)
+JobResult<ToolOffer> core::_fetch_formats(RunHost &host, ProcessGroups &groups,
+                                          const Invocation &invocation, const QString &url,
+                                          int time_limit_ms)
 {
-    if (const QString source = cookies_source_line(invocation.choices);
-        !source.isEmpty() && !host.log(source))
-        return JobOutcome::window_gone;
-    const Answer answer = fetch(groups, invocation, url, time_limit_ms);
+    const Answer answer = fetch(host, groups, invocation, url, time_limit_ms);
+    if (answer.window_gone)
+        return {JobOutcome::window_gone};
     if (answer.message.isEmpty())
-        return JobOutcome::cancelled;
+        return {JobOutcome::cancelled};
     if (!host.log(answer.message) || (answer.listing && !host.log(*answer.listing)))
-        return JobOutcome::window_gone;
+        return {JobOutcome::window_gone};
     for (const QString &hint : answer.hints)
         if (!host.log(hint))
-            return JobOutcome::window_gone;
-    if (offer)
-        *offer = answer.offer;
-    return answer.listing ? JobOutcome::done : JobOutcome::failed;
+            return {JobOutcome::window_gone};
+    return {answer.listing ? JobOutcome::done : JobOutcome::failed, answer.offer};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/job_result.h"
 #include "ytdlp/run_choices.h"
 
 #include <QString>
@@ -18,11 +19,6 @@ enum class EntryState {
     failed,
     not_downloaded
 };
-
-// How a background job of the window ended: each job's body returns it, exactly once.
-// done: it did what it was for; failed: it could not (and said why); cancelled: its own
-// process set was ended (Stop); window_gone: nobody is left to tell.
-enum class JobOutcome { done, failed, cancelled, window_gone };
 
 // The window as a background job sees it. Every call is carried out on the UI thread
 // while the caller waits; false (or nothing) means the window is gone and the job should

@@ -18,18 +18,18 @@ QString text_of(const QByteArray &bytes)
 
 } // namespace
 
-JobOutcome core::_check_tool_version(RunHost &host, ProcessGroups &groups, const ToolsInUse &tools,
-                                     QDate today, bool runtime_at_hand, int time_limit_ms,
-                                     QString *version)
+JobResult<QString> core::_check_tool_version(RunHost &host, ProcessGroups &groups,
+                                             const ToolsInUse &tools, QDate today,
+                                             bool runtime_at_hand, int time_limit_ms)
 {
     ToolProcess tool(groups, ToolProcess::Channels::separate);
-    tool.start(tools.yt_dlp_path, version_arguments({.tools = tools}));
+    tool.start(tools.yt_dlp_path, version_arguments(tools));
     if (!tool.wait_for_end(time_limit_ms))
         tool.end();
     QString problem;
     switch (tool.outcome()) {
     case ToolOutcome::cancelled:
-        return JobOutcome::cancelled;
+        return {JobOutcome::cancelled};
     case ToolOutcome::not_started:
         problem = tool.error();
         break;
@@ -38,17 +38,16 @@ JobOutcome core::_check_tool_version(RunHost &host, ProcessGroups &groups, const
         break;
     case ToolOutcome::succeeded: {
         const QString answer = text_of(tool.read_output());
-        if (version)
-            *version = answer;
         const QString warning = version_warning(answer, today, runtime_at_hand);
         // A release that runs as it should says nothing; a nightly build is said, as the
         // warning would name it.
         if (warning.isEmpty())
-            return yt_dlp_channel_of(answer) != YtDlpChannel::nightly ||
-                           host.log(yt_dlp_named(answer))
-                       ? JobOutcome::done
-                       : JobOutcome::window_gone;
-        return host.log(warning) ? JobOutcome::failed : JobOutcome::window_gone;
+            return {yt_dlp_channel_of(answer) != YtDlpChannel::nightly ||
+                            host.log(yt_dlp_named(answer))
+                        ? JobOutcome::done
+                        : JobOutcome::window_gone,
+                    answer};
+        return {host.log(warning) ? JobOutcome::failed : JobOutcome::window_gone, answer};
     }
     default: {
         const QString last_error = text_of(tool.read_errors()).section(u'\n', -1).trimmed();
@@ -58,7 +57,7 @@ JobOutcome core::_check_tool_version(RunHost &host, ProcessGroups &groups, const
     const bool logged = host.log(
         u"Warning: yt-dlp could not be run for its version (%1), so downloads will fail. %2"_s.arg(
             problem, current_tool_advice()));
-    return logged ? JobOutcome::failed : JobOutcome::window_gone;
+    return {logged ? JobOutcome::failed : JobOutcome::window_gone};
 }
 
 QString core::_version_answer(ProcessGroups &groups, const QString &program,
@@ -76,8 +75,7 @@ QString core::_version_answer(ProcessGroups &groups, const QString &program,
 QString core::_ask_tool_version(ProcessGroups &groups, const QString &yt_dlp_path,
                                 int time_limit_ms)
 {
-    return _version_answer(groups, yt_dlp_path,
-                           version_arguments({.tools = {.yt_dlp_path = yt_dlp_path}}),
+    return _version_answer(groups, yt_dlp_path, version_arguments({.yt_dlp_path = yt_dlp_path}),
                            time_limit_ms);
 }
 

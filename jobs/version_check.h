@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/job_result.h"
 #include "jobs/run_host.h"
 #include "ytdlp/tools_in_use.h"
 
@@ -16,11 +17,10 @@ namespace core {
 // tell the version; a nightly build that needs no warning is named ("yt-dlp
 // 2026.12.16.232512, nightly build"). Ends at the time limit, or at once when the program closes.
 // done: the tool is current and has its runtime; failed: it is not, has none, or could not tell
-// (the warning says which). version: what the tool answered, when it did.
-JobOutcome _check_tool_version(RunHost &host, ProcessGroups &groups, const ToolsInUse &tools,
-                               QDate today, bool runtime_at_hand,
-                               int time_limit_ms = version_check_time_limit_ms,
-                               QString *version = nullptr);
+// (the warning says which). Its value: what the tool answered, when it did (else empty).
+JobResult<QString> _check_tool_version(RunHost &host, ProcessGroups &groups,
+                                       const ToolsInUse &tools, QDate today, bool runtime_at_hand,
+                                       int time_limit_ms = version_check_time_limit_ms);
 
 // The first line a program answers to these arguments, or nothing (it failed, or its answer
 // is not UTF-8); quietly, at most time_limit_ms.

@@ -18,9 +18,9 @@ QStringList invocation_arguments(const Invocation &invocation)
     return arguments;
 }
 
-QStringList version_arguments(const Invocation &invocation)
+QStringList version_arguments(const ToolsInUse &tools)
 {
-    return invocation_arguments(invocation) << u"--version"_s;
+    return invocation_arguments({.tools = tools}) << u"--version"_s;
 }
 
 QStringList listing_arguments(const Invocation &invocation, const QString &url)

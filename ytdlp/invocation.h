@@ -14,7 +14,9 @@ struct Invocation {
 };
 
 // What every invocation (a download, a listing, the version check) starts with, so that an
-// option added here reaches each. "--ignore-config": a configuration file of the user's own
+// option added here reaches each. The form's choices (the cookies) reach the download and the
+// listing: the version check runs with the tools alone, as yt-dlp answers "--version" before
+// it would read any. "--ignore-config": a configuration file of the user's own
 // (an "-o", an "--embed-thumbnail", a "--no-continue") would change what the tool writes,
 // and with it what the program says is in the folder. "--no-update": a release older than
 // 90 days prints a block telling the user to run "yt-dlp -U" at every invocation; the
@@ -25,6 +27,6 @@ struct Invocation {
 // is the job's own copy, as yt-dlp rewrites the file it is handed.
 QStringList invocation_arguments(const Invocation &invocation);
 
-QStringList version_arguments(const Invocation &invocation);
+QStringList version_arguments(const ToolsInUse &tools);
 // The URL comes last, after "--", so that no URL can be taken for an option.
 QStringList listing_arguments(const Invocation &invocation, const QString &url);

@@ -119,11 +119,13 @@ void download(Run &run, const QString &tool, const QString &url, const QString &
 {
     (type == u"audio" ? run.host.choices.audio_quality : run.host.choices.video_quality) = quality;
     ProcessGroups groups;
-    run.host.outcome = core::_download_videos(
-        run.host, groups,
-        {.urls = {url},
-         .invocation = {.tools = {.yt_dlp_path = tool},
-                        .choices = {.type = download_type_from(type), .folder = folder}}});
+    run.host.outcome =
+        core::_download_videos(
+            run.host, groups,
+            {.urls = {url},
+             .invocation = {.tools = {.yt_dlp_path = tool},
+                            .choices = {.type = download_type_from(type), .folder = folder}}})
+            .outcome;
 }
 
 // Every name in the folder, hidden ones and folders too.
@@ -464,11 +466,13 @@ void TestRealTools::downloads()
     ProcessGroups groups;
     QElapsedTimer clock;
     clock.start();
-    host.outcome = core::_download_videos(
-        host, groups,
-        {.urls = {clip()},
-         .invocation = {.tools = {.yt_dlp_path = tool, .ffmpeg_path = ffmpeg},
-                        .choices = {.type = download_type_from(type), .folder = out.path()}}});
+    host.outcome =
+        core::_download_videos(
+            host, groups,
+            {.urls = {clip()},
+             .invocation = {.tools = {.yt_dlp_path = tool, .ffmpeg_path = ffmpeg},
+                            .choices = {.type = download_type_from(type), .folder = out.path()}}})
+            .outcome;
     const qint64 seconds = clock.elapsed() / 1000;
 
     const QString log = host.lines.join(u'\n');
@@ -734,10 +738,11 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
             program.end_all();
         }
     };
-    host.outcome = core::_download_videos(
-        host, run,
-        {.urls = {clip()},
-         .invocation = {.tools = {.yt_dlp_path = tool}, .choices = {.folder = out.path()}}});
+    host.outcome = core::_download_videos(host, run,
+                                          {.urls = {clip()},
+                                           .invocation = {.tools = {.yt_dlp_path = tool},
+                                                          .choices = {.folder = out.path()}}})
+                       .outcome;
     QVERIFY2(acted, qPrintable(host.lines.join(u'\n')));
     // ffmpeg was sent the same signal as the tool, and is gone a moment later.
     QTRY_VERIFY_WITH_TIMEOUT(processes_naming(out.path()).isEmpty(), wait_limit_ms);
@@ -814,11 +819,13 @@ void TestRealTools::a_long_conversion_shows_it_goes_on()
         }
     };
     ProcessGroups groups;
-    host.outcome = core::_download_videos(
-        host, groups,
-        {.urls = {clip()},
-         .invocation = {.tools = {.yt_dlp_path = tool, .ffmpeg_path = ffmpeg},
-                        .choices = {.type = download_type_from(type), .folder = out.path()}}});
+    host.outcome =
+        core::_download_videos(
+            host, groups,
+            {.urls = {clip()},
+             .invocation = {.tools = {.yt_dlp_path = tool, .ffmpeg_path = ffmpeg},
+                            .choices = {.type = download_type_from(type), .folder = out.path()}}})
+            .outcome;
     const QString statuses = host.statuses.join(u'\n');
     QVERIFY2(let_go, qPrintable(statuses));
     QVERIFY(busy);
@@ -1093,7 +1100,8 @@ void TestRealTools::lists_the_formats()
     SKIP_UNLESS_RUNNABLE(tool);
     RecordingHost host;
     ProcessGroups groups;
-    host.outcome = core::_fetch_formats(host, groups, {.tools = {.yt_dlp_path = tool}}, clip());
+    host.outcome =
+        core::_fetch_formats(host, groups, {.tools = {.yt_dlp_path = tool}}, clip()).outcome;
     QCOMPARE(host.lines.size(), 2);
     QCOMPARE(host.lines.first(), u"Available formats:"_s);
     const QString table = host.lines.last();
@@ -1110,7 +1118,8 @@ void TestRealTools::listing_a_missing_page_shows_the_tool_error()
     RecordingHost host;
     ProcessGroups groups;
     host.outcome = core::_fetch_formats(host, groups, {.tools = {.yt_dlp_path = tool}},
-                                        server_.url(u"missing.mpd"_s));
+                                        server_.url(u"missing.mpd"_s))
+                       .outcome;
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Error fetching formats: "_s) &&
                  host.lines.first().contains(u"404"_s),
@@ -1124,20 +1133,22 @@ void TestRealTools::download_past_the_check(RecordingHost &host, const QString &
     choices.folder = folder;
     ProcessGroups groups;
     host.outcome = core::_download_videos(
-        host, groups,
-        {.urls = {guarded_.url(u"manifest.mpd"_s)},
-         .invocation = {.tools = {.yt_dlp_path = tool, .known_current = current},
-                        .choices = choices}});
+                       host, groups,
+                       {.urls = {guarded_.url(u"manifest.mpd"_s)},
+                        .invocation = {.tools = {.yt_dlp_path = tool, .known_current = current},
+                                       .choices = choices}})
+                       .outcome;
 }
 
 void TestRealTools::list_past_the_check(RecordingHost &host, const QString &tool,
                                         const RunChoices &choices, bool current)
 {
     ProcessGroups groups;
-    host.outcome = core::_fetch_formats(
-        host, groups,
-        {.tools = {.yt_dlp_path = tool, .known_current = current}, .choices = choices},
-        guarded_.url(u"manifest.mpd"_s));
+    host.outcome = core::_fetch_formats(host, groups,
+                                        {.tools = {.yt_dlp_path = tool, .known_current = current},
+                                         .choices = choices},
+                                        guarded_.url(u"manifest.mpd"_s))
+                       .outcome;
 }
 
 namespace {
@@ -1239,7 +1250,8 @@ void TestRealTools::a_cookies_file_gets_past_it()
     ProcessGroups groups;
     listing.outcome =
         core::_fetch_formats(listing, groups, {.tools = {.yt_dlp_path = tool}, .choices = choices},
-                             guarded_.url(u"manifest.mpd"_s));
+                             guarded_.url(u"manifest.mpd"_s))
+            .outcome;
     QCOMPARE(listing.outcome, JobOutcome::done);
     QVERIFY(listing.lines.join(u'\n').contains(u"1280x720"_s));
     QVERIFY(!listing.lines.join(u'\n').contains(QString::fromUtf16(cookie_value)));

@@ -16,13 +16,14 @@
 
 using namespace Qt::StringLiterals;
 
-// The window's jobs: each ends once, on the UI thread, with its outcome; a cancel ends that
-// job's tools alone; once shut down, no ending reaches the window.
+// The window's jobs: each ends once, on the UI thread, with its result (its outcome and its
+// value); a cancel ends that job's tools alone; once shut down, no ending reaches the window.
 class TestWindowJobs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void ends_once_on_the_ui_thread_data();
     void ends_once_on_the_ui_thread();
+    void its_value_reaches_its_end();
     void cancel_ends_that_job_alone();
     void after_shut_down_nothing_reaches_the_window();
 };
@@ -35,27 +36,27 @@ struct Ending {
     bool on_ui_thread = false;
 };
 
-WindowJobs::Ended recorder(Ending &ending)
+WindowJobs::Ended<void> recorder(Ending &ending)
 {
-    return [&ending](JobOutcome outcome) {
+    return [&ending](JobResult<void> result) {
         ++ending.calls;
-        ending.outcome = outcome;
+        ending.outcome = result.outcome;
         ending.on_ui_thread = QThread::currentThread() == QCoreApplication::instance()->thread();
     };
 }
 
 // A job whose one tool waits until it is ended: its outcome is the tool's. Counts the tools
 // that have started, for the test's thread to see.
-WindowJobs::Body waiting_tool(std::atomic<int> &started)
+WindowJobs::Body<void> waiting_tool(std::atomic<int> &started)
 {
-    return [&started](RunHost &, ProcessGroups &tools) {
+    return [&started](RunHost &, ProcessGroups &tools) -> JobResult<void> {
         ToolProcess tool(tools, ToolProcess::Channels::merged);
         if (tool.start(u"/bin/sh"_s, {u"-c"_s, u"exec sleep 30"_s})) {
             ++started;
             tool.wait_for_end(-1);
         }
-        return tool.outcome() == ToolOutcome::cancelled ? JobOutcome::cancelled
-                                                        : JobOutcome::failed;
+        return {tool.outcome() == ToolOutcome::cancelled ? JobOutcome::cancelled
+                                                         : JobOutcome::failed};
     };
 }
 
@@ -75,11 +76,11 @@ void TestWindowJobs::ends_once_on_the_ui_thread()
     Bridge bridge;
     WindowJobs jobs(bridge);
     Ending ending;
-    jobs.start(
+    jobs.start<void>(
         std::make_unique<RecordingHost>(),
         [outcome](RunHost &host, ProcessGroups &) {
             host.log(u"working"_s);
-            return JobOutcome(outcome);
+            return JobResult<void>{JobOutcome(outcome)};
         },
         recorder(ending));
     QTRY_COMPARE(ending.calls, 1);
@@ -90,6 +91,32 @@ void TestWindowJobs::ends_once_on_the_ui_thread()
     QCOMPARE(ending.calls, 1);
 }
 
+// A list, as a listing's entries come: whole, with the outcome, on the UI thread.
+void TestWindowJobs::its_value_reaches_its_end()
+{
+    Bridge bridge;
+    WindowJobs jobs(bridge);
+    const QStringList entries{u"https://a"_s, u"https://b"_s};
+    int calls = 0;
+    JobResult<QStringList> got;
+    bool on_ui_thread = false;
+    jobs.start<QStringList>(
+        std::make_unique<RecordingHost>(),
+        [entries](RunHost &, ProcessGroups &) {
+            return JobResult<QStringList>{JobOutcome::failed, entries};
+        },
+        [&](JobResult<QStringList> result) {
+            ++calls;
+            got = result;
+            on_ui_thread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        });
+    QTRY_COMPARE(calls, 1);
+    QCOMPARE(got.outcome, JobOutcome::failed);
+    QCOMPARE(got.value, entries);
+    QVERIFY(on_ui_thread);
+    jobs.join_all();
+}
+
 void TestWindowJobs::cancel_ends_that_job_alone()
 {
     Bridge bridge;
@@ -97,10 +124,10 @@ void TestWindowJobs::cancel_ends_that_job_alone()
     Ending first_ending;
     Ending second_ending;
     std::atomic<int> started = 0;
-    const WindowJobs::Id first = jobs.start(std::make_unique<RecordingHost>(),
-                                            waiting_tool(started), recorder(first_ending));
-    const WindowJobs::Id second = jobs.start(std::make_unique<RecordingHost>(),
-                                             waiting_tool(started), recorder(second_ending));
+    const WindowJobs::Id first = jobs.start<void>(std::make_unique<RecordingHost>(),
+                                                  waiting_tool(started), recorder(first_ending));
+    const WindowJobs::Id second = jobs.start<void>(std::make_unique<RecordingHost>(),
+                                                   waiting_tool(started), recorder(second_ending));
     QVERIFY(first != second);
     // Both tools have started before either is cancelled.
     QTRY_COMPARE(started.load(), 2);
@@ -129,7 +156,8 @@ void TestWindowJobs::after_shut_down_nothing_reaches_the_window()
     std::atomic<int> started = 0;
     {
         WindowJobs jobs(bridge);
-        jobs.start(std::make_unique<RecordingHost>(), waiting_tool(started), recorder(ending));
+        jobs.start<void>(std::make_unique<RecordingHost>(), waiting_tool(started),
+                         recorder(ending));
         QTRY_COMPARE(started.load(), 1);
         jobs.shut_down();
         QVERIFY(bridge.is_closed());

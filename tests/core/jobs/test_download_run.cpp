@@ -145,7 +145,8 @@ void TestDownloadRun::one_entry()
     // The releases' playlist was recorded as an audio run.
     if (mode == u"playlist")
         job.invocation.choices.type = DownloadType::audio;
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job).outcome);
 
     const QString url = standin_url(mode);
     QVERIFY2(host.lines.contains(outcome_line.arg(url)), qPrintable(host.lines.join(u'\n')));
@@ -168,7 +169,8 @@ void TestDownloadRun::output_lines_are_logged_whole_and_trimmed()
     RecordingHost host;
     ProcessGroups groups;
     VERIFY_ENDS_WITHIN(run_limit_ms,
-                       host.outcome = core::_download_videos(host, groups, job_for({u"crlf"_s})));
+                       host.outcome =
+                           core::_download_videos(host, groups, job_for({u"crlf"_s})).outcome);
     const qsizetype first = host.lines.indexOf(u"one"_s);
     QVERIFY(first > 0);
     QCOMPARE(host.lines.mid(first, 4), (QStringList{u"one"_s, u"two"_s, u"three"_s, u"four"_s}));
@@ -180,8 +182,10 @@ void TestDownloadRun::floods_and_long_lines_arrive_whole()
     ProcessGroups groups;
     QElapsedTimer clock;
     clock.start();
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(
-                                         host, groups, job_for({u"flood"_s, u"longline"_s})));
+    VERIFY_ENDS_WITHIN(
+        run_limit_ms,
+        host.outcome =
+            core::_download_videos(host, groups, job_for({u"flood"_s, u"longline"_s})).outcome);
     const qint64 seconds = clock.elapsed() / 1000;
     // The bar takes every progress line; the log about one a second and the last, whatever
     // the release prints.
@@ -204,7 +208,8 @@ void TestDownloadRun::a_repeated_link_is_one_video()
     ProcessGroups groups;
     DownloadBatch job = job_for({u"ok"_s, u"noeta"_s});
     job.urls << standin_url(u"ok"_s) << u"https://youtu.be/noeta"_s;
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job).outcome);
     QVERIFY2(host.lines.contains(u"✓ Repeated: the same link as entry 1, not downloaded twice: "_s +
                                  job.urls[2]),
              qPrintable(host.lines.join(u'\n')));
@@ -232,7 +237,8 @@ void TestDownloadRun::tool_that_cannot_be_executed()
     RecordingHost host;
     ProcessGroups groups;
     const DownloadBatch job = job_for({u"ok"_s}, tool);
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job).outcome);
     const QString prefix = u"✗ Error downloading %1: "_s.arg(job.urls.first());
     QVERIFY2(std::any_of(host.lines.cbegin(), host.lines.cend(),
                          [&](const QString &line) {
@@ -247,9 +253,11 @@ void TestDownloadRun::three_entries_share_the_bar()
 {
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       host.outcome = core::_download_videos(
-                           host, groups, job_for({u"noeta"_s, u"noeta"_s, u"noeta"_s})));
+    VERIFY_ENDS_WITHIN(
+        run_limit_ms,
+        host.outcome =
+            core::_download_videos(host, groups, job_for({u"noeta"_s, u"noeta"_s, u"noeta"_s}))
+                .outcome);
     QCOMPARE(host.progress.size(), 3 + 1); // and the final value
     QCOMPARE(host.progress[0], 100.0 / 3);
     QCOMPARE(host.progress[1], 200.0 / 3);
@@ -271,7 +279,8 @@ void TestDownloadRun::status_cuts_a_long_url_by_characters()
     ProcessGroups groups;
     DownloadBatch job = job_for({});
     job.urls = {url};
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job).outcome);
     QCOMPARE(host.statuses.first(), u"Downloading 1/1: %1..."_s.arg(head));
     QCOMPARE(host.lines.first(), u"\n[1/1] Starting video download: "_s + url);
 }
@@ -284,7 +293,7 @@ void TestDownloadRun::no_tool_starts_once_closing_began()
     ProcessGroups run(program);
     program.end_all();
     const DownloadBatch job = job_for({u"hang"_s});
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job).outcome);
     QVERIFY2(host.lines.contains(
                  u"✗ Error downloading %1: the program is closing"_s.arg(job.urls.first())),
              qPrintable(host.lines.join(u'\n')));
@@ -301,8 +310,10 @@ void TestDownloadRun::switching_the_type_mid_batch_keeps_the_run_type()
         }
     };
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(
-                                         host, groups, job_for({u"args"_s, u"args"_s})));
+    VERIFY_ENDS_WITHIN(
+        run_limit_ms,
+        host.outcome =
+            core::_download_videos(host, groups, job_for({u"args"_s, u"args"_s})).outcome);
 
     QStringList selectors;
     QStringList conversions;
@@ -332,7 +343,8 @@ void TestDownloadRun::partial_success_and_summary()
     DownloadBatch job = job_for({u"ok"_s, u"fail"_s});
     job.invocation.choices.type = DownloadType::audio;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job).outcome);
     QCOMPARE(host.lines.mid(host.lines.size() - 5),
              (QStringList{u"\n=== Download Summary ==="_s, u"Download Type: AUDIO"_s,
                           u"Total URLs: 2"_s, u"Successful: 1"_s, u"Failed: 1"_s}));
@@ -347,7 +359,8 @@ void TestDownloadRun::all_failed_with_missing_tool()
     RecordingHost host;
     ProcessGroups groups;
     const DownloadBatch job = job_for({u"ok"_s}, u"/nonexistent/yt-dlp"_s);
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job).outcome);
     const QString prefix = u"✗ Error downloading %1: "_s.arg(job.urls.first());
     QVERIFY(std::any_of(host.lines.cbegin(), host.lines.cend(), [&](const QString &line) {
         return line.startsWith(prefix) && line.size() > prefix.size() + 5;
@@ -375,7 +388,8 @@ void TestDownloadRun::window_gone_ends_the_tool()
     QTemporaryDir out;
     DownloadBatch job = job_for({u"hang"_s});
     job.invocation.choices.folder = out.path();
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job).outcome);
 
     QCOMPARE(host.outcome, JobOutcome::window_gone);
     QCOMPARE(pids.pids().size(), 2);
@@ -395,8 +409,9 @@ void TestDownloadRun::a_failure_inside_the_run_is_a_critical_error()
             throw std::runtime_error("out of memory");
     };
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(
-                                         host, groups, job_for({u"hang"_s, u"ok"_s})));
+    VERIFY_ENDS_WITHIN(
+        run_limit_ms,
+        host.outcome = core::_download_videos(host, groups, job_for({u"hang"_s, u"ok"_s})).outcome);
 
     QCOMPARE(host.lines.last(), u"Critical error: out of memory"_s);
     QVERIFY(!host.lines.contains(u"\n=== Download Summary ==="_s));
@@ -447,7 +462,7 @@ void TestDownloadRun::a_stop_ends_the_entry_and_the_run()
     };
     DownloadBatch job = job_for({u"ok"_s, mode, u"ok"_s});
     job.invocation.choices.folder = dir.path();
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job).outcome);
 
     QVERIFY2(
         host.lines.contains(u"\nDownload stopped by the user at entry 2 of 3: "_s + job.urls[1]),
@@ -485,7 +500,7 @@ void TestDownloadRun::a_stop_after_the_tool_ended_keeps_its_entry()
             run.end_all();
     };
     const DownloadBatch job = job_for({u"ok"_s, u"ok"_s});
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job).outcome);
     QVERIFY(host.lines.contains(u"\nDownload stopped by the user before entry 2 of 2: "_s +
                                 job.urls[1]));
     QCOMPARE(host.statuses.last(), u"Stopped: 1 download successful"_s);
@@ -549,7 +564,8 @@ void TestDownloadRun::cut_off_conversion_leaves_no_file()
     job.invocation.choices.folder = dir.path();
     if (mode.endsWith(u"extract"_s))
         job.invocation.choices.type = DownloadType::audio;
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job).outcome);
 
     QVERIFY(announced);
     QVERIFY2(!QFileInfo::exists(path), "the cut file is gone");
@@ -578,7 +594,7 @@ void TestDownloadRun::a_stopped_playlist_counts_all_its_videos()
     QTemporaryDir dir;
     DownloadBatch job = job_for({u"listhang"_s, u"ok"_s});
     job.invocation.choices.folder = dir.path();
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, run, job).outcome);
     // The video that finished is downloaded, and stays.
     QCOMPARE(QDir(dir.path()).entryList({u"*one*.mp4"_s}, QDir::Files).size(), 1);
     // The playlist's three videos: one downloaded, the one under way and the one after it
@@ -618,7 +634,8 @@ void TestDownloadRun::a_runtime_goes_to_a_tool_that_takes_one()
     DownloadBatch job = job_for({u"args"_s});
     job.invocation.tools.deno_path = u"/opt/deno"_s;
     job.invocation.tools.yt_dlp_version = checked;
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_download_videos(host, groups, job));
+    VERIFY_ENDS_WITHIN(run_limit_ms,
+                       host.outcome = core::_download_videos(host, groups, job).outcome);
     qunsetenv("STANDIN_VERSION");
     const qsizetype at = host.lines.indexOf(u"arg: --js-runtimes"_s);
     QCOMPARE(at >= 0, handed);

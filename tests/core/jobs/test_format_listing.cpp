@@ -61,8 +61,10 @@ void TestFormatListing::answers()
     ProcessGroups groups;
     VERIFY_ENDS_WITHIN(run_limit_ms,
                        host.outcome = core::_fetch_formats(
-                           host, groups, {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL)}},
-                           standin_url(mode)));
+                                          host, groups,
+                                          {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL)}},
+                                          standin_url(mode))
+                                          .outcome);
     QCOMPARE(host.lines, lines);
     QCOMPARE(host.outcome,
              lines.first() == u"Available formats:" ? JobOutcome::done : JobOutcome::failed);
@@ -77,8 +79,10 @@ void TestFormatListing::hanging_tool_is_killed_after_the_limit()
     ProcessGroups groups;
     VERIFY_ENDS_WITHIN(run_limit_ms,
                        host.outcome = core::_fetch_formats(
-                           host, groups, {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL)}},
-                           standin_url(u"hang"_s), 300));
+                                          host, groups,
+                                          {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL)}},
+                                          standin_url(u"hang"_s), 300)
+                                          .outcome);
     QCOMPARE(host.lines, QStringList{u"Timeout: Failed to fetch formats"_s});
     QCOMPARE(host.outcome, JobOutcome::failed);
     QCOMPARE(pids.pids().size(), 2);
@@ -93,8 +97,9 @@ void TestFormatListing::a_listing_cancelled_by_its_job_ends_at_once_saying_nothi
     ProcessGroups job(program);
     std::thread body([&] {
         host.outcome = core::_fetch_formats(
-            host, job, {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL)}},
-            standin_url(u"hang"_s));
+                           host, job, {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL)}},
+                           standin_url(u"hang"_s))
+                           .outcome;
     });
     // The tool and its child run; then the job, and only it, is cancelled.
     QTRY_COMPARE(pids.pids().size(), 2);
@@ -110,10 +115,12 @@ void TestFormatListing::missing_tool()
 {
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       host.outcome = core::_fetch_formats(
-                           host, groups, {.tools = {.yt_dlp_path = u"/nonexistent/yt-dlp"_s}},
-                           standin_url(u"ok"_s)));
+    VERIFY_ENDS_WITHIN(
+        run_limit_ms,
+        host.outcome =
+            core::_fetch_formats(host, groups, {.tools = {.yt_dlp_path = u"/nonexistent/yt-dlp"_s}},
+                                 standin_url(u"ok"_s))
+                .outcome);
     QCOMPARE(host.lines.size(), 1);
     QVERIFY2(host.lines.first().startsWith(u"Error: "_s) && host.lines.first().size() > 12,
              qPrintable(host.lines.first()));
@@ -151,12 +158,14 @@ void TestFormatListing::a_runtime_goes_to_a_tool_that_takes_one()
     qputenv("STANDIN_VERSION", answer);
     RecordingHost host;
     ProcessGroups groups;
-    VERIFY_ENDS_WITHIN(run_limit_ms, host.outcome = core::_fetch_formats(
-                                         host, groups,
-                                         {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL),
-                                                    .yt_dlp_version = checked,
-                                                    .deno_path = u"/opt/deno"_s}},
-                                         standin_url(u"args"_s)));
+    VERIFY_ENDS_WITHIN(
+        run_limit_ms,
+        host.outcome = core::_fetch_formats(host, groups,
+                                            {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL),
+                                                       .yt_dlp_version = checked,
+                                                       .deno_path = u"/opt/deno"_s}},
+                                            standin_url(u"args"_s))
+                           .outcome);
     qunsetenv("STANDIN_VERSION");
     QCOMPARE(host.outcome, JobOutcome::done);
     QCOMPARE(host.lines.last(), u"arg: "_s + arguments.join(u"\narg: "_s) + u'\n');
@@ -192,15 +201,14 @@ void TestFormatListing::a_failure_gets_the_hints_of_a_download()
     QFETCH(QString, hint);
     RecordingHost host;
     ProcessGroups groups;
-    ToolOffer offered = ToolOffer::none;
-    VERIFY_ENDS_WITHIN(run_limit_ms,
-                       host.outcome = core::_fetch_formats(
-                           host, groups,
-                           {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL),
-                                      .yt_dlp_version = in_use,
-                                      .known_current = true}},
-                           standin_url(scenario), format_listing_time_limit_ms, &offered));
-    QCOMPARE(host.outcome, JobOutcome::failed);
+    JobResult<ToolOffer> listed;
+    VERIFY_ENDS_WITHIN(run_limit_ms, listed = core::_fetch_formats(
+                                         host, groups,
+                                         {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL),
+                                                    .yt_dlp_version = in_use,
+                                                    .known_current = true}},
+                                         standin_url(scenario)));
+    QCOMPARE(listed.outcome, JobOutcome::failed);
     const QString log = host.lines.join(u'\n');
     QVERIFY2(host.lines.first().startsWith(u"Error fetching formats: "_s) &&
                  host.lines.first().contains(u"ERROR: [youtube] "_s),
@@ -208,7 +216,7 @@ void TestFormatListing::a_failure_gets_the_hints_of_a_download()
     QCOMPARE(host.lines.size(), hint.isEmpty() ? 1 : 2);
     if (!hint.isEmpty())
         QVERIFY2(host.lines.last().startsWith(hint), qPrintable(log));
-    QCOMPARE(int(offered), offer);
+    QCOMPARE(int(listed.value), offer);
 }
 
 QTEST_GUILESS_MAIN(TestFormatListing)

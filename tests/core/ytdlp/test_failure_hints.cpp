@@ -113,11 +113,13 @@ void TestFailureHints::hints()
     VERIFY_ENDS_WITHIN(
         run_limit_ms,
         host.outcome = core::_download_videos(
-            host, groups,
-            {.urls = urls,
-             .invocation = {
-                 .tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL), .known_current = current},
-                 .choices = {.folder = scratch_folder(), .cookies_browser = cookies}}}));
+                           host, groups,
+                           {.urls = urls,
+                            .invocation = {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL),
+                                                     .known_current = current},
+                                           .choices = {.folder = scratch_folder(),
+                                                       .cookies_browser = cookies}}})
+                           .outcome);
 
     QStringList seen;
     for (const QString &line : host.lines)
@@ -214,21 +216,20 @@ void TestFailureHints::the_service_changed()
     const auto unset = qScopeGuard([] { qunsetenv("STANDIN_RELEASE"); });
     RecordingHost host;
     ProcessGroups groups;
-    ToolOffer offered = ToolOffer::none;
+    JobResult<ToolOffer> ran;
     VERIFY_ENDS_WITHIN(run_limit_ms,
-                       host.outcome = core::_download_videos(
+                       ran = core::_download_videos(
                            host, groups,
                            {.urls = {standin_url(scenario)},
                             .invocation = {.tools = {.yt_dlp_path = QStringLiteral(STANDIN_TOOL),
                                                      .yt_dlp_version = in_use,
                                                      .known_current = current},
-                                           .choices = {.folder = scratch_folder()}}},
-                           &offered));
+                                           .choices = {.folder = scratch_folder()}}}));
     const QString log = host.lines.join(u'\n');
-    QCOMPARE(host.outcome, JobOutcome::failed);
+    QCOMPARE(ran.outcome, JobOutcome::failed);
     QVERIFY2(host.lines.contains(u"✗ Failed to download: "_s + standin_url(scenario)),
              qPrintable(log));
-    QCOMPARE(int(offered), offer);
+    QCOMPARE(int(ran.value), offer);
     QStringList hints;
     for (const QString &line : host.lines)
         if (line.startsWith(u"Hint:"_s))
