@@ -56,8 +56,16 @@ constexpr int state_role = Qt::UserRole;
 
 } // namespace
 
-int EntryRows::start_run()
+void EntryRows::renew(const QStringList &entries)
 {
+    entries_ = entries;
+    ++generation_;
+}
+
+int EntryRows::start_run(const QStringList &entries)
+{
+    if (entries != entries_ || !list_->isVisibleTo(list_->window()))
+        return no_rows;
     for (int row = 0; row < list_->count(); ++row)
         mark(generation_, row, EntryState::waiting);
     return generation_;

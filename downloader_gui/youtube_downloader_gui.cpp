@@ -446,7 +446,7 @@ void YouTubeDownloaderGUI::load_urls_from_file(const QString &file_path)
 {
     loaded_urls.clear();
     form.urls_listbox->clear();
-    entry_rows.renew();
+    entry_rows.renew({});
     const LinksFile file = read_links_file(file_path);
     if (!file.error.isEmpty()) {
         log_message(u"Error loading file: %1"_s.arg(file.error));
@@ -462,6 +462,7 @@ void YouTubeDownloaderGUI::load_urls_from_file(const QString &file_path)
     for (const RefusedLine &line : file.refused)
         log_message(u"Warning: Invalid URL on line %1: %2"_s.arg(line.line_number).arg(line.text));
     form.urls_listbox->addItems(rows);
+    entry_rows.renew(loaded_urls);
     log_message(u"Loaded %1 valid URLs from file"_s.arg(loaded_urls.size()));
     status_var.set(u"Loaded %1 URLs"_s.arg(loaded_urls.size()));
 }
@@ -500,7 +501,7 @@ void YouTubeDownloaderGUI::clear_fields()
     file_path_var.set(QString());
     loaded_urls.clear();
     form.urls_listbox->clear();
-    entry_rows.renew();
+    entry_rows.renew({});
     form.log_text->clear_log();
     progress_var.set(0.0);
     // A run under way keeps its own status until its next entry sets it.
@@ -556,6 +557,11 @@ void YouTubeDownloaderGUI::start_download()
         }
         urls = {url};
     }
+    start_run(urls);
+}
+
+void YouTubeDownloaderGUI::start_run(const QStringList &urls)
+{
     // Resolved once, as the tool would read it (which trims it too): the folder created is
     // the one it writes to.
     const QString folder_text = download_folder.get().trimmed();
@@ -597,7 +603,7 @@ void YouTubeDownloaderGUI::start_download()
     status_var.set(
         u"Starting %1 download..."_s.arg(type_text(download_type_from(download_type.get()))));
     form.stop_btn->show();
-    const int rows = batch_mode.get() ? entry_rows.start_run() : -1;
+    const int rows = entry_rows.start_run(urls);
     RunChoices choices = form_choices();
     choices.folder = folder;
     DownloadBatch batch{.urls = urls, .invocation = {.tools = tools, .choices = choices}};

@@ -146,6 +146,10 @@ private:
     // The form's choices now, as a job takes them.
     RunChoices form_choices() const;
     bool ensure_download_folder(const QString &folder);
+    // A run of the entries handed, whatever the mode gave them (the one URL, the loaded list):
+    // the folder made and locked, the form showing a run, the job started. The list's rows
+    // follow the run when the list shows its entries.
+    void start_run(const QStringList &urls);
     // The end of a run, once its final box is closed or it was stopped.
     void finish_run();
     // The run's tools have all ended, before its final box: Stop goes.

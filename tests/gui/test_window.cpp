@@ -33,6 +33,8 @@ private Q_SLOTS:
     void arrangements_data();
     void arrangements();
     void switching_keeps_every_value();
+    void a_run_has_rows_where_the_list_shows_its_entries_data();
+    void a_run_has_rows_where_the_list_shows_its_entries();
     void stretching_data();
     void stretching();
     void switching_keeps_the_size_the_user_gave_data();
@@ -173,6 +175,40 @@ void TestWindow::switching_keeps_every_value()
     QCOMPARE(gui.video_quality_var.get(), u"1080p"_s);
     QCOMPARE(gui.audio_quality_var.get(), u"192 kbps (Standard)"_s);
     QVERIFY(!gui.form.download_btn->isEnabled());
+}
+
+void TestWindow::a_run_has_rows_where_the_list_shows_its_entries_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<bool>("the_loaded_list"); // the run's entries; else one URL of them
+    QTest::addColumn<bool>("rows");
+    QTest::newRow("the loaded list, shown") << true << true << true;
+    QTest::newRow("one URL, the list shown") << true << false << false;
+    // The list is hidden in single mode, and keeps its rows for the batch mode.
+    QTest::newRow("the loaded list, hidden") << false << true << false;
+    QTest::newRow("one URL, the list hidden") << false << false << false;
+}
+
+void TestWindow::a_run_has_rows_where_the_list_shows_its_entries()
+{
+    QFETCH(bool, batch);
+    QFETCH(bool, the_loaded_list);
+    QFETCH(bool, rows);
+    WindowFixture window;
+    const QString links = window.dir.filePath(u"links.txt"_s);
+    QVERIFY(write_file(links, "https://youtu.be/abcdefghijk\nhttps://youtu.be/bcdefghijkl\n"));
+    window.gui->batch_mode.set(true);
+    window.gui->load_urls_from_file(links);
+    window.gui->batch_mode.set(batch);
+    const QStringList loaded = window.gui->loaded_urls;
+    QCOMPARE(loaded.size(), 2);
+
+    const int run = window.gui->entry_rows.start_run(the_loaded_list ? loaded : loaded.mid(1));
+    QCOMPARE(run != EntryRows::no_rows, rows);
+    QListWidget *list = window.gui->form.urls_listbox;
+    for (int row = 0; row < list->count(); ++row)
+        QCOMPARE(list->item(row)->data(Qt::AccessibleDescriptionRole).toString(),
+                 rows ? u"Waiting"_s : QString());
 }
 
 void TestWindow::stretching_data()

@@ -414,7 +414,7 @@ void TestWindowAccess::the_list_and_the_log_keep_their_lines()
     QVERIFY(write_file(links, text));
     gui.load_urls_from_file(links);
     // Marked rows, as during and after a run: a mark may make a row taller than its text.
-    gui.entry_rows.mark(gui.entry_rows.start_run(), 0, EntryState::downloaded);
+    gui.entry_rows.mark(gui.entry_rows.start_run(gui.loaded_urls), 0, EntryState::downloaded);
     gui.form.form_scroll->set_available(window);
     fixture.root.resize(window);
     QTRY_COMPARE(fixture.root.size(), window);
