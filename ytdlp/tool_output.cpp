@@ -47,6 +47,7 @@ constexpr QStringView filtered_end = u"), skipping ..";
 constexpr QStringView item_start = u"[download] Downloading item ";
 // "WARNING: skipping cookie file entry due to invalid length 1: '<the line>'".
 constexpr QStringView skipped_cookie = u"skipping cookie file entry";
+constexpr QStringView no_such_playlist = u"YouTube said: The playlist does not exist.";
 
 std::optional<PlaylistItem> playlist_item(const QString &line)
 {
@@ -126,6 +127,7 @@ OutputLine read_output_line(const QString &line)
     const QString &shown = read.shown_instead ? *read.shown_instead : line;
     if (const qsizetype at = shown.indexOf(error_marker); at >= 0)
         read.error = shown.sliced(at);
+    read.no_such_playlist = line.startsWith(error_marker) && line.endsWith(no_such_playlist);
     for (const SignText &sign : sign_texts) {
         if (line.contains(QStringView(sign.text)))
             read.signs.append(sign.sign);

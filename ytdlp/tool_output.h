@@ -59,6 +59,9 @@ struct OutputLine {
     // video by the program's filter, as its result is in the folder. TITLE as the tool wrote
     // it, for the log, which leaves out the filter: every id in the folder.
     std::optional<QString> passed_over;
+    // "ERROR: [youtube:tab] ID: YouTube said: The playlist does not exist.": the service has
+    // no playlist of that id, or keeps it private; what a listing's box says in its own words.
+    bool no_such_playlist = false;
 };
 
 OutputLine read_output_line(const QString &line);

@@ -9,8 +9,10 @@
 #include "tests/support/tmpfs_mount.h"
 #include "tests/support/video_service.h"
 #include "tests/support/waits.h"
+#include "urls/playlist_link.h"
 #include "ytdlp/download_arguments.h"
 #include "ytdlp/format_selector.h"
+#include "ytdlp/playlist_listing.h"
 #include "ytdlp/tool_output.h"
 
 #include <QCryptographicHash>
@@ -299,6 +301,43 @@ void TestRealTools::initTestCase()
                      QString(clip_tag).replace(u"manifest.mpd"_s, u"manifest.mpd?2"_s)));
 }
 
+namespace {
+
+// The flat listings of the service's playlists, as the program asks for them: into
+// "listing-NAME.out", standard output and error as they came, beside an empty record.
+void record_listings(const VideoService &service, const QString &release, const QString &deno,
+                     const QString &tool, const QString &into)
+{
+    const std::pair<const char *, QString> listings[] = {
+        {"listing-five", playlist_link(u"PLfiveVideos"_s)},
+        {"listing-unavailable", playlist_link(u"PLunavailable"_s)},
+        {"listing-long", playlist_link(u"PLlong5000"_s)},
+        {"listing-empty", playlist_link(u"PLemptyList"_s)},
+        {"listing-missing", playlist_link(u"PLnoSuchList"_s)},
+        // What the program does not list: a Mix, from the watch page that shows it.
+        {"listing-mix", VideoService::watch_url(u"mixv0000001&list=RDmixOfVideo"_s)},
+    };
+    for (const auto &[name, url] : listings) {
+        QStringList arguments = playlist_listing_arguments(
+            {.tools = {.yt_dlp_version = release, .deno_path = deno}}, url);
+        for (const QString &argument : service.proxy_arguments())
+            arguments.insert(arguments.size() - 2, argument);
+        ProcessGroups groups;
+        ToolProcess run(groups, ToolProcess::Channels::merged);
+        QVERIFY(run.start(tool, arguments));
+        QByteArray output;
+        while (run.wait_for_output())
+            output += run.read_output();
+        run.wait_for_end(-1);
+        output += run.read_output();
+        const QString stem = u"%1/%2/%3"_s.arg(into, release, QLatin1StringView(name));
+        QVERIFY(write_file(stem + u".out"_s, output));
+        QVERIFY(write_file(stem + u".record.jsonl"_s, QByteArray()));
+    }
+}
+
+} // namespace
+
 // What each release prints, and records, for the program's own argument lists: written
 // into the folder RECORD_TRANSCRIPTS names (scripts/record-transcripts), for the tests of
 // what the program reads in them. Every path and the server's port are written as names,
@@ -416,6 +455,7 @@ void TestRealTools::records_transcripts()
         QVERIFY(write_file(stem + u".out"_s, as_names(output)));
         QVERIFY(write_file(stem + u".record.jsonl"_s, as_names(recorded)));
     }
+    record_listings(service, release, deno, tool, into);
 }
 
 void TestRealTools::tools_only()

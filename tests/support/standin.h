@@ -13,3 +13,10 @@ inline QString standin_url(const QString &mode, int n)
 {
     return QStringLiteral("https://www.youtube.com/watch?t=%1&v=").arg(n) + mode;
 }
+
+// A playlist link the stand-in lists as a release listed the video service's playlist
+// ("listing-five": tests/core/ytdlp/transcripts/RELEASE/listing-five.out).
+inline QString standin_playlist_url(const QString &scenario)
+{
+    return QStringLiteral("https://www.youtube.com/playlist?list=") + scenario;
+}

@@ -9,8 +9,8 @@
 
 // What the real releases printed (tests/core/ytdlp/transcripts/), which the stand-in plays
 // for a real run: its "ok" is "merge" (or "audio"), "already" "already-there", "fail"
-// "failure", "playlist" "playlist", of the release STANDIN_RELEASE names, the newest by
-// default.
+// "failure", "playlist" "playlist", a playlist link's "listing-NAME" its own flat listing (the
+// video service's playlists), of the release STANDIN_RELEASE names, the newest by default.
 inline QString transcripts_folder()
 {
 #ifdef STANDIN_TOOL

@@ -1,5 +1,6 @@
 #include "ytdlp/download_arguments.h"
 #include "ytdlp/invocation.h"
+#include "ytdlp/playlist_listing.h"
 
 #include <QTest>
 
@@ -60,6 +61,9 @@ void TestInvocation::every_invocation_starts_alike()
     QCOMPARE(version_arguments(tools), version_start + QStringList{u"--version"_s});
     const QStringList listing = start + QStringList{u"-F"_s, u"--"_s, u"https://u"_s};
     QCOMPARE(listing_arguments(invocation, u"https://u"_s), listing);
+    const QStringList playlist = playlist_listing_arguments(invocation, u"https://u"_s);
+    QCOMPARE(playlist.mid(0, start.size()), start);
+    QCOMPARE(playlist.mid(playlist.size() - 2), (QStringList{u"--"_s, u"https://u"_s}));
     const QStringList download = download_arguments(invocation, {.url = u"https://u"_s});
     QCOMPARE(download.mid(0, start.size()), start);
     // Said once, at the start.
