@@ -109,7 +109,8 @@ QString empty_listing_text(EmptyListing why, const QString &url)
 
 QString playlist_of_video_note(const QString &url)
 {
-    if (playlist_id_in(url).isEmpty() || video_id_in(url).isEmpty())
+    const QString playlist = playlist_id_in(url);
+    if (playlist.isEmpty() || is_mix(playlist) || video_id_in(url).isEmpty())
         return {};
     return u"This video belongs to a playlist: the download button downloads the video alone, "
            u"and \"Choose Videos…\" picks videos from the playlist."_s;

@@ -33,5 +33,6 @@ enum class EmptyListing { no_videos, no_such_playlist, mix };
 QString empty_listing_text(EmptyListing why, const QString &url);
 
 // The log's line when a watch link with "list=" is downloaded: the video alone, and where
-// the playlist's other videos are. Empty for any other link.
+// the playlist's other videos are. Empty for any other link, and for a Mix's video, which
+// has no list to choose from.
 QString playlist_of_video_note(const QString &url);

@@ -286,7 +286,8 @@ void TestPlaylistListing::notes_a_video_of_a_playlist_data()
     QTest::newRow("watch within a playlist")
         << u"https://www.youtube.com/watch?v=abc&list=PL1"_s << true;
     QTest::newRow("short link within a playlist") << u"https://youtu.be/abc?list=PL1"_s << true;
-    QTest::newRow("a Mix's video") << u"https://www.youtube.com/watch?v=abc&list=RDabc"_s << true;
+    QTest::newRow("a Mix's video: no list to choose from")
+        << u"https://www.youtube.com/watch?v=abc&list=RDabc"_s << false;
     QTest::newRow("a playlist: all of it downloads")
         << u"https://www.youtube.com/playlist?list=PL1"_s << false;
     QTest::newRow("watch alone") << u"https://www.youtube.com/watch?v=abc"_s << false;
