@@ -2,32 +2,21 @@
 
 #include <functional>
 #include <utility>
-#include <vector>
 
-// A value that widgets show and edit: writing it updates every widget bound to it at once.
-// UI thread only.
+// A value that a widget of the form shows and edits, read and written by name: reading it
+// gives what the widget holds at that moment, writing it shows the value at once. The widget
+// holds it; this only reads and writes it there. UI thread only.
 template <typename T> class BoundValue {
 public:
-    explicit BoundValue(T initial = {}) : value_(std::move(initial)) {}
-
-    const T &get() const { return value_; }
-
-    void set(const T &value)
+    BoundValue(std::function<T()> read, std::function<void(const T &)> write)
+        : read_(std::move(read)), write_(std::move(write))
     {
-        value_ = value;
-        for (const auto &show : widgets_)
-            show(value_);
     }
 
-    // `show` is called with every new value; a widget that wrote the value itself gets
-    // it back and should leave itself alone when it already shows it.
-    void bind(std::function<void(const T &)> show)
-    {
-        show(value_);
-        widgets_.push_back(std::move(show));
-    }
+    T get() const { return read_(); }
+    void set(const T &value) const { write_(value); }
 
 private:
-    T value_;
-    std::vector<std::function<void(const T &)>> widgets_;
+    std::function<T()> read_;
+    std::function<void(const T &)> write_;
 };

@@ -23,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QSize>
 
 #include <algorithm>
@@ -35,6 +34,11 @@ namespace {
 
 // The bar counts hundredths of a percent, so that 33.33 shows as such.
 constexpr int bar_steps_per_percent = 100;
+
+// What a "Cookies from:" item hands yt-dlp: a browser's name, or a file's path; neither for
+// none.
+constexpr int browser_role = Qt::UserRole;
+constexpr int file_role = Qt::UserRole + 1;
 
 // The rows of main_frame's grid, top to bottom.
 namespace row {
@@ -99,6 +103,9 @@ DownloadForm::DownloadForm(QWidget *root, QFrame *notice)
 
     grid_->setRowStretch(row::loaded_urls, 1);
     grid_->setRowStretch(row::log, 1);
+
+    single_radio->setChecked(true);
+    show(RunChoices{});
 }
 
 void DownloadForm::build_header_rows()
@@ -197,13 +204,14 @@ void DownloadForm::build_quality_rows()
     auto *qualities = new QGridLayout(quality_frame);
     qualities->setContentsMargins(0, 5, 0, 5);
 
-    auto quality_row = [&](const QString &caption, const QStringList &choices, int width,
+    auto quality_row = [&](const QString &caption, const QList<Choice<int>> &choices, int width,
                            QComboBox *&combo) {
         auto *frame = new QFrame;
         auto *row = new QHBoxLayout(frame);
         row->setContentsMargins(0, 5, 0, 5);
         combo = new QComboBox;
-        combo->addItems(choices);
+        for (const auto &[value, label] : choices)
+            combo->addItem(label, value);
         combo->setMinimumContentsLength(width);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         // A drop-down list is otherwise announced by its current value alone.
@@ -331,54 +339,142 @@ void DownloadForm::form_changed()
     users_height_->form_changed();
 }
 
-bool DownloadForm::show_run(bool running)
+RunChoices DownloadForm::choices() const
 {
-    if (!running)
-        return form_scroll->keep_in_view({});
-    return form_scroll->keep_in_view({{progress_bar, status_label}, {log_text}});
+    const int cookies = cookies_combo->currentIndex();
+    return {.type = audio_radio->isChecked() ? DownloadType::audio : DownloadType::video,
+            .video_quality = video_quality_combo->currentData().toInt(),
+            .audio_quality = audio_quality_combo->currentData().toInt(),
+            .folder = folder_entry->text(),
+            .cookies_browser = cookies_combo->itemData(cookies, browser_role).toString(),
+            .cookies_file = cookies_combo->itemData(cookies, file_role).toString()};
+}
+
+void DownloadForm::show(const RunChoices &choices)
+{
+    (choices.type == DownloadType::audio ? audio_radio : video_radio)->setChecked(true);
+    video_quality_combo->setCurrentIndex(video_quality_combo->findData(choices.video_quality));
+    audio_quality_combo->setCurrentIndex(audio_quality_combo->findData(choices.audio_quality));
+    // Set anew, the text would lose the cursor's place.
+    if (folder_entry->text() != choices.folder)
+        folder_entry->setText(choices.folder);
+    show_cookies(choices.cookies_browser, choices.cookies_file);
+}
+
+BoundValue<QString> DownloadForm::entry_value(QLineEdit *entry)
+{
+    return {[entry] { return entry->text(); },
+            [entry](const QString &text) {
+                if (entry->text() != text)
+                    entry->setText(text);
+            }};
+}
+
+BoundValue<bool> DownloadForm::batch_value()
+{
+    return {[this] { return batch_radio->isChecked(); },
+            [this](bool batch) { (batch ? batch_radio : single_radio)->setChecked(true); }};
+}
+
+BoundValue<double> DownloadForm::progress_value()
+{
+    return {[this] { return progress_; }, [this](double percent) { show_progress(percent); }};
+}
+
+BoundValue<QString> DownloadForm::status_value()
+{
+    return {[this] { return status_label->text(); },
+            [this](const QString &text) { status_label->setText(text); }};
+}
+
+void DownloadForm::show_run(bool running)
+{
+    if (running) {
+        // Disabling a focused button hands the focus to the next one, Clear. The URL field or
+        // the list of the run's rows take it, where a Space does no harm and which stay in
+        // view with the bar; so they do when the focus is where the bar and the status can't
+        // be seen with it (a small screen at a large scale).
+        QWidget *run_focus =
+            batch_radio->isChecked() ? static_cast<QWidget *>(urls_listbox) : url_entry;
+        download_btn_had_focus_ = download_btn->hasFocus();
+        if (download_btn_had_focus_)
+            run_focus->setFocus();
+        download_btn->setEnabled(false);
+        if (!form_scroll->keep_in_view({{progress_bar, status_label}, {log_text}}))
+            run_focus->setFocus();
+        stop_btn->show();
+        return;
+    }
+    form_scroll->keep_in_view({});
+    download_btn->setEnabled(true);
+    // Hiding a focused Stop would hand the focus on to Clear.
+    if (download_btn_had_focus_ || stop_btn->hasFocus())
+        download_btn->setFocus();
+    download_btn_had_focus_ = false;
+    stop_btn->hide();
+}
+
+void DownloadForm::show_tools_ended()
+{
+    // Hidden while focused, Stop would hand the focus on to Clear; the download button takes
+    // it once the run has ended.
+    if (stop_btn->hasFocus()) {
+        download_btn_had_focus_ = true;
+        stop_btn->clearFocus();
+    }
+    stop_btn->hide();
 }
 
 void DownloadForm::offer_cookie_sources(const QList<CookieBrowser> &browsers)
 {
-    const QString shown = cookies_choice_at(cookies_combo->currentIndex());
-    QString file;
-    for (int i = 0; i < cookies_combo->count(); ++i)
-        if (cookies_choice_at(i).startsWith(QStringView(cookies_file_choice)))
-            file = cookies_choice_at(i);
-    const QSignalBlocker quiet(cookies_combo);
+    const RunChoices shown = choices();
+    const int file = cookies_file_item();
+    const QString file_path =
+        file < 0 ? QString() : cookies_combo->itemData(file, file_role).toString();
     cookies_combo->clear();
-    cookies_combo->addItem(u"None"_s, QString());
+    cookies_combo->addItem(u"None"_s);
     for (const CookieBrowser &browser : browsers)
         cookies_combo->addItem(browser.label, browser.name);
-    if (!file.isEmpty())
-        show_cookies(file);
-    show_cookies(shown);
+    if (!file_path.isEmpty())
+        show_cookies(QString(), file_path);
+    show_cookies(shown.cookies_browser, shown.cookies_file);
 }
 
-void DownloadForm::show_cookies(const QString &choice)
+int DownloadForm::cookies_item(const QString &browser, const QString &file) const
 {
-    int index = cookies_combo->findData(choice);
-    if (index < 0 && choice.startsWith(QStringView(cookies_file_choice))) {
+    for (int i = 0; i < cookies_combo->count(); ++i)
+        if (cookies_combo->itemData(i, browser_role).toString() == browser &&
+            cookies_combo->itemData(i, file_role).toString() == file)
+            return i;
+    return -1;
+}
+
+int DownloadForm::cookies_file_item() const
+{
+    for (int i = 0; i < cookies_combo->count(); ++i)
+        if (!cookies_combo->itemData(i, file_role).toString().isEmpty())
+            return i;
+    return -1;
+}
+
+void DownloadForm::show_cookies(const QString &browser, const QString &file)
+{
+    int index = cookies_item(browser, file);
+    if (index < 0 && !file.isEmpty()) {
         // One file at a time: the one chosen before gives way.
-        for (int i = 0; i < cookies_combo->count(); ++i)
-            if (cookies_choice_at(i).startsWith(QStringView(cookies_file_choice)))
-                cookies_combo->removeItem(i--);
-        const QString path = choice.mid(QStringView(cookies_file_choice).size());
+        if (const int before = cookies_file_item(); before >= 0)
+            cookies_combo->removeItem(before);
         index = cookies_combo->count();
-        cookies_combo->addItem(u"File: "_s + QFileInfo(path).fileName(), choice);
-        cookies_combo->setItemData(index, QDir::toNativeSeparators(path), Qt::ToolTipRole);
+        cookies_combo->addItem(u"File: "_s + QFileInfo(file).fileName());
+        cookies_combo->setItemData(index, file, file_role);
+        cookies_combo->setItemData(index, QDir::toNativeSeparators(file), Qt::ToolTipRole);
     }
-    const QSignalBlocker quiet(cookies_combo);
     cookies_combo->setCurrentIndex(std::max(index, 0));
-}
-
-QString DownloadForm::cookies_choice_at(int index) const
-{
-    return cookies_combo->itemData(index).toString();
 }
 
 void DownloadForm::show_progress(double percent)
 {
+    progress_ = percent;
     const bool was_busy = progress_bar->maximum() == 0;
     if (was_busy)
         progress_bar->setRange(0, 100 * bar_steps_per_percent);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "downloader_gui/bound_value.h"
+
 #include "ytdlp/cookies.h"
+#include "ytdlp/run_choices.h"
 
 #include <QList>
 #include <QString>
@@ -21,8 +24,10 @@ class QWidget;
 class UsersHeight;
 
 // The window's form: it builds the widgets into the root, in their rows, and arranges them
-// for the mode and the type. It holds no value and runs no action: the controller binds
-// its values to these widgets and its actions to their signals. UI thread only.
+// for the mode and the type. Its widgets hold the values: the run's choices as one RunChoices,
+// each list's items carrying their values, and the URL, the links file, the mode, the bar and
+// the status. It runs no action: the controller connects its actions to the signals. UI
+// thread only.
 class DownloadForm {
 public:
     // notice: the tools notice's frame, which takes the row under the title.
@@ -32,25 +37,43 @@ public:
     void arrange(bool batch, bool video);
     // Rows were shown or hidden: the scroll area and the window's height follow.
     void form_changed();
-    // While a run goes its bar and status stay in view, and the log where the height allows,
-    // with the control that has the focus. Returns whether the bar and the status are whole
-    // in view with it: when not, the focus should move nearer.
-    bool show_run(bool running);
+    // The choices the form holds now, and new ones shown. A cookies file is shown as an item
+    // of its own, in place of the one before; a browser no longer offered shows none.
+    RunChoices choices() const;
+    void show(const RunChoices &choices);
+    // One choice of them, by name (the controller's download_folder, video_quality_var...).
+    template <typename T> BoundValue<T> choice(T RunChoices::*field)
+    {
+        return {[this, field] { return choices().*field; },
+                [this, field](const T &value) {
+                    RunChoices shown = choices();
+                    shown.*field = value;
+                    show(shown);
+                }};
+    }
+    // The form's other values, by name: an entry's text, the mode (true: batch), the bar's
+    // value as last set (unclamped) and the status.
+    BoundValue<QString> entry_value(QLineEdit *entry);
+    BoundValue<bool> batch_value();
+    BoundValue<double> progress_value();
+    BoundValue<QString> status_value();
+
+    // A run under way, or ended: Stop in place of the disabled download button, the focus
+    // kept off Clear (where the next Space would empty the form), and the bar and status kept
+    // in view, with the log where the height allows; then the download button back, with the
+    // focus if it had it.
+    void show_run(bool running);
+    // The run's tools have all ended, before its final box: Stop goes.
+    void show_tools_ended();
     // The bar, clamped to 0 to 100, and its description for screen readers.
     void show_progress(double percent);
     // The bar busy, its share unknown, until the next progress.
     void show_progress_busy();
 
-    // "Cookies from:" holds a choice as a text: empty for none, a browser as yt-dlp names it,
-    // or cookies_file_choice's prefix and a file's path. A file is chosen with the button
-    // beside it: moving through the list never opens a dialog.
-    static constexpr char16_t cookies_file_choice[] = u"file:";
-    // None, these browsers and the file chosen, if any. A choice no longer offered shows
-    // none.
+    // "Cookies from:" offers none, these browsers and the file chosen, if any; a choice no
+    // longer offered shows none. A file is chosen with the button beside it: moving through
+    // the list never opens a dialog.
     void offer_cookie_sources(const QList<CookieBrowser> &browsers);
-    // The item of the choice, shown; a file's item is made for it.
-    void show_cookies(const QString &choice);
-    QString cookies_choice_at(int index) const;
 
     FormScrollArea *form_scroll = nullptr; // holds main_frame
     QFrame *main_frame = nullptr;
@@ -91,7 +114,14 @@ private:
     void build_quality_rows();
     void build_action_rows();
     void build_log_rows();
+    // The cookies item of that browser or file (-1: none such), the file's item, and the
+    // item of the pair shown, made for a file when it has none.
+    int cookies_item(const QString &browser, const QString &file) const;
+    int cookies_file_item() const;
+    void show_cookies(const QString &browser, const QString &file);
 
     QGridLayout *grid_ = nullptr;
     UsersHeight *users_height_ = nullptr; // the window's
+    double progress_ = 0.0;
+    bool download_btn_had_focus_ = false; // when the run started, or when Stop went
 };

@@ -12,11 +12,9 @@
 #include "urls/url_check.h"
 #include "ytdlp/cookies.h"
 #include "ytdlp/download_folder.h"
-#include "ytdlp/download_type.h"
 #include "ytdlp/tool_paths.h"
 #include "ytdlp/tool_version.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -41,30 +39,6 @@ namespace {
 QString default_download_folder()
 {
     return QDir::toNativeSeparators(QDir::homePath() + u"/Downloads/YouTube Videos"_s);
-}
-
-void bind_line_edit(BoundValue<QString> &value, QLineEdit *edit)
-{
-    value.bind([edit](const QString &text) {
-        if (edit->text() != text)
-            edit->setText(text);
-    });
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [&value](const QString &text) {
-        if (value.get() != text)
-            value.set(text);
-    });
-}
-
-void bind_combo(BoundValue<QString> &value, QComboBox *combo)
-{
-    value.bind([combo](const QString &text) {
-        if (combo->currentText() != text)
-            combo->setCurrentText(text);
-    });
-    QObject::connect(combo, &QComboBox::currentTextChanged, combo, [&value](const QString &text) {
-        if (value.get() != text)
-            value.set(text);
-    });
 }
 
 // Starts as every Windows icon file does: reserved 0, type 1.
@@ -104,68 +78,34 @@ YouTubeDownloaderGUI::~YouTubeDownloaderGUI()
 void YouTubeDownloaderGUI::setup_ui()
 {
     status_var.set(u"Ready to download"_s);
-    bind_form();
-    // The arrangement follows the values, however they change; binding applies it now.
-    batch_mode.bind([this](bool) { toggle_mode(); });
-    download_type.bind([this](const QString &) { toggle_download_type(); });
+    connect_actions();
+    toggle_mode();
+    toggle_download_type();
     form.url_entry->setFocus();
 }
 
-void YouTubeDownloaderGUI::bind_form()
+void YouTubeDownloaderGUI::connect_actions()
 {
-    download_type.bind([this](const QString &type) {
-        form.video_radio->setChecked(download_type_from(type) == DownloadType::video);
-        form.audio_radio->setChecked(download_type_from(type) == DownloadType::audio);
-    });
-    // Toggled, not clicked: arrow keys, assistive technology and code check a radio too.
-    connect(form.video_radio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            download_type.set(type_text(DownloadType::video));
-    });
-    connect(form.audio_radio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            download_type.set(type_text(DownloadType::audio));
-    });
-    batch_mode.bind([this](bool batch) {
-        form.single_radio->setChecked(!batch);
-        form.batch_radio->setChecked(batch);
-    });
-    connect(form.single_radio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            batch_mode.set(false);
-    });
-    connect(form.batch_radio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            batch_mode.set(true);
-    });
-    bind_line_edit(url_var, form.url_entry);
+    // Toggled, not clicked: arrow keys, assistive technology and code check a radio too. The
+    // second radio of each pair toggles with every change.
+    connect(form.batch_radio, &QRadioButton::toggled, this, &YouTubeDownloaderGUI::toggle_mode);
+    connect(form.audio_radio, &QRadioButton::toggled, this,
+            &YouTubeDownloaderGUI::toggle_download_type);
     connect(form.url_entry, &QLineEdit::returnPressed, this, &YouTubeDownloaderGUI::start_download);
-    bind_line_edit(file_path_var, form.file_entry);
-    connect(form.browse_file_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::browse_file);
-    bind_combo(video_quality_var, form.video_quality_combo);
-    bind_combo(audio_quality_var, form.audio_quality_combo);
-    cookies_var.bind([this](const QString &choice) { form.show_cookies(choice); });
-    connect(form.cookies_combo, &QComboBox::activated, this,
-            [this](int index) { cookies_var.set(form.cookies_choice_at(index)); });
-    connect(form.cookies_file_btn, &QPushButton::clicked, this,
-            &YouTubeDownloaderGUI::browse_cookies_file);
-    bind_line_edit(download_folder, form.folder_entry);
-    connect(form.browse_folder_btn, &QPushButton::clicked, this,
-            &YouTubeDownloaderGUI::browse_folder);
-    connect(form.download_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::start_download);
-    connect(form.stop_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::stop_download);
-    connect(form.clear_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::clear_fields);
-    connect(form.formats_btn, &QPushButton::clicked, this, &YouTubeDownloaderGUI::show_formats);
-    progress_var.bind([this](double percent) { form.show_progress(percent); });
-    status_var.bind([this](const QString &text) { form.status_label->setText(text); });
-    connect(notice.get_tools_btn, &QPushButton::clicked, this,
-            &YouTubeDownloaderGUI::get_current_tools);
-    connect(notice.get_nightly_btn, &QPushButton::clicked, this,
-            &YouTubeDownloaderGUI::get_nightly_yt_dlp);
-    connect(notice.back_to_stable_btn, &QPushButton::clicked, this,
-            &YouTubeDownloaderGUI::back_to_stable_yt_dlp);
-    connect(notice.cancel_tools_btn, &QPushButton::clicked, this,
-            &YouTubeDownloaderGUI::cancel_getting_tools);
+    using Self = YouTubeDownloaderGUI;
+    for (const auto &[button, action] :
+         {std::pair{form.browse_file_btn, &Self::browse_file},
+          {form.cookies_file_btn, &Self::browse_cookies_file},
+          {form.browse_folder_btn, &Self::browse_folder},
+          {form.download_btn, &Self::start_download},
+          {form.stop_btn, &Self::stop_download},
+          {form.clear_btn, &Self::clear_fields},
+          {form.formats_btn, &Self::show_formats},
+          {notice.get_tools_btn, &Self::get_current_tools},
+          {notice.get_nightly_btn, &Self::get_nightly_yt_dlp},
+          {notice.back_to_stable_btn, &Self::back_to_stable_yt_dlp},
+          {notice.cancel_tools_btn, &Self::cancel_getting_tools}})
+        connect(button, &QPushButton::clicked, this, action);
 }
 
 void YouTubeDownloaderGUI::offer_tools(const QString &why, ToolOffer offer)
@@ -290,12 +230,12 @@ void YouTubeDownloaderGUI::tools_got(JobOutcome outcome)
 
 void YouTubeDownloaderGUI::toggle_mode()
 {
-    form.arrange(batch_mode.get(), download_type_from(download_type.get()) == DownloadType::video);
+    form.arrange(batch_mode.get(), download_type.get() == DownloadType::video);
 }
 
 void YouTubeDownloaderGUI::toggle_download_type()
 {
-    form.arrange(batch_mode.get(), download_type_from(download_type.get()) == DownloadType::video);
+    form.arrange(batch_mode.get(), download_type.get() == DownloadType::video);
 }
 
 void YouTubeDownloaderGUI::setup_yt_dlp()
@@ -338,7 +278,6 @@ void YouTubeDownloaderGUI::check_yt_dlp_version()
             tools.yt_dlp_version = answered.value;
             // The browsers this yt-dlp reads; a choice it doesn't know goes back to none.
             form.offer_cookie_sources(cookie_browsers(tools.yt_dlp_version));
-            cookies_var.set(form.cookies_choice_at(form.cookies_combo->currentIndex()));
             if (outcome == JobOutcome::done)
                 tools.known_current = true;
             if (outcome == JobOutcome::failed)
@@ -384,24 +323,6 @@ void YouTubeDownloaderGUI::finish_run()
     folder_lock_.reset();
     is_downloading = false;
     form.show_run(false);
-    form.download_btn->setEnabled(true);
-    // Hiding a focused Stop would hand the focus on to Clear, where the next Space would
-    // empty the form.
-    if (download_btn_had_focus_ || form.stop_btn->hasFocus())
-        form.download_btn->setFocus();
-    download_btn_had_focus_ = false;
-    form.stop_btn->hide();
-}
-
-void YouTubeDownloaderGUI::run_tools_ended()
-{
-    // Nothing is left for Stop to stop. Hidden while focused, it would hand the focus on to
-    // Clear; the download button takes it once the run has ended.
-    if (form.stop_btn->hasFocus()) {
-        download_btn_had_focus_ = true;
-        form.stop_btn->clearFocus();
-    }
-    form.stop_btn->hide();
 }
 
 void YouTubeDownloaderGUI::stop_download()
@@ -491,7 +412,10 @@ bool YouTubeDownloaderGUI::choose_cookies_file(const QString &path)
                                                                 problem));
         return false;
     }
-    cookies_var.set(QString::fromUtf16(DownloadForm::cookies_file_choice) + path);
+    RunChoices choices = form.choices();
+    choices.cookies_browser.clear();
+    choices.cookies_file = path;
+    form.show(choices);
     return true;
 }
 
@@ -562,9 +486,10 @@ void YouTubeDownloaderGUI::start_download()
 
 void YouTubeDownloaderGUI::start_run(const QStringList &urls)
 {
+    RunChoices choices = form.choices();
     // Resolved once, as the tool would read it (which trims it too): the folder created is
     // the one it writes to.
-    const QString folder_text = download_folder.get().trimmed();
+    const QString folder_text = choices.folder.trimmed();
     if (const QString variable = unset_variable(folder_text); !variable.isEmpty()) {
         show_box(BoxKind::error, u"Error"_s,
                  u"The download folder names an environment variable that is not set: %1"_s.arg(
@@ -587,24 +512,10 @@ void YouTubeDownloaderGUI::start_run(const QStringList &urls)
     }
 
     is_downloading = true;
-    // Disabling a focused button hands the focus to the next one, Clear, where the next
-    // Space would empty the form. The URL field or the list of the run's rows take it, where
-    // a Space does no harm and which stay in view with the bar; so they do when the focus is
-    // where the bar and the status can't be seen with it (a small screen at a large scale).
-    QWidget *run_focus =
-        batch_mode.get() ? static_cast<QWidget *>(form.urls_listbox) : form.url_entry;
-    download_btn_had_focus_ = form.download_btn->hasFocus();
-    if (download_btn_had_focus_)
-        run_focus->setFocus();
-    form.download_btn->setEnabled(false);
-    if (!form.show_run(true))
-        run_focus->setFocus();
+    form.show_run(true);
     progress_var.set(0.0);
-    status_var.set(
-        u"Starting %1 download..."_s.arg(type_text(download_type_from(download_type.get()))));
-    form.stop_btn->show();
+    status_var.set(u"Starting %1 download..."_s.arg(type_text(choices.type)));
     const int rows = entry_rows.start_run(urls);
-    RunChoices choices = form_choices();
     choices.folder = folder;
     DownloadBatch batch{.urls = urls, .invocation = {.tools = tools, .choices = choices}};
     download_job_ = jobs_.start<ToolOffer>(
@@ -667,7 +578,7 @@ void YouTubeDownloaderGUI::show_formats()
     jobs_.start<ToolOffer>(
         std::make_unique<WindowRunHost>(bridge_, job_window()),
         [url, limit = listing_time_limit_ms,
-         invocation = Invocation{.tools = tools, .choices = form_choices()}](RunHost &host,
+         invocation = Invocation{.tools = tools, .choices = form.choices()}](RunHost &host,
                                                                              ProcessGroups &group) {
             return core::_fetch_formats(host, group, invocation, url, limit);
         },
@@ -716,27 +627,14 @@ bool YouTubeDownloaderGUI::job_ask(const QString &title, const QString &text)
     return box.exec() == QMessageBox::Ok;
 }
 
-RunChoices YouTubeDownloaderGUI::form_choices() const
-{
-    RunChoices choices{.type = download_type_from(download_type.get()),
-                       .video_quality = video_quality_var.get(),
-                       .audio_quality = audio_quality_var.get()};
-    const QString &cookies = cookies_var.get();
-    if (cookies.startsWith(QStringView(DownloadForm::cookies_file_choice)))
-        choices.cookies_file = cookies.mid(QStringView(DownloadForm::cookies_file_choice).size());
-    else
-        choices.cookies_browser = cookies;
-    return choices;
-}
-
 RunChoices YouTubeDownloaderGUI::job_choices() const
 {
-    return form_choices();
+    return form.choices();
 }
 
 void YouTubeDownloaderGUI::job_box(BoxKind kind, const QString &title, const QString &text)
 {
-    run_tools_ended();
+    form.show_tools_ended();
     show_box(kind, title, text);
 }
 

@@ -11,7 +11,6 @@
 #include "jobs/format_listing.h"
 #include "jobs/run_host.h"
 #include "jobs/tool_sources.h"
-#include "ytdlp/format_selector.h"
 #include "ytdlp/run_choices.h"
 #include "ytdlp/tool_paths.h"
 #include "ytdlp/tools_in_use.h"
@@ -27,10 +26,10 @@
 class QMessageBox;
 class QWidget;
 
-// The controller of the program's window: it holds every value the form shows, the loaded
-// list, the busy flags and the tools in use, and has one method per action of the form. The
-// form (DownloadForm) and the tools notice (ToolsNotice) are its rooms: they build and
-// show, it binds and acts. Its background work is jobs (WindowJobs): it starts each, and
+// The controller of the program's window: it holds the loaded list, the busy flags and the
+// tools in use, names the values the form shows, and has one method per action of the form.
+// The form (DownloadForm) and the tools notice (ToolsNotice) are its rooms: they build, show
+// and hold the values, it acts. Its background work is jobs (WindowJobs): it starts each, and
 // reacts to each one's end; a job reaches the window only through the JobWindow side of it.
 class YouTubeDownloaderGUI : public QObject, private JobWindow {
     Q_OBJECT
@@ -87,20 +86,24 @@ public:
     void shut_down();
 
     QWidget *root;
-    BoundValue<QString> download_folder;
-    BoundValue<QString> video_quality_var{default_video_quality()};
-    BoundValue<QString> audio_quality_var{default_audio_quality()};
-    // Where yt-dlp takes the user's cookies from, as "Cookies from:" holds it
-    // (DownloadForm::show_cookies): none at each start, as every choice.
-    BoundValue<QString> cookies_var;
-    BoundValue<QString> url_var;
+    // The rooms: the offer of the current tools, and the form it is a row of.
+    ToolsNotice notice;
+    DownloadForm form;
+    EntryRows entry_rows;
+
+    // The form's values by name; the form's widgets hold them, and the choices start at
+    // RunChoices' defaults. A quality is a cap (RunChoices).
+    BoundValue<QString> download_folder = form.choice(&RunChoices::folder);
+    BoundValue<int> video_quality_var = form.choice(&RunChoices::video_quality);
+    BoundValue<int> audio_quality_var = form.choice(&RunChoices::audio_quality);
+    BoundValue<QString> url_var = form.entry_value(form.url_entry);
     bool is_downloading = false; // UI thread only, as every value here
-    BoundValue<bool> batch_mode{false};
-    BoundValue<QString> download_type{QStringLiteral("video")};
+    BoundValue<bool> batch_mode = form.batch_value();
+    BoundValue<DownloadType> download_type = form.choice(&RunChoices::type);
     QStringList loaded_urls;
-    BoundValue<QString> file_path_var;
-    BoundValue<double> progress_var{0.0};
-    BoundValue<QString> status_var;
+    BoundValue<QString> file_path_var = form.entry_value(form.file_entry);
+    BoundValue<double> progress_var = form.progress_value();
+    BoundValue<QString> status_var = form.status_value();
     QString app_dir;
     ToolsInUse tools; // what every invocation runs; each job takes a copy as it starts
     // The program's own tools folder (where the tools it gets go when its own folder is not
@@ -115,17 +118,12 @@ public:
     // How long a format listing may take; tests shorten it.
     int listing_time_limit_ms = format_listing_time_limit_ms;
 
-    // The rooms: the offer of the current tools, and the form it is a row of.
-    ToolsNotice notice;
-    DownloadForm form;
-    EntryRows entry_rows;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The values shown by the form's widgets, and its signals to the actions.
-    void bind_form();
+    // The form's and the notice's signals to the actions.
+    void connect_actions();
     // The notice shown, saying why, with the offer's buttons: the current tools (and, for a
     // nightly build, the way back to a release), or the nightly build.
     void offer_tools(const QString &why, ToolOffer offer);
@@ -143,8 +141,6 @@ private:
     // it can. One run at a time; a run takes the tools in place when it starts, never ones
     // being replaced; while a run is under way no listing starts, and no tool is replaced.
     QString busy_refusal(Action action) const;
-    // The form's choices now, as a job takes them.
-    RunChoices form_choices() const;
     bool ensure_download_folder(const QString &folder);
     // A run of the entries handed, whatever the mode gave them (the one URL, the loaded list):
     // the folder made and locked, the form showing a run, the job started. The list's rows
@@ -152,8 +148,6 @@ private:
     void start_run(const QStringList &urls);
     // The end of a run, once its final box is closed or it was stopped.
     void finish_run();
-    // The run's tools have all ended, before its final box: Stop goes.
-    void run_tools_ended();
 
     // Jobs see the window as this side of it only.
     JobWindow *job_window() { return this; }
@@ -175,6 +169,5 @@ private:
     WindowJobs::Id download_job_ = 0; // the run under way, or the last one
     WindowJobs::Id tools_job_ = 0;    // getting the tools, under way or last
     QPointer<QMessageBox> open_box_;
-    bool download_btn_had_focus_ = false;
     bool check_version_once_painted_ = false;
 };

@@ -2,14 +2,8 @@
 
 #include <QString>
 
-// What a run makes. The window holds it as the text "video" or "audio", and the run reads
-// that text once, at its start; anything but "audio" is video.
+// What a run makes: the form's choice, which a run takes once, at its start.
 enum class DownloadType { video, audio };
-
-inline DownloadType download_type_from(QStringView text)
-{
-    return text == u"audio" ? DownloadType::audio : DownloadType::video;
-}
 
 // As the messages say it.
 inline QString type_text(DownloadType type)

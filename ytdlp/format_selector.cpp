@@ -4,74 +4,52 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString best_audio = u"Best Audio Quality"_s;
-const QString audio_caps[] = {u"320"_s, u"256"_s, u"192"_s, u"128"_s};
-
-QString audio_selector(const QString &quality)
+QString audio_selector(int kbps)
 {
-    if (quality == best_audio)
+    if (kbps == best_quality)
         return u"bestaudio[ext=m4a]/bestaudio[ext=mp3]/bestaudio"_s;
-    for (const QString &cap : audio_caps) {
-        if (quality.contains(cap))
-            return u"bestaudio[abr<=%1]/bestaudio"_s.arg(cap);
-    }
-    return u"bestaudio"_s;
+    return u"bestaudio[abr<=%1]/bestaudio"_s.arg(kbps);
 }
 
-QString video_selector(const QString &quality)
+QString video_selector(int height)
 {
-    if (quality == u"Best Quality")
+    if (height == best_quality)
         return u"bestvideo+bestaudio[ext=m4a]/bestvideo+bestaudio[ext=mp3]/bestvideo+bestaudio"_s;
-    if (quality.endsWith(u'p')) {
-        const QString video = u"bestvideo[height<=%1]"_s.arg(quality.chopped(1));
-        return u"%1+bestaudio[ext=m4a]/%1+bestaudio[ext=mp3]/%1+bestaudio"_s.arg(video);
-    }
-    return u"bestvideo+bestaudio"_s;
+    const QString video = u"bestvideo[height<=%1]"_s.arg(height);
+    return u"%1+bestaudio[ext=m4a]/%1+bestaudio[ext=mp3]/%1+bestaudio"_s.arg(video);
 }
 
 } // namespace
 
-QString format_selector(DownloadType type, const QString &quality)
+QString format_selector(DownloadType type, int quality)
 {
     return type == DownloadType::audio ? audio_selector(quality) : video_selector(quality);
 }
 
-QString audio_quality_setting(const QString &quality)
+QString audio_quality_setting(int quality)
 {
-    if (quality != best_audio) {
-        for (const QString &cap : audio_caps) {
-            if (quality.contains(cap))
-                return cap + u'K';
-        }
-    }
-    return u"0"_s;
+    return quality == best_quality ? u"0"_s : u"%1K"_s.arg(quality);
 }
 
-QStringList video_qualities()
+QList<Choice<int>> video_qualities()
 {
-    return {u"Best Quality"_s, u"1080p"_s, u"720p"_s, u"480p"_s, u"360p"_s, u"240p"_s};
+    return {{best_quality, u"Best Quality"_s}, {1080, u"1080p"_s}, {720, u"720p"_s},
+            {480, u"480p"_s},                  {360, u"360p"_s},   {240, u"240p"_s}};
 }
 
-QStringList audio_qualities()
+QList<Choice<int>> audio_qualities()
 {
-    return {best_audio, u"320 kbps (High)"_s, u"256 kbps (Good)"_s, u"192 kbps (Standard)"_s,
-            u"128 kbps (Lower)"_s};
-}
-
-QString default_video_quality()
-{
-    return u"720p"_s;
-}
-
-QString default_audio_quality()
-{
-    return best_audio;
+    return {{best_quality, u"Best Audio Quality"_s},
+            {320, u"320 kbps (High)"_s},
+            {256, u"256 kbps (Good)"_s},
+            {192, u"192 kbps (Standard)"_s},
+            {128, u"128 kbps (Lower)"_s}};
 }
 
 EntryFormat entry_format(const RunChoices &choices)
 {
     const bool audio = choices.type == DownloadType::audio;
-    const QString &quality = audio ? choices.audio_quality : choices.video_quality;
+    const int quality = audio ? choices.audio_quality : choices.video_quality;
     return {.selector = format_selector(choices.type, quality),
             .audio_quality = audio ? audio_quality_setting(quality) : QString()};
 }

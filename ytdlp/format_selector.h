@@ -1,24 +1,22 @@
 #pragma once
 
+#include "ytdlp/choice.h"
 #include "ytdlp/run_choices.h"
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
-// The "-f" selector for a download type and the quality chosen for it.
-QString format_selector(DownloadType type, const QString &quality);
+// The "-f" selector for a download type and the quality chosen for it (a cap, or
+// best_quality).
+QString format_selector(DownloadType type, int quality);
 
-// The "--audio-quality" value for an audio quality choice: "0" (the best VBR setting) for
-// the best choice, else the chosen bit rate such as "192K", so that the MP3 has that rate.
-QString audio_quality_setting(const QString &quality);
+// The "--audio-quality" value for an audio quality: "0" (the best VBR setting) for the best,
+// else the chosen bit rate such as "192K", so that the MP3 has that rate.
+QString audio_quality_setting(int quality);
 
-// The qualities the form offers for each type, best first; the selector is worked out from
-// the text chosen.
-QStringList video_qualities();
-QStringList audio_qualities();
-// What the form shows at each start.
-QString default_video_quality();
-QString default_audio_quality();
+// The qualities the form offers for each type, best first, with their labels.
+QList<Choice<int>> video_qualities();
+QList<Choice<int>> audio_qualities();
 
 // What one entry passes to the tool for its format.
 struct EntryFormat {
