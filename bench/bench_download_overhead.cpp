@@ -51,7 +51,7 @@ double program_seconds(const QString &url, const QString &folder)
     YouTubeDownloaderGUI gui(&root);
     root.show();
     gui.tools.yt_dlp_path = QStringLiteral("yt-dlp");
-    gui.video_quality_var.set(QStringLiteral("1080p"));
+    gui.video_quality_var.set(1080);
     gui.download_folder.set(folder);
     // The links-file reader has already checked these; the local URL would not pass.
     gui.loaded_urls = {url};

@@ -37,7 +37,7 @@ double stop_seconds(const QString &url)
     YouTubeDownloaderGUI gui(&root);
     root.show();
     gui.tools.yt_dlp_path = QStringLiteral("yt-dlp");
-    gui.video_quality_var.set(QStringLiteral("Best Quality"));
+    gui.video_quality_var.set(best_quality);
     gui.download_folder.set(folder.path());
     // The links-file reader has already checked these; the local URL would not pass.
     gui.loaded_urls = {url};

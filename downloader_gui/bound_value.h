@@ -10,8 +10,7 @@ template <typename T> class BoundValue {
 public:
     BoundValue(std::function<T()> read, std::function<void(const T &)> write)
         : read_(std::move(read)), write_(std::move(write))
-    {
-    }
+    {}
 
     T get() const { return read_(); }
     void set(const T &value) const { write_(value); }

@@ -427,7 +427,9 @@ void DownloadForm::show_tools_ended()
 
 void DownloadForm::offer_cookie_sources(const QList<CookieBrowser> &browsers)
 {
-    const RunChoices shown = choices();
+    const int shown = cookies_combo->currentIndex();
+    const QString browser = cookies_combo->itemData(shown, browser_role).toString();
+    const QString chosen_file = cookies_combo->itemData(shown, file_role).toString();
     const int file = cookies_file_item();
     const QString file_path =
         file < 0 ? QString() : cookies_combo->itemData(file, file_role).toString();
@@ -437,7 +439,7 @@ void DownloadForm::offer_cookie_sources(const QList<CookieBrowser> &browsers)
         cookies_combo->addItem(browser.label, browser.name);
     if (!file_path.isEmpty())
         show_cookies(QString(), file_path);
-    show_cookies(shown.cookies_browser, shown.cookies_file);
+    show_cookies(browser, chosen_file);
 }
 
 int DownloadForm::cookies_item(const QString &browser, const QString &file) const

@@ -77,6 +77,7 @@ YouTubeDownloaderGUI::~YouTubeDownloaderGUI()
 
 void YouTubeDownloaderGUI::setup_ui()
 {
+    progress_var.set(0.0);
     status_var.set(u"Ready to download"_s);
     connect_actions();
     toggle_mode();
@@ -93,18 +94,17 @@ void YouTubeDownloaderGUI::connect_actions()
             &YouTubeDownloaderGUI::toggle_download_type);
     connect(form.url_entry, &QLineEdit::returnPressed, this, &YouTubeDownloaderGUI::start_download);
     using Self = YouTubeDownloaderGUI;
-    for (const auto &[button, action] :
-         {std::pair{form.browse_file_btn, &Self::browse_file},
-          {form.cookies_file_btn, &Self::browse_cookies_file},
-          {form.browse_folder_btn, &Self::browse_folder},
-          {form.download_btn, &Self::start_download},
-          {form.stop_btn, &Self::stop_download},
-          {form.clear_btn, &Self::clear_fields},
-          {form.formats_btn, &Self::show_formats},
-          {notice.get_tools_btn, &Self::get_current_tools},
-          {notice.get_nightly_btn, &Self::get_nightly_yt_dlp},
-          {notice.back_to_stable_btn, &Self::back_to_stable_yt_dlp},
-          {notice.cancel_tools_btn, &Self::cancel_getting_tools}})
+    for (const auto &[button, action] : {std::pair{form.browse_file_btn, &Self::browse_file},
+                                         {form.cookies_file_btn, &Self::browse_cookies_file},
+                                         {form.browse_folder_btn, &Self::browse_folder},
+                                         {form.download_btn, &Self::start_download},
+                                         {form.stop_btn, &Self::stop_download},
+                                         {form.clear_btn, &Self::clear_fields},
+                                         {form.formats_btn, &Self::show_formats},
+                                         {notice.get_tools_btn, &Self::get_current_tools},
+                                         {notice.get_nightly_btn, &Self::get_nightly_yt_dlp},
+                                         {notice.back_to_stable_btn, &Self::back_to_stable_yt_dlp},
+                                         {notice.cancel_tools_btn, &Self::cancel_getting_tools}})
         connect(button, &QPushButton::clicked, this, action);
 }
 

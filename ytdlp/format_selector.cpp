@@ -33,8 +33,12 @@ QString audio_quality_setting(int quality)
 
 QList<Choice<int>> video_qualities()
 {
-    return {{best_quality, u"Best Quality"_s}, {1080, u"1080p"_s}, {720, u"720p"_s},
-            {480, u"480p"_s},                  {360, u"360p"_s},   {240, u"240p"_s}};
+    return {{best_quality, u"Best Quality"_s},
+            {1080, u"1080p"_s},
+            {720, u"720p"_s},
+            {480, u"480p"_s},
+            {360, u"360p"_s},
+            {240, u"240p"_s}};
 }
 
 QList<Choice<int>> audio_qualities()

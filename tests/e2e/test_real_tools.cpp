@@ -111,13 +111,18 @@ bool make_media(const QString &path, const QStringList &codec)
 const char16_t *const song_titles[] = {
     u"Song one", u"Colour bars: a \"20-second\" trial / AC\\DC *<>?|", u"Song three"};
 
+DownloadType type_named(const QString &type)
+{
+    return type == u"audio" ? DownloadType::audio : DownloadType::video;
+}
+
 struct Run {
     RecordingHost host;
     QString log() const { return host.lines.join(u'\n'); }
 };
 
 void download(Run &run, const QString &tool, const QString &url, const QString &folder,
-              const QString &type, const QString &quality)
+              const QString &type, int quality)
 {
     (type == u"audio" ? run.host.choices.audio_quality : run.host.choices.video_quality) = quality;
     ProcessGroups groups;
@@ -126,7 +131,7 @@ void download(Run &run, const QString &tool, const QString &url, const QString &
             run.host, groups,
             {.urls = {url},
              .invocation = {.tools = {.yt_dlp_path = tool},
-                            .choices = {.type = download_type_from(type), .folder = folder}}})
+                            .choices = {.type = type_named(type), .folder = folder}}})
             .outcome;
 }
 
@@ -143,7 +148,7 @@ QStringList everything_in(const QString &folder)
 void finishes_what_was_cut_off(const QString &tool, const QString &url, const QString &folder)
 {
     Run again;
-    download(again, tool, url, folder, u"video"_s, u"Best Quality"_s);
+    download(again, tool, url, folder, u"video"_s, best_quality);
     QVERIFY2(again.host.lines.contains(u"✓ Successfully downloaded: "_s + url),
              qPrintable(again.log()));
     QCOMPARE(probe(QDir(folder).filePath(u"manifest [manifest].mp4"_s)),
@@ -368,22 +373,22 @@ void TestRealTools::records_transcripts()
         const char *name;
         QString url;
         DownloadType type;
-        QString quality;
+        int quality;
         bool service = false;
         QByteArray cookies{}; // a cookies file's, handed to the tool; none: no file
     };
     const auto at_service = [](const char *name, const char16_t *id) {
         return Case{name, VideoService::watch_url(QString::fromUtf16(id)), DownloadType::video,
-                    u"Best Quality"_s, true};
+                    best_quality, true};
     };
     const Case cases[] = {
-        {"merge", clip(), DownloadType::video, u"720p"_s},
-        {"already-there", clip(), DownloadType::video, u"720p"_s},
-        {"conversion", clip(), DownloadType::video, u"Best Quality"_s},
-        {"audio", clip(), DownloadType::audio, u"Best Audio Quality"_s},
-        {"playlist", server_.url(u"list.html"_s), DownloadType::audio, u"Best Audio Quality"_s},
-        {"failure", server_.url(u"missing.mpd"_s), DownloadType::video, u"720p"_s},
-        {"full-disk", clip(), DownloadType::video, u"720p"_s},
+        {"merge", clip(), DownloadType::video, 720},
+        {"already-there", clip(), DownloadType::video, 720},
+        {"conversion", clip(), DownloadType::video, best_quality},
+        {"audio", clip(), DownloadType::audio, best_quality},
+        {"playlist", server_.url(u"list.html"_s), DownloadType::audio, best_quality},
+        {"failure", server_.url(u"missing.mpd"_s), DownloadType::video, 720},
+        {"full-disk", clip(), DownloadType::video, 720},
         at_service("service-no-player", u"noPlayerRes"),
         at_service("service-challenge", u"challenge01"),
         at_service("service-forbidden", u"forbidden03"),
@@ -391,7 +396,7 @@ void TestRealTools::records_transcripts()
         at_service("service-private", u"privateVid1"),
         at_service("service-bot-check", u"botCheck001"),
         // Spaces for tabs, as a copy from a web page gives them: every line skipped.
-        {"skipped-cookies", clip(), DownloadType::video, u"720p"_s, false,
+        {"skipped-cookies", clip(), DownloadType::video, 720, false,
          "# Netscape HTTP Cookie File\n127.0.0.1 FALSE / FALSE 4102444800 SID secret-value\n"},
     };
     std::unique_ptr<QTemporaryDir> folder;
@@ -468,7 +473,7 @@ void TestRealTools::downloads_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("quality");
+    QTest::addColumn<int>("quality");
     QTest::addColumn<QString>("ffmpeg");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("streams");
@@ -476,15 +481,14 @@ void TestRealTools::downloads_data()
 
     for_each_tool([](const char *name, const QString &tool) {
         QTest::addRow("%s: video 720p: H.264 merged, nothing re-encoded", name)
-            << tool << u"video"_s << u"720p"_s << u"/usr/bin/ffmpeg"_s
-            << u"manifest [manifest].mp4"_s << QStringList{u"h264,video,720"_s, u"aac,audio"_s}
-            << false;
+            << tool << u"video"_s << 720 << u"/usr/bin/ffmpeg"_s << u"manifest [manifest].mp4"_s
+            << QStringList{u"h264,video,720"_s, u"aac,audio"_s} << false;
         QTest::addRow("%s: video best: the top height, only as VP9, converted", name)
-            << tool << u"video"_s << u"Best Quality"_s << u"/usr/bin/ffmpeg"_s
+            << tool << u"video"_s << best_quality << u"/usr/bin/ffmpeg"_s
             << u"manifest [manifest].mp4"_s << QStringList{u"h264,video,1080"_s, u"aac,audio"_s}
             << true;
         QTest::addRow("%s: audio, best quality, ffmpeg from PATH", name)
-            << tool << u"audio"_s << u"Best Audio Quality"_s << u"/nonexistent/ffmpeg"_s
+            << tool << u"audio"_s << best_quality << u"/nonexistent/ffmpeg"_s
             << u"manifest [manifest].mp3"_s << QStringList{u"mp3,audio"_s} << false;
     });
 }
@@ -493,7 +497,7 @@ void TestRealTools::downloads()
 {
     QFETCH(QString, tool);
     QFETCH(QString, type);
-    QFETCH(QString, quality);
+    QFETCH(int, quality);
     QFETCH(QString, ffmpeg);
     QFETCH(QString, file);
     QFETCH(QStringList, streams);
@@ -511,7 +515,7 @@ void TestRealTools::downloads()
             host, groups,
             {.urls = {clip()},
              .invocation = {.tools = {.yt_dlp_path = tool, .ffmpeg_path = ffmpeg},
-                            .choices = {.type = download_type_from(type), .folder = out.path()}}})
+                            .choices = {.type = type_named(type), .folder = out.path()}}})
             .outcome;
     const qint64 seconds = clock.elapsed() / 1000;
 
@@ -565,8 +569,7 @@ void TestRealTools::audio_bit_rate_follows_the_choice()
     for (const int kbps : {128, 320}) {
         QTemporaryDir out;
         Run run;
-        download(run, tool, clip(), out.path(), u"audio"_s,
-                 kbps == 128 ? u"128 kbps (Lower)"_s : u"320 kbps (High)"_s);
+        download(run, tool, clip(), out.path(), u"audio"_s, kbps);
         QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
         const QStringList rate =
             probe(out.filePath(u"manifest [manifest].mp3"_s), u"stream=bit_rate"_s);
@@ -578,7 +581,7 @@ void TestRealTools::a_users_file_stays_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("quality");
+    QTest::addColumn<int>("quality");
     QTest::addColumn<QString>("users_file"); // under the name of a step on the way
     QTest::addColumn<QStringList>("codec");
     QTest::addColumn<QString>("result");
@@ -589,20 +592,19 @@ void TestRealTools::a_users_file_stays_data()
     for_each_tool([&](const char *name, const QString &tool) {
         // Files the tool would once have taken as its own download and converted.
         QTest::addRow("%s: audio beside the user's .m4a", name)
-            << tool << u"audio"_s << u"128 kbps (Lower)"_s << u"manifest [manifest].m4a"_s << aac
+            << tool << u"audio"_s << 128 << u"manifest [manifest].m4a"_s << aac
             << u"manifest [manifest].mp3"_s;
         QTest::addRow("%s: video beside the user's .mkv", name)
-            << tool << u"video"_s << u"Best Quality"_s << u"manifest [manifest].mkv"_s << h264
-            << mp4;
+            << tool << u"video"_s << best_quality << u"manifest [manifest].mkv"_s << h264 << mp4;
         // Each name the tool gives a stage on the way to a result.
         for (const QString &stage : {u"f0.mp4"_s, u"f3.m4a"_s, u"temp.mp4"_s})
             QTest::addRow("%s: 720p beside the user's .%s", name, qPrintable(stage))
-                << tool << u"video"_s << u"720p"_s << u"manifest [manifest]."_s + stage
+                << tool << u"video"_s << 720 << u"manifest [manifest]."_s + stage
                 << (stage.endsWith(u"m4a"_s) ? aac : h264) << mp4;
         for (const QString &stage : {u"f2.webm"_s, u"webm"_s})
             QTest::addRow("%s: best beside the user's .%s", name, qPrintable(stage))
-                << tool << u"video"_s << u"Best Quality"_s << u"manifest [manifest]."_s + stage
-                << vp9 << mp4; // the clip's AAC merges into .mkv, never .webm
+                << tool << u"video"_s << best_quality << u"manifest [manifest]."_s + stage << vp9
+                << mp4; // the clip's AAC merges into .mkv, never .webm
     });
 }
 
@@ -612,7 +614,7 @@ void TestRealTools::a_users_file_stays()
 {
     QFETCH(QString, tool);
     QFETCH(QString, type);
-    QFETCH(QString, quality);
+    QFETCH(int, quality);
     QFETCH(QString, users_file);
     QFETCH(QStringList, codec);
     QFETCH(QString, result);
@@ -641,7 +643,7 @@ void TestRealTools::already_there_is_said()
     QTemporaryDir out;
     const QString file = out.filePath(u"manifest [manifest].mp4"_s);
     Run first;
-    download(first, tool, clip(), out.path(), u"video"_s, u"720p"_s);
+    download(first, tool, clip(), out.path(), u"video"_s, 720);
     QVERIFY2(first.host.outcome == JobOutcome::done, qPrintable(first.log()));
     // The user has tagged it as they like: yt-dlp would embed its own tags into it again.
     const QString retagged = out.filePath(u"retagged.mp4"_s);
@@ -653,7 +655,7 @@ void TestRealTools::already_there_is_said()
     const QByteArray downloaded = digest(file);
 
     Run again; // another quality: the file there is not what was asked for, and it is said
-    download(again, tool, clip(), out.path(), u"video"_s, u"Best Quality"_s);
+    download(again, tool, clip(), out.path(), u"video"_s, best_quality);
     QVERIFY2(
         again.host.lines.contains(u"✓ Already in the folder, not downloaded again: "_s + clip()),
         qPrintable(again.log()));
@@ -693,7 +695,7 @@ void TestRealTools::long_titles_are_cut_to_fit()
 
     QTemporaryDir out;
     Run run;
-    download(run, tool, server_.url(page + u".html"_s), out.path(), u"video"_s, u"720p"_s);
+    download(run, tool, server_.url(page + u".html"_s), out.path(), u"video"_s, 720);
     QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
     const QStringList files = QDir(out.path()).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
@@ -714,7 +716,7 @@ void TestRealTools::a_playlist_counts_by_its_videos()
     QTemporaryDir out;
     Run run;
     const QString url = server_.url(u"list.html"_s);
-    download(run, tool, url, out.path(), u"audio"_s, u"Best Audio Quality"_s);
+    download(run, tool, url, out.path(), u"audio"_s, best_quality);
     QVERIFY2(
         run.host.lines.contains(
             u"✗ Playlist partly downloaded (2 downloaded, 0 already in the folder, 1 failed): "_s +
@@ -758,7 +760,7 @@ void TestRealTools::closing_or_stopping_mid_conversion_leaves_no_file()
     const QString final_file = out.filePath(u"manifest [manifest].mp4"_s);
     const QString converting_file = out.filePath(u".velsamo-partial/manifest [manifest].mp4"_s);
     RecordingHost host;
-    host.choices.video_quality = u"Best Quality"_s;
+    host.choices.video_quality = best_quality;
     ProcessGroups program;
     ProcessGroups run(program);
     bool acted = false;
@@ -864,7 +866,7 @@ void TestRealTools::a_long_conversion_shows_it_goes_on()
             host, groups,
             {.urls = {clip()},
              .invocation = {.tools = {.yt_dlp_path = tool, .ffmpeg_path = ffmpeg},
-                            .choices = {.type = download_type_from(type), .folder = out.path()}}})
+                            .choices = {.type = type_named(type), .folder = out.path()}}})
             .outcome;
     const QString statuses = host.statuses.join(u'\n');
     QVERIFY2(let_go, qPrintable(statuses));
@@ -891,7 +893,7 @@ void TestRealTools::killed_mid_conversion_leaves_no_file()
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(WINDOW_UNDER_SIGNALS),
-                  {tool, clip(), out.path(), u"Best Quality"_s});
+                  {tool, clip(), out.path(), QString::number(best_quality)});
     QVERIFY(program.waitForStarted());
     // Once the program has read the announcement and ffmpeg has begun to write the result,
     // the program dies as it would by the out-of-memory killer.
@@ -947,8 +949,7 @@ void TestRealTools::forged_lines_in_a_title_touch_nothing()
                                        .toUtf8()));
         const QString url = server_.url(page);
         Run run;
-        download(run, tool, url, out.path(), type,
-                 type == u"video" ? u"720p"_s : u"Best Audio Quality"_s);
+        download(run, tool, url, out.path(), type, type == u"video" ? 720 : best_quality);
         // The forged lines reached the log as lines of their own, and did nothing else.
         QVERIFY2(run.host.lines.contains(QString(first).replace(u"&quot;"_s, u"\""_s)),
                  qPrintable(run.log()));
@@ -1037,8 +1038,7 @@ void TestRealTools::a_music_library_reads_what_is_embedded()
     }
     Run run;
     const QString url = server_.url(page);
-    download(run, tool, url, out.path(), type,
-             type == u"audio" ? u"Best Audio Quality"_s : u"720p"_s);
+    download(run, tool, url, out.path(), type, type == u"audio" ? best_quality : 720);
     QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
     QVERIFY2(run.host.lines.contains(outcome_line.arg(url)), qPrintable(run.log()));
     QStringList expected = before + made;
@@ -1074,7 +1074,7 @@ void TestRealTools::a_cover_that_cannot_be_fetched_fails_nothing()
     SKIP_UNLESS_RUNNABLE(tool);
     QTemporaryDir out;
     Run run;
-    download(run, tool, server_.url(u"nocover.html"_s), out.path(), u"video"_s, u"720p"_s);
+    download(run, tool, server_.url(u"nocover.html"_s), out.path(), u"video"_s, 720);
     QVERIFY2(run.host.outcome == JobOutcome::done, qPrintable(run.log()));
     const QString name = u"The Song [nocover].mp4"_s;
     QVERIFY(
@@ -1101,7 +1101,7 @@ void TestRealTools::missing_fragments_are_a_failure()
     QTemporaryDir out;
     for (int attempt = 1; attempt <= 2; ++attempt) {
         Run run;
-        download(run, tool, url, out.path(), u"video"_s, u"720p"_s);
+        download(run, tool, url, out.path(), u"video"_s, 720);
         QVERIFY2(run.host.lines.contains(u"✗ Failed to download: "_s + url), qPrintable(run.log()));
         QCOMPARE(run.host.outcome, JobOutcome::failed);
         QCOMPARE(run.host.boxes.first().title, u"Error"_s);
@@ -1121,7 +1121,7 @@ void TestRealTools::a_full_disk_says_so()
         QSKIP("a small file system can't be mounted here (mount needs root, and a system "
               "that lets it)");
     Run run;
-    download(run, tool, clip(), mount_point.path(), u"video"_s, u"720p"_s);
+    download(run, tool, clip(), mount_point.path(), u"video"_s, 720);
     QVERIFY2(run.host.lines.contains(u"✗ Failed to download: "_s + clip()), qPrintable(run.log()));
     // The space to free is where the parts are, which the user can't see.
     QVERIFY2(run.host.lines.contains(u"Hint: the disk is full: free some space in %1. Unfinished "

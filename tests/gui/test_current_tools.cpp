@@ -212,7 +212,7 @@ void TestCurrentTools::a_run_that_blames_the_tool_offers_the_current_one()
 
     // A download that gets past the service with cookies shows the refusal was not the
     // tool's: the notice blames it no more, and still offers the current one to an old tool.
-    window.gui->cookies_var.set(u"firefox"_s);
+    window.gui->form.choice(&RunChoices::cookies_browser).set(u"firefox"_s);
     window.gui->url_var.set(standin_url(u"ok"_s));
     window.gui->start_download();
     QTRY_VERIFY(window.gui->form.download_btn->isEnabled());

@@ -616,7 +616,7 @@ void TestDownloadWindow::cookies_reach_the_download_and_the_listing()
         QVERIFY(window.gui->choose_cookies_file(users));
         QCOMPARE(window.gui->form.cookies_combo->currentText(), u"File: my cookies.txt"_s);
     } else {
-        window.gui->cookies_var.set(u"firefox"_s);
+        window.gui->form.choice(&RunChoices::cookies_browser).set(u"firefox"_s);
         QCOMPARE(window.gui->form.cookies_combo->currentText(), u"Firefox"_s);
     }
     window.gui->url_var.set(standin_url(u"args"_s));
@@ -655,7 +655,7 @@ void TestDownloadWindow::a_file_that_is_no_cookies_file_is_refused()
     WindowFixture window;
     const QString json = window.dir.filePath(u"cookies.json"_s);
     QVERIFY(write_file(json, R"([{"domain": ".youtube.com", "name": "SID"}])"));
-    window.gui->cookies_var.set(u"firefox"_s);
+    window.gui->form.choice(&RunChoices::cookies_browser).set(u"firefox"_s);
     ModalBoxes modals;
     bool asked = false;
     modals.on_dialog = [&](QWidget *modal) {
@@ -676,7 +676,8 @@ void TestDownloadWindow::a_file_that_is_no_cookies_file_is_refused()
                                                  u"file in Netscape's format"_s),
              qPrintable(modals.seen.first().text));
     // The choice stays as it was, and nothing ran.
-    QCOMPARE(window.gui->cookies_var.get(), u"firefox"_s);
+    QCOMPARE(window.gui->form.choices().cookies_browser, u"firefox"_s);
+    QVERIFY(window.gui->form.choices().cookies_file.isEmpty());
     QCOMPARE(window.gui->form.cookies_combo->currentText(), u"Firefox"_s);
     QVERIFY(!window.gui->is_downloading);
     QVERIFY(!window.log().join(u'\n').contains(u"Cookies from"_s));

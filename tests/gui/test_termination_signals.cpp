@@ -64,7 +64,7 @@ void TestTerminationSignals::no_tool_outlives_the_program()
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(WINDOW_UNDER_SIGNALS),
-                  {QStringLiteral(STANDIN_TOOL), standin_url(mode), folder.path(), u"720p"_s});
+                  {QStringLiteral(STANDIN_TOOL), standin_url(mode), folder.path(), u"720"_s});
     QVERIFY(program.waitForStarted());
     const QString not_running = wait_for_log_line(program, running, 20000);
     QVERIFY2(not_running.isEmpty(), qPrintable(not_running));

@@ -208,7 +208,7 @@ void TestUrlInput::clear_fields_empties_the_form()
     QCOMPARE(window.gui->progress_var.get(), 0.0);
     QCOMPARE(window.gui->status_var.get(), u"Ready to download"_s);
     QCOMPARE(window.gui->download_folder.get(), u"/kept"_s);
-    QCOMPARE(window.gui->download_type.get(), u"audio"_s);
+    QCOMPARE(window.gui->download_type.get(), DownloadType::audio);
     QVERIFY(window.gui->batch_mode.get());
 
     // Both actions ask for a links file again.

@@ -172,8 +172,8 @@ void TestWindow::switching_keeps_every_value()
     QCOMPARE(gui.file_path_var.get(), u"/tmp/links.txt"_s);
     QCOMPARE(gui.loaded_urls, QStringList{u"https://youtu.be/one"_s});
     QCOMPARE(gui.form.urls_listbox->count(), 1);
-    QCOMPARE(gui.video_quality_var.get(), u"1080p"_s);
-    QCOMPARE(gui.audio_quality_var.get(), u"192 kbps (Standard)"_s);
+    QCOMPARE(gui.video_quality_var.get(), 1080);
+    QCOMPARE(gui.audio_quality_var.get(), 192);
     QVERIFY(!gui.form.download_btn->isEnabled());
 }
 
@@ -291,8 +291,9 @@ void TestWindow::switching_keeps_the_size_the_user_gave()
     root.resize(root.width(), given);
     QTRY_COMPARE(root.height(), given);
     for (const auto &change : QList<std::function<void()>>{
-             [&] { gui.batch_mode.set(true); }, [&] { gui.download_type.set(u"audio"_s); },
-             [&] { gui.batch_mode.set(false); }, [&] { gui.download_type.set(u"video"_s); }}) {
+             [&] { gui.batch_mode.set(true); }, [&] { gui.download_type.set(DownloadType::audio); },
+             [&] { gui.batch_mode.set(false); },
+             [&] { gui.download_type.set(DownloadType::video); }}) {
         change();
         QCoreApplication::sendPostedEvents();
         const int needed = std::max(given, root.minimumSizeHint().height());

@@ -107,7 +107,7 @@ void TestWindowAccess::radios_drive_the_form()
     } else if (way == u"code") {
         radio->setChecked(true);
     } else if (type_change) {
-        gui.download_type.set(target);
+        gui.download_type.set(to_audio ? DownloadType::audio : DownloadType::video);
     } else {
         gui.batch_mode.set(target == u"batch");
     }
@@ -297,7 +297,7 @@ void TestWindowAccess::moving_through_cookies_from_opens_nothing()
     QStringList chosen;
     for (int i = 1; i < combo->count(); ++i) {
         QTest::keyClick(combo, Qt::Key_Down);
-        chosen.append(gui.cookies_var.get());
+        chosen.append(gui.form.choices().cookies_browser);
     }
     for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown})
         QTest::keyClick(combo, key);
@@ -308,10 +308,11 @@ void TestWindowAccess::moving_through_cookies_from_opens_nothing()
     QCOMPARE(chosen.first(), u"firefox"_s);
 
     // Its button's letter asks; a cancelled dialog changes nothing.
-    const QString before = gui.cookies_var.get();
+    const RunChoices before = gui.form.choices();
     QTest::keyClick(&window.root, Qt::Key_E, Qt::AltModifier);
     QTRY_COMPARE(dialogs, QStringList{u"Select Cookies File"_s});
-    QCOMPARE(gui.cookies_var.get(), before);
+    QCOMPARE(gui.form.choices().cookies_browser, before.cookies_browser);
+    QCOMPARE(gui.form.choices().cookies_file, before.cookies_file);
 }
 
 void TestWindowAccess::every_control_has_a_name_data()

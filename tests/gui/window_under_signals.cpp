@@ -1,7 +1,7 @@
 // The program as main() makes it, with one download under way: the tool, the URL (or a
-// links file, "*.txt"), the download folder and the video quality come from the arguments. Its log
-// is echoed to standard output line by line as it enters the window, so that a test knows how far
-// the run has got. The test sends it signals.
+// links file, "*.txt"), the download folder and the video quality (a height, 0 for the best) come
+// from the arguments. Its log is echoed to standard output line by line as it enters the window, so
+// that a test knows how far the run has got. The test sends it signals.
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/termination_signals.h"
 #include "downloader_gui/youtube_downloader_gui.h"
@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
         gui.loaded_urls = {url_or_links};
     }
     gui.download_folder.set(QString::fromLocal8Bit(argv[3]));
-    gui.video_quality_var.set(QString::fromLocal8Bit(argv[4]));
+    gui.video_quality_var.set(QString::fromLocal8Bit(argv[4]).toInt());
     int echoed = 0;
     QObject::connect(gui.form.log_text, &QPlainTextEdit::textChanged, [&] {
         const QTextDocument *text = gui.form.log_text->document();

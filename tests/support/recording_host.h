@@ -16,8 +16,7 @@ public:
         QString text;
     };
 
-    RunChoices choices{.video_quality = QStringLiteral("720p"),
-                       .audio_quality = QStringLiteral("Best Audio Quality")};
+    RunChoices choices{}; // the form's at each start
     // Called after each logged line, to change choices mid-run; and after each status.
     std::function<void(RecordingHost &, const QString &)> on_log;
     std::function<void(RecordingHost &, const QString &)> on_status;

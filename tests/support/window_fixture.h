@@ -37,7 +37,7 @@ public:
     explicit WindowFixture(bool batch = false, bool audio = false)
     {
         gui->batch_mode.set(batch);
-        gui->download_type.set(audio ? QStringLiteral("audio") : QStringLiteral("video"));
+        gui->download_type.set(audio ? DownloadType::audio : DownloadType::video);
         root.show();
         gui->clear_fields();
         gui->tools.yt_dlp_path = QStringLiteral(STANDIN_TOOL);
@@ -91,7 +91,8 @@ public:
                   : (audio ? QStringLiteral("Download Audio") : QStringLiteral("Download Video"));
         const QList<std::pair<const char *, bool>> checks{
             {"batch_mode", gui->batch_mode.get() == batch},
-            {"download_type", gui->download_type.get() == (audio ? u"audio" : u"video")},
+            {"download_type",
+             gui->download_type.get() == (audio ? DownloadType::audio : DownloadType::video)},
             {"batch_radio", gui->form.batch_radio->isChecked() == batch},
             {"single_radio", gui->form.single_radio->isChecked() == !batch},
             {"audio_radio", gui->form.audio_radio->isChecked() == audio},

@@ -196,12 +196,12 @@ void with_the_tools_beside_it()
     };
     check(result_starts(u"*.mp4"_s, 4, "ftyp"), "the MP4 ffmpeg.exe made is in the folder",
           QDir(folder).entryList(QDir::Files).join(u", "_s));
-    window.gui->download_type.set(u"audio"_s);
+    window.gui->download_type.set(DownloadType::audio);
     check(window.run_to_its_box(boxes, u"ok"_s) && boxes.seen.value(0).title == u"Success"_s,
           "an MP3 download ends, with its box", window.log_text());
     check(result_starts(u"*.mp3"_s, 0, "ID3"), "the MP3 ffmpeg.exe made is in the folder",
           QDir(folder).entryList(QDir::Files).join(u", "_s));
-    window.gui->download_type.set(u"video"_s);
+    window.gui->download_type.set(DownloadType::video);
 
     // Firefox alone of the browsers here; a cookies file reaches the tool as the run's copy.
     QStringList offered;
@@ -228,7 +228,7 @@ void with_the_tools_beside_it()
           "the tool is handed the run's copy, gone with the run", handed);
     check(cookies_file.open(QIODevice::ReadOnly) && cookies_file.readAll() == exported,
           "the user's cookies file is as it was");
-    window.gui->cookies_var.set(QString());
+    window.gui->form.choice(&RunChoices::cookies_file).set(QString());
 
     check(window.run_to_its_box(boxes, u"fail"_s), "a failed download ends, with its box",
           window.log_text());

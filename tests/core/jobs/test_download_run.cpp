@@ -306,7 +306,7 @@ void TestDownloadRun::switching_the_type_mid_batch_keeps_the_run_type()
     host.on_log = [](RecordingHost &h, const QString &line) {
         if (line.startsWith(u"✓"_s)) {
             h.choices.type = DownloadType::audio;
-            h.choices.video_quality = u"1080p"_s;
+            h.choices.video_quality = 1080;
         }
     };
     ProcessGroups groups;
