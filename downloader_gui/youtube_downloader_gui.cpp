@@ -23,10 +23,8 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QIcon>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
@@ -51,7 +49,7 @@ bool is_icon_file(const QString &path)
 } // namespace
 
 YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root)
-    : root(root), form(root, notice.tools_frame), entry_rows(form.urls_listbox)
+    : root(root), form(root, notice.tools_frame), entry_rows(form.urls_listbox), boxes_(root)
 {
     root->setWindowTitle(u"Downloader by Velsamo"_s);
     root->resize(750, 650);
@@ -310,12 +308,7 @@ void YouTubeDownloaderGUI::log_message(const QString &message)
 
 void YouTubeDownloaderGUI::show_box(BoxKind kind, const QString &title, const QString &text)
 {
-    const QMessageBox::Icon icon = kind == BoxKind::warning ? QMessageBox::Warning
-                                   : kind == BoxKind::error ? QMessageBox::Critical
-                                                            : QMessageBox::Information;
-    QMessageBox box(icon, title, text, QMessageBox::Ok, root);
-    open_box_ = &box;
-    box.exec();
+    boxes_.show(kind, title, text);
 }
 
 void YouTubeDownloaderGUI::finish_run()
@@ -334,8 +327,7 @@ void YouTubeDownloaderGUI::stop_download()
 void YouTubeDownloaderGUI::shut_down()
 {
     jobs_.shut_down();
-    if (open_box_)
-        open_box_->done(QMessageBox::Ok);
+    boxes_.close_open();
 }
 
 bool YouTubeDownloaderGUI::eventFilter(QObject *watched, QEvent *event)
@@ -588,63 +580,4 @@ void YouTubeDownloaderGUI::show_formats()
                 status_var.set(u"Ready to download"_s);
             offer_after_failure(listed.value);
         });
-}
-
-void YouTubeDownloaderGUI::job_log(const QString &line)
-{
-    form.log_text->append_line(line);
-}
-
-void YouTubeDownloaderGUI::job_progress(JobPlace place, double percent)
-{
-    if (place == JobPlace::tools)
-        notice.set_progress(percent);
-    else
-        progress_var.set(percent);
-}
-
-void YouTubeDownloaderGUI::job_progress_busy(JobPlace place)
-{
-    // Getting the tools always knows its share.
-    if (place == JobPlace::run)
-        form.show_progress_busy();
-}
-
-void YouTubeDownloaderGUI::job_status(JobPlace place, const QString &text)
-{
-    if (place == JobPlace::tools)
-        notice.set_status(text);
-    else
-        status_var.set(text);
-}
-
-bool YouTubeDownloaderGUI::job_ask(const QString &title, const QString &text)
-{
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                    root);
-    box.setDefaultButton(QMessageBox::Ok);
-    open_box_ = &box;
-    return box.exec() == QMessageBox::Ok;
-}
-
-RunChoices YouTubeDownloaderGUI::job_choices() const
-{
-    return form.choices();
-}
-
-void YouTubeDownloaderGUI::job_box(BoxKind kind, const QString &title, const QString &text)
-{
-    form.show_tools_ended();
-    show_box(kind, title, text);
-}
-
-void YouTubeDownloaderGUI::job_entry_state(int rows, qsizetype entry, EntryState state,
-                                           const QString &detail)
-{
-    entry_rows.mark(rows, entry, state, detail);
-}
-
-void YouTubeDownloaderGUI::job_entry_progress(int rows, qsizetype entry, double percent)
-{
-    entry_rows.mark_progress(rows, entry, percent);
 }

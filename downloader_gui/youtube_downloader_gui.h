@@ -4,8 +4,9 @@
 #include "downloader_gui/bridge.h"
 #include "downloader_gui/download_form.h"
 #include "downloader_gui/entry_rows.h"
-#include "downloader_gui/job_window.h"
+#include "downloader_gui/form_job_window.h"
 #include "downloader_gui/tools_notice.h"
+#include "downloader_gui/window_boxes.h"
 #include "downloader_gui/window_jobs.h"
 
 #include "jobs/format_listing.h"
@@ -17,21 +18,20 @@
 
 #include <QLockFile>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class QMessageBox;
 class QWidget;
 
 // The controller of the program's window: it holds the loaded list, the busy flags and the
 // tools in use, names the values the form shows, and has one method per action of the form.
 // The form (DownloadForm) and the tools notice (ToolsNotice) are its rooms: they build, show
 // and hold the values, it acts. Its background work is jobs (WindowJobs): it starts each, and
-// reacts to each one's end; a job reaches the window only through the JobWindow side of it.
-class YouTubeDownloaderGUI : public QObject, private JobWindow {
+// reacts to each one's end; a job reaches the window only through its JobWindow side
+// (FormJobWindow).
+class YouTubeDownloaderGUI : public QObject {
     Q_OBJECT
 public:
     explicit YouTubeDownloaderGUI(QWidget *root);
@@ -149,25 +149,15 @@ private:
     // The end of a run, once its final box is closed or it was stopped.
     void finish_run();
 
-    // Jobs see the window as this side of it only.
-    JobWindow *job_window() { return this; }
-    void job_log(const QString &line) override;
-    void job_progress(JobPlace place, double percent) override;
-    void job_progress_busy(JobPlace place) override;
-    void job_status(JobPlace place, const QString &text) override;
-    RunChoices job_choices() const override;
-    void job_box(BoxKind kind, const QString &title, const QString &text) override;
-    bool job_ask(const QString &title, const QString &text) override;
-    void job_entry_state(int rows, qsizetype entry, EntryState state,
-                         const QString &detail) override;
-    void job_entry_progress(int rows, qsizetype entry, double percent) override;
-
     // Held while a run writes into its folder; it outlives the jobs' threads.
     std::unique_ptr<QLockFile> folder_lock_;
+    WindowBoxes boxes_;
+    // Jobs see the window as this side of it only.
+    FormJobWindow job_window_{form, notice, entry_rows, boxes_};
+    JobWindow *job_window() { return &job_window_; }
     Bridge bridge_;
     WindowJobs jobs_{bridge_};
     WindowJobs::Id download_job_ = 0; // the run under way, or the last one
     WindowJobs::Id tools_job_ = 0;    // getting the tools, under way or last
-    QPointer<QMessageBox> open_box_;
     bool check_version_once_painted_ = false;
 };
