@@ -14,8 +14,7 @@ class FormJobWindow final : public JobWindow {
 public:
     FormJobWindow(DownloadForm &form, ToolsNotice &notice, EntryRows &rows, WindowBoxes &boxes)
         : form_(form), notice_(notice), rows_(rows), boxes_(boxes)
-    {
-    }
+    {}
 
     void job_log(const QString &line) override;
     void job_progress(JobPlace place, double percent) override;
