@@ -6,6 +6,7 @@
 #include "process/line_reader.h"
 #include "process/output_lines.h"
 #include "process/tool_process.h"
+#include "text/clock_text.h"
 #include "urls/url_check.h"
 #include "ytdlp/cookies.h"
 #include "ytdlp/download_arguments.h"
@@ -49,16 +50,6 @@ QString first_characters(const QString &text, qsizetype count)
     if (code_points.size() <= count)
         return text;
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(code_points.constData()), count);
-}
-
-// "0:07", "12:30", "1:02:03".
-QString elapsed_text(qint64 seconds)
-{
-    const QString minutes_seconds =
-        u"%1:%2"_s.arg(seconds / 60 % 60).arg(seconds % 60, 2, 10, QChar(u'0'));
-    if (seconds < 3600)
-        return minutes_seconds;
-    return u"%1:%2"_s.arg(seconds / 3600).arg(minutes_seconds.rightJustified(5, u'0'));
 }
 
 QElapsedTimer started_clock()
@@ -213,7 +204,7 @@ private:
             return;
         shown_seconds_ = seconds;
         must(host_.set_status(u"Converting %1/%2: %3... (%4)"_s.arg(position_).arg(total_).arg(
-            url_start_, elapsed_text(seconds))));
+            url_start_, clock_text(seconds))));
     }
 
     void log_outcome(const QString &url, const Count &count, const EntryFiles &files)
