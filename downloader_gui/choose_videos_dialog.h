@@ -1,0 +1,53 @@
+#pragma once
+
+#include "downloader_gui/playlist_rows.h"
+#include "ytdlp/playlist_entry.h"
+
+#include <QDialog>
+#include <QList>
+#include <QSortFilterProxyModel>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+// "Choose Videos": the entries of one playlist as checkable rows, all that can be
+// downloaded checked, and the default button "Download N Videos", disabled while none is
+// chosen. Entries may be appended while it is open, as a listing delivers them. The filter
+// narrows the rows shown by title; a hidden row keeps its mark and still counts, so the
+// count and the button always say what a download takes. Select All and Select None apply
+// to the rows shown: with a filter typed, what the user sees is what they change.
+// Enter in the filter goes to the list, never to the download; Escape cancels. UI thread
+// only.
+class ChooseVideosDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ChooseVideosDialog(QWidget *parent = nullptr);
+
+    // Shown above the rows when known ("Playlist: …"); empty hides it.
+    void set_playlist_title(const QString &title);
+    // After the rows there are, in the playlist's order.
+    void append_entries(const QList<PlaylistEntry> &entries);
+    // The checked entries, in the playlist's order: what "Download N Videos" accepts.
+    QList<PlaylistEntry> chosen_entries() const { return rows_.chosen_entries(); }
+
+    QLabel *playlist_label = nullptr;
+    QLineEdit *filter_entry = nullptr;
+    QListView *videos_list = nullptr;
+    QPushButton *select_all_btn = nullptr;
+    QPushButton *select_none_btn = nullptr;
+    QLabel *count_label = nullptr;
+    QPushButton *download_btn = nullptr;
+    QPushButton *cancel_btn = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void check_shown(bool checked);
+    void show_count();
+
+    PlaylistRows rows_;
+    QSortFilterProxyModel shown_;
+};
