@@ -28,7 +28,6 @@ void PlaylistRows::append(const QList<PlaylistEntry> &entries)
         return;
     const int first = int(rows_.size());
     beginInsertRows(QModelIndex(), first, first + int(entries.size()) - 1);
-    rows_.reserve(rows_.size() + entries.size());
     int added = 0;
     for (const PlaylistEntry &entry : entries) {
         rows_.push_back({entry, entry.can_download()});
