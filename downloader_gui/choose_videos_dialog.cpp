@@ -24,6 +24,7 @@ constexpr int shrunk_rows = 3;
 constexpr int opened_characters = 64;
 // Room left on the screen for the dialog's title bar.
 constexpr int title_bar = 30;
+constexpr qint64 frame_ms = 16;
 
 QLabel *buddy_label(const QString &text, QWidget *buddy)
 {
@@ -98,6 +99,8 @@ ChooseVideosDialog::ChooseVideosDialog(QWidget *parent) : QDialog(parent)
 
     connect(filter_entry, &QLineEdit::textChanged, &shown_,
             &QSortFilterProxyModel::setFilterFixedString);
+    next_frame_.setSingleShot(true);
+    connect(&next_frame_, &QTimer::timeout, this, &ChooseVideosDialog::show_waiting_rows);
     connect(select_all_btn, &QPushButton::clicked, this, [this] { check_shown(true); });
     connect(select_none_btn, &QPushButton::clicked, this, [this] { check_shown(false); });
     connect(&rows_, &PlaylistRows::chosen_count_changed, this, &ChooseVideosDialog::show_count);
@@ -120,8 +123,22 @@ void ChooseVideosDialog::set_playlist_title(const QString &title)
 
 void ChooseVideosDialog::append_entries(const QList<PlaylistEntry> &entries)
 {
-    rows_.append(entries);
-    // Keep the list a place to start from the keyboard as soon as it has rows.
+    if (entries.isEmpty())
+        return;
+    waiting_.append(entries);
+    if (!last_shown_.isValid() || last_shown_.elapsed() >= frame_ms)
+        show_waiting_rows();
+    else if (!next_frame_.isActive())
+        next_frame_.start(int(frame_ms - last_shown_.elapsed()));
+}
+
+void ChooseVideosDialog::show_waiting_rows()
+{
+    next_frame_.stop();
+    rows_.append(waiting_);
+    waiting_.clear();
+    last_shown_.start();
+    // The list is a place to start from the keyboard as soon as it has rows.
     if (!videos_list->currentIndex().isValid() && shown_.rowCount() > 0)
         videos_list->setCurrentIndex(shown_.index(0, 0));
 }
@@ -141,6 +158,8 @@ bool ChooseVideosDialog::eventFilter(QObject *watched, QEvent *event)
 
 void ChooseVideosDialog::check_shown(bool checked)
 {
+    // Rows that came within this frame are rows the user changes too.
+    show_waiting_rows();
     QList<int> rows;
     rows.reserve(shown_.rowCount());
     for (int row = 0; row < shown_.rowCount(); ++row)

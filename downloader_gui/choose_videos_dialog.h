@@ -4,8 +4,10 @@
 #include "ytdlp/playlist_entry.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +16,10 @@ class QPushButton;
 
 // "Choose Videos": the entries of one playlist as checkable rows, all that can be
 // downloaded checked, and the default button "Download N Videos", disabled while none is
-// chosen. Entries may be appended while it is open, as a listing delivers them. The filter
+// chosen. Entries may be appended while it is open, as a listing delivers them: entries that
+// come after a quiet frame go in at once, those that follow within the same frame wait and go
+// in with the next, as one insertion (painting the rows once per entry would cost the window
+// far more than the entries). The filter
 // narrows the rows shown by title; a hidden row keeps its mark and still counts, so the
 // count and the button always say what a download takes. Select All and Select None apply
 // to the rows shown: with a filter typed, what the user sees is what they change.
@@ -29,7 +34,10 @@ public:
     void set_playlist_title(const QString &title);
     // After the rows there are, in the playlist's order.
     void append_entries(const QList<PlaylistEntry> &entries);
-    // The checked entries, in the playlist's order: what "Download N Videos" accepts.
+    // Puts the entries that wait for the frame into the rows.
+    void show_waiting_rows();
+    // The checked rows' entries, in the playlist's order: what "Download N Videos" said at
+    // the press (entries still waiting for their frame are not yet rows).
     QList<PlaylistEntry> chosen_entries() const { return rows_.chosen_entries(); }
 
     QLabel *playlist_label = nullptr;
@@ -50,4 +58,7 @@ private:
 
     PlaylistRows rows_;
     QSortFilterProxyModel shown_;
+    QList<PlaylistEntry> waiting_;
+    QElapsedTimer last_shown_;
+    QTimer next_frame_;
 };

@@ -241,7 +241,8 @@ void TestChooseVideosDialog::the_button_says_how_many()
     QCOMPARE(dialog.result(), enabled ? QDialog::Accepted : QDialog::Rejected);
 }
 
-// The listing delivers entries in batches while the dialog is open.
+// The listing delivers entries in batches while the dialog is open; those that come within
+// a frame of the last go in with the next frame, unasked.
 void TestChooseVideosDialog::rows_added_while_open_follow()
 {
     OpenDialog open(QList<PlaylistEntry>{});
@@ -252,14 +253,24 @@ void TestChooseVideosDialog::rows_added_while_open_follow()
 
     const QList<PlaylistEntry> all = six();
     dialog.append_entries(all.first(3));
-    QCOMPARE(dialog.download_btn->text(), u"&Download 2 Videos"_s);
+    QTRY_COMPARE(dialog.download_btn->text(), u"&Download 2 Videos"_s);
     QCOMPARE(dialog.videos_list->currentIndex().row(), 0);
     // A filter typed meanwhile holds for the rows that come after it.
     QTest::keyClicks(dialog.filter_entry, u"cat"_s);
-    dialog.append_entries(all.mid(3));
-    QCOMPARE(open.shown_texts(),
-             (QStringList{u"1. Cat naps (0:07)"_s, u"4. CATS in boxes (10:00)"_s}));
+    for (const PlaylistEntry &one : all.mid(3))
+        dialog.append_entries({one});
+    QTRY_COMPARE(open.shown_texts(),
+                 (QStringList{u"1. Cat naps (0:07)"_s, u"4. CATS in boxes (10:00)"_s}));
     QCOMPARE(dialog.count_label->text(), u"4 of 4 chosen"_s);
+
+    // Select None, pressed as rows arrive, takes them too: they are rows the user sees.
+    dialog.filter_entry->clear();
+    dialog.append_entries({entry(7, u"Late"_s)});
+    dialog.append_entries({entry(8, u"Later"_s)});
+    dialog.select_none_btn->click();
+    QCOMPARE(open.shown_texts().size(), 8);
+    QCOMPARE(dialog.count_label->text(), u"0 of 6 chosen"_s);
+    QVERIFY(dialog.chosen_entries().isEmpty());
 }
 
 void TestChooseVideosDialog::the_chosen_come_in_playlist_order()
@@ -269,6 +280,7 @@ void TestChooseVideosDialog::the_chosen_come_in_playlist_order()
     const QList<PlaylistEntry> all = six();
     for (const PlaylistEntry &one : all)
         dialog.append_entries({one});
+    QTRY_COMPARE(open.shown_texts().size(), 6);
     // Unchecked and checked again out of order: the order stays the playlist's.
     QAbstractItemModel *model = dialog.videos_list->model();
     for (const int row : {5, 0, 1})
