@@ -4,6 +4,7 @@
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/youtube_downloader_gui.h"
 
+#include "bench/heartbeat.h"
 #include "bench/median.h"
 #include "bench/plain_reader.h"
 
@@ -27,26 +28,6 @@ namespace {
 
 constexpr int line_count = 200000;
 constexpr int pairs = 5;
-
-// The longest gap between two beats of a 1 ms timer on the UI thread. It beats in the
-// baseline too, so that both runs share the same event loop.
-class Heartbeat {
-public:
-    Heartbeat()
-    {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longest_ms_ = std::max(longest_ms_, beat_.restart()); });
-        beat_.start();
-        timer_.start();
-    }
-    qint64 longest_ms() const { return std::max(longest_ms_, beat_.elapsed()); }
-
-private:
-    QTimer timer_;
-    QElapsedTimer beat_;
-    qint64 longest_ms_ = 0;
-};
 
 double window_run_seconds(qint64 &longest_stall_ms)
 {
@@ -87,6 +68,7 @@ double bare_hand_over_seconds()
     QEventLoop loop;
     QElapsedTimer clock;
     clock.start();
+    // It beats in the baseline too, so that both runs share the same event loop.
     const Heartbeat heartbeat;
     std::thread worker([&] {
         for (int i = 0; i < line_count; ++i)
