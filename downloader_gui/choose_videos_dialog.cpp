@@ -19,9 +19,9 @@ namespace {
 
 // The list as it opens, and the least it gives way to on a small screen (a large scale
 // factor), in rows of text.
-constexpr int opened_rows = 16;
+constexpr int opened_rows = 20;
 constexpr int shrunk_rows = 3;
-constexpr int opened_characters = 64;
+constexpr int opened_characters = 80;
 // Room left on the screen for the dialog's title bar.
 constexpr int title_bar = 30;
 constexpr qint64 frame_ms = 16;

@@ -469,36 +469,37 @@ void TestChooseVideosDialog::the_playlist_title_is_shown_when_known()
 
 void TestChooseVideosDialog::it_fits_a_small_laptop_screen_data()
 {
-    QTest::addColumn<QSize>("area"); // logical pixels: the screen less 30 for a title bar
     QTest::addColumn<QString>("title");
-    const bool scaled = QGuiApplication::primaryScreen()->devicePixelRatio() > 1;
-    const QSize area = scaled ? QSize(683, 384 - 30) : QSize(1093, 614 - 30);
-    const char *screen = scaled ? "1366x768 at 2x" : "1366x768 at 125 %";
-    QTest::addRow("%s", screen) << area << QString();
-    QTest::addRow("%s, a long playlist title", screen)
-        << area << u"A playlist whose title goes on and on "_s.repeated(6);
+    QTest::newRow("no playlist title") << QString();
+    QTest::newRow("a long playlist title")
+        << u"A playlist whose title goes on and on "_s.repeated(6);
 }
 
-// Every control whole in the dialog at the size the screen leaves, the list still some rows.
+// As it opens on a screen of 1366x768 (683x384 at a scale factor of 2), less a title bar of
+// 30: every control whole, the list as many rows as the screen has room for, three at least.
 void TestChooseVideosDialog::it_fits_a_small_laptop_screen()
 {
-    QFETCH(QSize, area);
     QFETCH(QString, title);
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size() - QSize(0, 30);
+    const bool scaled = QGuiApplication::primaryScreen()->devicePixelRatio() > 1;
+    QCOMPARE(area, scaled ? QSize(683, 354) : QSize(1366, 738));
     QList<PlaylistEntry> many;
     for (int i = 1; i <= 200; ++i)
         many.append(entry(i, u"A video with a title of some length, number %1"_s.arg(i)));
     OpenDialog open(many);
     ChooseVideosDialog &dialog = *open.dialog;
     dialog.set_playlist_title(title);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY2(dialog.width() <= area.width() && dialog.height() <= area.height(),
+             qPrintable(u"%1x%2"_s.arg(dialog.width()).arg(dialog.height())));
     const QSize minimum = dialog.minimumSizeHint();
     QVERIFY2(minimum.width() <= area.width() && minimum.height() <= area.height(),
              qPrintable(u"%1x%2"_s.arg(minimum.width()).arg(minimum.height())));
-    dialog.resize(dialog.size().boundedTo(area));
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_VERIFY(dialog.width() <= area.width() && dialog.height() <= area.height());
     for (QWidget *control : QList<QWidget *>{
-             dialog.filter_entry, dialog.videos_list, dialog.select_all_btn, dialog.select_none_btn,
-             dialog.count_label, dialog.download_btn, dialog.cancel_btn}) {
+             dialog.playlist_label, dialog.filter_entry, dialog.videos_list, dialog.select_all_btn,
+             dialog.select_none_btn, dialog.count_label, dialog.download_btn, dialog.cancel_btn}) {
+        if (control == dialog.playlist_label && title.isEmpty())
+            continue;
         const QRect at(control->mapTo(&dialog, QPoint()), control->size());
         QVERIFY2(dialog.rect().contains(at) && control->isVisible(),
                  control->metaObject()->className());
@@ -506,10 +507,16 @@ void TestChooseVideosDialog::it_fits_a_small_laptop_screen()
     QVERIFY2(dialog.count_label->width() >= dialog.count_label->sizeHint().width(),
              "the count whole");
     const int row = dialog.videos_list->sizeHintForRow(0);
-    QVERIFY2(dialog.videos_list->viewport()->height() >= 3 * row,
-             qPrintable(
-                 u"%1 px for rows of %2"_s.arg(dialog.videos_list->viewport()->height()).arg(row)));
+    const int rows = dialog.videos_list->viewport()->height() / row;
+    QVERIFY2(rows >= (scaled ? 3 : 15), qPrintable(QString::number(rows)));
 }
 
-QTEST_MAIN(TestChooseVideosDialog)
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LAPTOP_SCREEN);
+    QApplication app(argc, argv);
+    TestChooseVideosDialog test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_choose_videos_dialog.moc"
