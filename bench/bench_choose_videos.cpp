@@ -2,7 +2,8 @@
 // as a listing delivers them, one entry or a page of a hundred at a time, against the bare
 // hand-over of as many steps; then the filter typed a key at a time, Select None and Select
 // All over every row. How long the window was held at most in each, and the memory the rows
-// took over the window's own. Each fill in a process of its own, as a user meets it.
+// took over the window's own (the dialog with its rows). Each fill in a process of its own, as a
+// user meets it.
 #include "bench/heartbeat.h"
 #include "bench/median.h"
 #include "bench/process_stats.h"
@@ -99,7 +100,7 @@ Filled fill(int batch, bool bare)
     settle();
     Filled filled{clock.nsecsElapsed() / 1e9, heartbeat.longest_ms(), 0};
     // Every row has been shown once: scrolled through to the end.
-    QScrollBar *bar = dialog.videos_list->verticalScrollBar();
+    QScrollBar *bar = dialog.videos_listbox->verticalScrollBar();
     for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
         bar->setValue(value);
         settle();
@@ -134,7 +135,7 @@ void report_fills(int batch)
         bare_seconds.push_back(fill_in_own_process(batch, true).seconds);
     }
     std::printf("  rows arriving %3d at a time: %6.3f s to fill (bare hand-over %6.3f s), "
-                "longest stall %3lld ms, rows %4.1f MiB (goal <= 20)\n",
+                "longest stall %3lld ms, dialog %4.1f MiB (goal <= 20)\n",
                 batch, median(seconds), median(bare_seconds), static_cast<long long>(longest_stall),
                 median(mib));
 }

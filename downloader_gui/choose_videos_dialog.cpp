@@ -55,17 +55,17 @@ ChooseVideosDialog::ChooseVideosDialog(QWidget *parent) : QDialog(parent)
     filter_row->addWidget(buddy_label(u"&Filter by title:"_s, filter_entry));
     filter_row->addWidget(filter_entry, 1);
 
-    videos_list = new QListView;
-    videos_list->setModel(&shown_);
-    videos_list->setUniformItemSizes(true);
-    videos_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    videos_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    videos_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    videos_list->setAccessibleName(u"Videos"_s);
-    const int row = videos_list->fontMetrics().height() + 4;
-    const int frame = 2 * videos_list->frameWidth();
-    videos_list->setMinimumHeight(shrunk_rows * row + frame);
-    auto *videos_label = buddy_label(u"&Videos:"_s, videos_list);
+    videos_listbox = new QListView;
+    videos_listbox->setModel(&shown_);
+    videos_listbox->setUniformItemSizes(true);
+    videos_listbox->setSelectionMode(QAbstractItemView::SingleSelection);
+    videos_listbox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    videos_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    videos_listbox->setAccessibleName(u"Videos"_s);
+    const int row = videos_listbox->fontMetrics().height() + 4;
+    const int frame = 2 * videos_listbox->frameWidth();
+    videos_listbox->setMinimumHeight(shrunk_rows * row + frame);
+    auto *videos_label = buddy_label(u"&Videos:"_s, videos_listbox);
 
     select_all_btn = new QPushButton(u"Select &All"_s);
     select_all_btn->setAccessibleDescription(u"Checks every video shown"_s);
@@ -86,15 +86,15 @@ ChooseVideosDialog::ChooseVideosDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(playlist_label);
     layout->addLayout(filter_row);
     layout->addWidget(videos_label);
-    layout->addWidget(videos_list, 1);
+    layout->addWidget(videos_listbox, 1);
     layout->addLayout(select_row);
     layout->addWidget(buttons);
     // Once in the dialog, so that the dialog keeps it the default when another button has
     // had the focus.
     download_btn->setDefault(true);
 
-    setTabOrder(filter_entry, videos_list);
-    setTabOrder(videos_list, select_all_btn);
+    setTabOrder(filter_entry, videos_listbox);
+    setTabOrder(videos_listbox, select_all_btn);
     setTabOrder(select_all_btn, select_none_btn);
 
     connect(filter_entry, &QLineEdit::textChanged, &shown_,
@@ -109,9 +109,9 @@ ChooseVideosDialog::ChooseVideosDialog(QWidget *parent) : QDialog(parent)
     show_count();
 
     // Opened at a size that shows a good part of a long playlist, within the screen.
-    const QSize opened(videos_list->fontMetrics().averageCharWidth() * opened_characters,
-                       sizeHint().height() - videos_list->sizeHint().height() + opened_rows * row +
-                           frame);
+    const QSize opened(videos_listbox->fontMetrics().averageCharWidth() * opened_characters,
+                       sizeHint().height() - videos_listbox->sizeHint().height() +
+                           opened_rows * row + frame);
     resize(opened.boundedTo(screen()->availableGeometry().size() - QSize(0, title_bar)));
 }
 
@@ -139,8 +139,8 @@ void ChooseVideosDialog::show_waiting_rows()
     waiting_.clear();
     last_shown_.start();
     // The list is a place to start from the keyboard as soon as it has rows.
-    if (!videos_list->currentIndex().isValid() && shown_.rowCount() > 0)
-        videos_list->setCurrentIndex(shown_.index(0, 0));
+    if (!videos_listbox->currentIndex().isValid() && shown_.rowCount() > 0)
+        videos_listbox->setCurrentIndex(shown_.index(0, 0));
 }
 
 bool ChooseVideosDialog::eventFilter(QObject *watched, QEvent *event)
@@ -149,7 +149,7 @@ bool ChooseVideosDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == filter_entry && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            videos_list->setFocus(Qt::TabFocusReason);
+            videos_listbox->setFocus(Qt::TabFocusReason);
             return true;
         }
     }

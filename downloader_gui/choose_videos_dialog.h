@@ -42,7 +42,7 @@ public:
 
     QLabel *playlist_label = nullptr;
     QLineEdit *filter_entry = nullptr;
-    QListView *videos_list = nullptr;
+    QListView *videos_listbox = nullptr;
     QPushButton *select_all_btn = nullptr;
     QPushButton *select_none_btn = nullptr;
     QLabel *count_label = nullptr;

@@ -68,12 +68,12 @@ struct OpenDialog {
     QStringList shown_texts() const
     {
         QStringList texts;
-        const QAbstractItemModel *model = dialog->videos_list->model();
+        const QAbstractItemModel *model = dialog->videos_listbox->model();
         for (int row = 0; row < model->rowCount(); ++row)
             texts.append(model->index(row, 0).data().toString());
         return texts;
     }
-    QModelIndex shown(int row) const { return dialog->videos_list->model()->index(row, 0); }
+    QModelIndex shown(int row) const { return dialog->videos_listbox->model()->index(row, 0); }
     bool checked(int row) const { return shown(row).data(Qt::CheckStateRole) == Qt::Checked; }
 
     QWidget parent;
@@ -139,7 +139,7 @@ void TestChooseVideosDialog::rows_say_each_entry()
     QCOMPARE(bool(open.shown(0).flags() & Qt::ItemIsUserCheckable), choosable);
 
     // A row that can't be downloaded can't be checked by any way in.
-    QAbstractItemModel *model = open.dialog->videos_list->model();
+    QAbstractItemModel *model = open.dialog->videos_listbox->model();
     model->setData(open.shown(0), Qt::Checked, Qt::CheckStateRole);
     open.dialog->select_all_btn->click();
     QCOMPARE(open.checked(0), choosable);
@@ -227,7 +227,7 @@ void TestChooseVideosDialog::the_button_says_how_many()
     QFETCH(bool, enabled);
     OpenDialog open;
     ChooseVideosDialog &dialog = *open.dialog;
-    QAbstractItemModel *model = dialog.videos_list->model();
+    QAbstractItemModel *model = dialog.videos_listbox->model();
     for (const int row : QList<int>{0, 1, 3, 5}.first(unchecked))
         model->setData(open.shown(row), Qt::Unchecked, Qt::CheckStateRole);
     QCOMPARE(dialog.download_btn->text(), button);
@@ -235,8 +235,8 @@ void TestChooseVideosDialog::the_button_says_how_many()
     QCOMPARE(dialog.download_btn->isEnabled(), enabled);
     QVERIFY(dialog.download_btn->isDefault());
     // A disabled default button takes no Enter.
-    dialog.videos_list->setFocus();
-    QTest::keyClick(dialog.videos_list, Qt::Key_Return);
+    dialog.videos_listbox->setFocus();
+    QTest::keyClick(dialog.videos_listbox, Qt::Key_Return);
     QCOMPARE(dialog.isVisible(), !enabled);
     QCOMPARE(dialog.result(), enabled ? QDialog::Accepted : QDialog::Rejected);
 }
@@ -254,7 +254,7 @@ void TestChooseVideosDialog::rows_added_while_open_follow()
     const QList<PlaylistEntry> all = six();
     dialog.append_entries(all.first(3));
     QTRY_COMPARE(dialog.download_btn->text(), u"&Download 2 Videos"_s);
-    QCOMPARE(dialog.videos_list->currentIndex().row(), 0);
+    QCOMPARE(dialog.videos_listbox->currentIndex().row(), 0);
     // A filter typed meanwhile holds for the rows that come after it.
     QTest::keyClicks(dialog.filter_entry, u"cat"_s);
     for (const PlaylistEntry &one : all.mid(3))
@@ -282,7 +282,7 @@ void TestChooseVideosDialog::the_chosen_come_in_playlist_order()
         dialog.append_entries({one});
     QTRY_COMPARE(open.shown_texts().size(), 6);
     // Unchecked and checked again out of order: the order stays the playlist's.
-    QAbstractItemModel *model = dialog.videos_list->model();
+    QAbstractItemModel *model = dialog.videos_listbox->model();
     for (const int row : {5, 0, 1})
         model->setData(open.shown(row), Qt::Unchecked, Qt::CheckStateRole);
     for (const int row : {5, 0})
@@ -310,20 +310,21 @@ void TestChooseVideosDialog::the_keyboard_alone_chooses()
     std::sort(box.begin(), box.end(), [](QPushButton *a, QPushButton *b) {
         return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
     });
-    QCOMPARE(seen, (QList<QWidget *>{dialog.filter_entry, dialog.videos_list, dialog.select_all_btn,
-                                     dialog.select_none_btn, box[0], box[1], dialog.filter_entry}));
+    QCOMPARE(seen,
+             (QList<QWidget *>{dialog.filter_entry, dialog.videos_listbox, dialog.select_all_btn,
+                               dialog.select_none_btn, box[0], box[1], dialog.filter_entry}));
 
     // In the list: space toggles the row at hand.
-    QCOMPARE(QApplication::focusWidget(), dialog.videos_list);
-    QCOMPARE(dialog.videos_list->currentIndex().row(), 0);
-    QTest::keyClick(dialog.videos_list, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), dialog.videos_listbox);
+    QCOMPARE(dialog.videos_listbox->currentIndex().row(), 0);
+    QTest::keyClick(dialog.videos_listbox, Qt::Key_Space);
     QVERIFY(!open.checked(0));
-    QTest::keyClick(dialog.videos_list, Qt::Key_Down);
-    QTest::keyClick(dialog.videos_list, Qt::Key_Space);
-    QTest::keyClick(dialog.videos_list, Qt::Key_Space);
+    QTest::keyClick(dialog.videos_listbox, Qt::Key_Down);
+    QTest::keyClick(dialog.videos_listbox, Qt::Key_Space);
+    QTest::keyClick(dialog.videos_listbox, Qt::Key_Space);
     QVERIFY(open.checked(1));
-    QTest::keyClick(dialog.videos_list, Qt::Key_End);
-    QTest::keyClick(dialog.videos_list, Qt::Key_Space);
+    QTest::keyClick(dialog.videos_listbox, Qt::Key_End);
+    QTest::keyClick(dialog.videos_listbox, Qt::Key_Space);
     QVERIFY(!open.checked(5));
     QCOMPARE(dialog.download_btn->text(), u"&Download 2 Videos"_s);
 
@@ -334,8 +335,8 @@ void TestChooseVideosDialog::the_keyboard_alone_chooses()
     QTRY_COMPARE(dialog.count_label->text(), u"4 of 4 chosen"_s);
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier);
-    QCOMPARE(QApplication::focusWidget(), dialog.videos_list);
-    QTest::keyClick(dialog.videos_list, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), dialog.videos_listbox);
+    QTest::keyClick(dialog.videos_listbox, Qt::Key_Return);
     QCOMPARE(accepted.size(), 1);
     QCOMPARE(dialog.chosen_entries().size(), 4);
 }
@@ -353,7 +354,7 @@ void TestChooseVideosDialog::enter_in_the_filter_keeps_the_dialog()
         QTest::keyClick(dialog.filter_entry, key);
         QVERIFY(dialog.isVisible());
         QCOMPARE(finished.size(), 0);
-        QCOMPARE(QApplication::focusWidget(), dialog.videos_list);
+        QCOMPARE(QApplication::focusWidget(), dialog.videos_listbox);
         QCOMPARE(open.shown_texts(), QStringList{u"2. Dog walks (3:07)"_s});
         dialog.filter_entry->clear();
     }
@@ -365,7 +366,8 @@ void TestChooseVideosDialog::escape_cancels()
         OpenDialog open;
         ChooseVideosDialog &dialog = *open.dialog;
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QWidget *at = in_filter ? static_cast<QWidget *>(dialog.filter_entry) : dialog.videos_list;
+        QWidget *at =
+            in_filter ? static_cast<QWidget *>(dialog.filter_entry) : dialog.videos_listbox;
         at->setFocus();
         QSignalSpy rejected(&dialog, &QDialog::rejected);
         QTest::keyClick(at, Qt::Key_Escape);
@@ -398,8 +400,9 @@ void TestChooseVideosDialog::mnemonics_are_unique_and_lead_to_their_controls()
     }
     QCOMPARE(keys.size(), 6);
 
-    for (const auto &[key, field] : {std::pair<Qt::Key, QWidget *>{Qt::Key_V, dialog.videos_list},
-                                     {Qt::Key_F, dialog.filter_entry}}) {
+    for (const auto &[key, field] :
+         {std::pair<Qt::Key, QWidget *>{Qt::Key_V, dialog.videos_listbox},
+          {Qt::Key_F, dialog.filter_entry}}) {
         QTest::keyClick(&dialog, key, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), field);
     }
@@ -415,9 +418,9 @@ void TestChooseVideosDialog::rows_are_told_by_name_and_state()
     OpenDialog open;
     ChooseVideosDialog &dialog = *open.dialog;
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QAbstractItemModel *model = dialog.videos_list->model();
+    QAbstractItemModel *model = dialog.videos_listbox->model();
     model->setData(open.shown(1), Qt::Unchecked, Qt::CheckStateRole);
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(dialog.videos_list);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(dialog.videos_listbox);
     QVERIFY(list);
     QCOMPARE(list->text(QAccessible::Name), u"Videos"_s);
     QCOMPARE(list->childCount(), 6);
@@ -434,9 +437,9 @@ void TestChooseVideosDialog::rows_are_told_by_name_and_state()
         QCOMPARE(item->text(QAccessible::Description).isEmpty(), choosable);
     }
     // A toggle from the keyboard is heard as the row's new state.
-    dialog.videos_list->setFocus();
-    dialog.videos_list->setCurrentIndex(open.shown(0));
-    QTest::keyClick(dialog.videos_list, Qt::Key_Space);
+    dialog.videos_listbox->setFocus();
+    dialog.videos_listbox->setCurrentIndex(open.shown(0));
+    QTest::keyClick(dialog.videos_listbox, Qt::Key_Space);
     QVERIFY(!list->child(0)->state().checked);
 }
 
@@ -495,9 +498,10 @@ void TestChooseVideosDialog::it_fits_a_small_laptop_screen()
     const QSize minimum = dialog.minimumSizeHint();
     QVERIFY2(minimum.width() <= area.width() && minimum.height() <= area.height(),
              qPrintable(u"%1x%2"_s.arg(minimum.width()).arg(minimum.height())));
-    for (QWidget *control : QList<QWidget *>{
-             dialog.playlist_label, dialog.filter_entry, dialog.videos_list, dialog.select_all_btn,
-             dialog.select_none_btn, dialog.count_label, dialog.download_btn, dialog.cancel_btn}) {
+    for (QWidget *control :
+         QList<QWidget *>{dialog.playlist_label, dialog.filter_entry, dialog.videos_listbox,
+                          dialog.select_all_btn, dialog.select_none_btn, dialog.count_label,
+                          dialog.download_btn, dialog.cancel_btn}) {
         if (control == dialog.playlist_label && title.isEmpty())
             continue;
         const QRect at(control->mapTo(&dialog, QPoint()), control->size());
@@ -506,8 +510,8 @@ void TestChooseVideosDialog::it_fits_a_small_laptop_screen()
     }
     QVERIFY2(dialog.count_label->width() >= dialog.count_label->sizeHint().width(),
              "the count whole");
-    const int row = dialog.videos_list->sizeHintForRow(0);
-    const int rows = dialog.videos_list->viewport()->height() / row;
+    const int row = dialog.videos_listbox->sizeHintForRow(0);
+    const int rows = dialog.videos_listbox->viewport()->height() / row;
     QVERIFY2(rows >= (scaled ? 3 : 15), qPrintable(QString::number(rows)));
 }
 
