@@ -14,17 +14,17 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 
-// "Choose Videos": the entries of one playlist as checkable rows, all that can be
+// "Choose Videos": the entries of one playlist as checkable rows, every one that can be
 // downloaded checked, and the default button "Download N Videos", disabled while none is
-// chosen. Entries may be appended while it is open, as a listing delivers them: entries that
-// come after a quiet frame go in at once, those that follow within the same frame wait and go
-// in with the next, as one insertion (painting the rows once per entry would cost the window
-// far more than the entries). The filter
-// narrows the rows shown by title; a hidden row keeps its mark and still counts, so the
-// count and the button always say what a download takes. Select All and Select None apply
-// to the rows shown: with a filter typed, what the user sees is what they change.
-// Enter in the filter goes to the list, never to the download; Escape cancels. UI thread
-// only.
+// chosen. An entry that can't be downloaded is a disabled, unchecked row that says why.
+// The filter narrows the rows shown by title; a hidden row keeps its mark and still counts,
+// so that the count and the button always say what a download takes. Select All and Select
+// None apply to the rows shown: with a filter typed, what the user sees is what they change.
+// Enter in the filter goes to the list, never to the download; Escape cancels.
+// Entries may be appended while it is open, as a listing delivers them: those that come after
+// a quiet frame go in at once, those that follow within the same frame wait and go in with
+// the next, in one insertion (a paint per entry would cost the window far more than the
+// entries). UI thread only.
 class ChooseVideosDialog : public QDialog {
     Q_OBJECT
 public:
