@@ -54,7 +54,7 @@ QString accessible_name(QWidget *widget)
     return interface ? interface->text(QAccessible::Name) : QString();
 }
 
-// The real dialog over a window of its own, open and active, as the program opens it.
+// The real dialog over a window of its own, opened as the program opens it (window-modal).
 struct OpenDialog {
     explicit OpenDialog(const QList<PlaylistEntry> &entries = six())
     {
@@ -83,7 +83,7 @@ struct OpenDialog {
 } // namespace
 
 // The dialog a playlist's entries are chosen in, as mouse, keyboard and screen-reader users
-// meet it. Run at 1x and at a scale factor of 2.
+// meet it, on a small laptop's screen; run again at a scale factor of 2.
 class TestChooseVideosDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -134,6 +134,8 @@ void TestChooseVideosDialog::rows_say_each_entry()
     QFETCH(bool, choosable);
     OpenDialog open({given});
     QCOMPARE(open.shown_texts(), QStringList{text});
+    // Whole in its tooltip, where the list is too narrow for it.
+    QCOMPARE(open.shown(0).data(Qt::ToolTipRole).toString(), text);
     QCOMPARE(open.checked(0), choosable);
     QCOMPARE(bool(open.shown(0).flags() & Qt::ItemIsEnabled), choosable);
     QCOMPARE(bool(open.shown(0).flags() & Qt::ItemIsUserCheckable), choosable);
