@@ -52,13 +52,13 @@ double window_run_seconds(qint64 &longest_stall_ms)
     // Sleeps between events as the program's own loop does; the run's last step clears the flag.
     while (gui.is_downloading)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    // The last frame's lines count too.
+    // The last frame's lines count too. The log keeps about a progress line a second, the
+    // bar takes every one: it is the bar that must have seen the last.
     gui.form.log_text->show_waiting_lines();
     const double seconds = clock.nsecsElapsed() / 1e9;
     longest_stall_ms = heartbeat.longest_ms();
-    const int logged = gui.form.log_text->blockCount();
-    if (logged < line_count)
-        std::fprintf(stderr, "only %d lines reached the log\n", logged);
+    if (gui.progress_var.get() < 100.0)
+        std::fprintf(stderr, "the bar stopped at %.1f%%\n", gui.progress_var.get());
     return seconds;
 }
 
