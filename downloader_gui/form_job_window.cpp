@@ -62,3 +62,8 @@ void FormJobWindow::job_entry_progress(int rows, qsizetype entry, double percent
 {
     rows_.mark_progress(rows, entry, percent);
 }
+
+void FormJobWindow::job_playlist_entries(const QList<PlaylistEntry> &entries)
+{
+    listed_entries_.append(entries);
+}

@@ -26,10 +26,16 @@ public:
     void job_entry_state(int rows, qsizetype entry, EntryState state,
                          const QString &detail) override;
     void job_entry_progress(int rows, qsizetype entry, double percent) override;
+    void job_playlist_entries(const QList<PlaylistEntry> &entries) override;
+
+    // The entries of the playlist being listed, as they came, for the dialog that picks from
+    // them.
+    const QList<PlaylistEntry> &listed_entries() const { return listed_entries_; }
 
 private:
     DownloadForm &form_;
     ToolsNotice &notice_;
     EntryRows &rows_;
     WindowBoxes &boxes_;
+    QList<PlaylistEntry> listed_entries_;
 };

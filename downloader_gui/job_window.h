@@ -27,6 +27,8 @@ public:
     virtual void job_entry_state(int rows, qsizetype entry, EntryState state,
                                  const QString &detail) = 0;
     virtual void job_entry_progress(int rows, qsizetype entry, double percent) = 0;
+    // A batch of a playlist's entries, in the order its listing read them.
+    virtual void job_playlist_entries(const QList<PlaylistEntry> &entries) = 0;
 
 protected:
     ~JobWindow() = default;

@@ -26,6 +26,11 @@ bool WindowRunHost::set_entry_state(qsizetype entry, EntryState state, const QSt
     });
 }
 
+bool WindowRunHost::add_playlist_entries(const QList<PlaylistEntry> &entries)
+{
+    return bridge_.call([window = window_, entries] { window->job_playlist_entries(entries); });
+}
+
 bool WindowRunHost::set_status(const QString &text)
 {
     return bridge_.call(

@@ -23,6 +23,7 @@ public:
     bool show_box(BoxKind kind, const QString &title, const QString &text) override;
     std::optional<bool> ask(const QString &title, const QString &text) override;
     bool set_entry_state(qsizetype entry, EntryState state, const QString &detail) override;
+    bool add_playlist_entries(const QList<PlaylistEntry> &entries) override;
 
 private:
     Bridge bridge_;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "jobs/job_result.h"
+#include "ytdlp/playlist_entry.h"
 #include "ytdlp/run_choices.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -44,4 +47,7 @@ public:
     // Entries are counted from 0 in the run's own list; detail is a failed entry's last
     // error line from the tool.
     virtual bool set_entry_state(qsizetype entry, EntryState state, const QString &detail) = 0;
+    // A playlist's entries as its listing reads them, a batch at a time in the order they
+    // came, so that the window can show them before the listing ends.
+    virtual bool add_playlist_entries(const QList<PlaylistEntry> &entries) = 0;
 };

@@ -34,6 +34,9 @@ public:
     };
     QList<State> entry_states;
     QList<double> entry_progress;
+    // Each batch of a listing's entries as it came.
+    QList<QList<PlaylistEntry>> entry_batches;
+    std::function<void(RecordingHost &)> on_entries;
     // What the body returned; the test sets it.
     std::optional<JobOutcome> outcome;
 
@@ -56,6 +59,15 @@ public:
         if (window_gone)
             return false;
         entry_states.append({entry, state, detail});
+        return true;
+    }
+    bool add_playlist_entries(const QList<PlaylistEntry> &entries) override
+    {
+        if (window_gone)
+            return false;
+        entry_batches.append(entries);
+        if (on_entries)
+            on_entries(*this);
         return true;
     }
     bool set_status(const QString &text) override
