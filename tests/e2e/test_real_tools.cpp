@@ -1,5 +1,6 @@
 #include "jobs/download_run.h"
 #include "jobs/format_listing.h"
+#include "jobs/playlist_listing.h"
 #include "process/process_groups.h"
 #include "process/tool_process.h"
 #include "tests/support/fixture_file.h"
@@ -206,6 +207,10 @@ private Q_SLOTS:
     void a_cookies_file_of_no_usable_cookie_says_so();
     void a_browsers_cookies_get_past_it_data();
     void a_browsers_cookies_get_past_it();
+    void lists_a_playlist_data();
+    void lists_a_playlist();
+    void a_listing_cancelled_mid_way_ends_the_tool_at_once_data() { tools_only(); }
+    void a_listing_cancelled_mid_way_ends_the_tool_at_once();
 
 private:
     static void tools_only();
@@ -1445,6 +1450,118 @@ void TestRealTools::a_browsers_cookies_get_past_it()
     QVERIFY2(host.outcome == JobOutcome::done, qPrintable(log));
     QVERIFY(QFileInfo(out.filePath(u"manifest [manifest].mp4"_s)).size() > 0);
     QVERIFY(!log.contains(QString::fromUtf16(cookie_value)));
+}
+
+void TestRealTools::lists_a_playlist_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("playlist");
+    QTest::addColumn<bool>("cookies"); // a cookies file of the signed-in user's is chosen
+    QTest::addColumn<int>("entries");  // listed; 0: the listing fails
+    for_each_tool([](const char *name, const QString &tool) {
+        QTest::addRow("%s: five", name) << tool << u"PLfiveVideos"_s << false << 5;
+        QTest::addRow("%s: unavailable entries", name) << tool << u"PLunavailable"_s << false << 7;
+        QTest::addRow("%s: 5,000", name) << tool << u"PLlong5000"_s << false << 5000;
+        QTest::addRow("%s: the bot check", name) << tool << u"PLsignedOnly"_s << false << 0;
+        QTest::addRow("%s: past the bot check with cookies", name)
+            << tool << u"PLsignedOnly"_s << true << 5;
+        QTest::addRow("%s: no such playlist", name) << tool << u"PLnoSuchList"_s << false << 0;
+    });
+}
+
+void TestRealTools::lists_a_playlist()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, playlist);
+    QFETCH(bool, cookies);
+    QFETCH(int, entries);
+    SKIP_UNLESS_RUNNABLE(tool);
+    VideoService service;
+    const QString service_error = service.start();
+    QVERIFY2(service_error.isEmpty(), qPrintable(service_error));
+    QTemporaryDir home;
+    const QString users = home.filePath(u"cookies.txt"_s);
+    const QByteArray exported = "# Netscape HTTP Cookie File\n"
+                                ".youtube.com\tTRUE\t/\tTRUE\t4102444800\tvelsamo_session\t"
+                                "a1b2c3-secret\n";
+    QVERIFY(!cookies || write_file(users, exported));
+    RecordingHost host;
+    ProcessGroups groups;
+    // The playlist named by a watch link of one of its videos, as a copied link gives it.
+    const JobResult<ListedPlaylist> result =
+        core::_list_playlist(host, groups,
+                             {.tools = {.yt_dlp_path = service.tool_through_proxy(tool)},
+                              .choices = {.cookies_file = cookies ? users : QString()}},
+                             VideoService::watch_url(u"abcdefghijk&list="_s + playlist));
+    const QString log = host.lines.join(u'\n');
+    QCOMPARE(result.value.entries.size(), entries);
+    if (entries == 0) {
+        QCOMPARE(result.outcome, JobOutcome::failed);
+        QCOMPARE(host.boxes.size(), 1);
+        if (playlist == u"PLnoSuchList") {
+            QCOMPARE(host.boxes.first().text,
+                     empty_listing_text(EmptyListing::no_such_playlist, QString()));
+            return;
+        }
+        // A tool not known current: its age first, then the cookies.
+        QVERIFY2(log.contains(u"Sign in to confirm you"_s), qPrintable(log));
+        QVERIFY2(hints_start(hints_in(host), {update_hint, sign_in_hint}), qPrintable(log));
+        QCOMPARE(result.value.offer, ToolOffer::current);
+        QCOMPARE(host.boxes.first().kind, BoxKind::error);
+        return;
+    }
+    QVERIFY2(result.outcome == JobOutcome::done, qPrintable(log));
+    for (int i = 0; i < entries; ++i)
+        QCOMPARE(result.value.entries[i].index, i + 1);
+    QCOMPARE(host.statuses.last(), u"Listing the playlist: %1 videos so far…"_s.arg(entries));
+    qsizetype handed = 0;
+    for (const QList<PlaylistEntry> &batch : host.entry_batches)
+        handed += batch.size();
+    QCOMPARE(handed, entries);
+    if (playlist == u"PLfiveVideos") {
+        QCOMPARE(result.value.entries[1].title, u"Tabs inside it"_s);
+        QCOMPARE(result.value.entries[3].title, u"A line break"_s);
+        QCOMPARE(result.value.entries[4].title, u"日本語のタイトル 🎬"_s);
+        QCOMPARE(result.value.entries[0].duration_seconds, 61);
+    }
+    if (playlist == u"PLunavailable") {
+        QStringList why;
+        for (const PlaylistEntry &entry : result.value.entries)
+            why.append(entry.unavailable);
+        QCOMPARE(why.mid(1, 3), (QStringList{u"private"_s, u"deleted"_s, u"members only"_s}));
+        QVERIFY(why.first().isEmpty() && why.last().isEmpty());
+    }
+    if (cookies) {
+        // The tool had the job's copy, which it rewrote: the user's file is as it was.
+        QFile file(users);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), exported);
+        QVERIFY(!log.contains(u"a1b2c3-secret"_s));
+    }
+}
+
+void TestRealTools::a_listing_cancelled_mid_way_ends_the_tool_at_once()
+{
+    QFETCH(QString, tool);
+    SKIP_UNLESS_RUNNABLE(tool);
+    VideoService service;
+    const QString service_error = service.start();
+    QVERIFY2(service_error.isEmpty(), qPrintable(service_error));
+    RecordingHost host;
+    ProcessGroups program;
+    ProcessGroups job(program);
+    // Cancelled at its first page of a hundred: 49 are still to come.
+    host.on_entries = [&](RecordingHost &) { job.end_all(); };
+    const JobResult<ListedPlaylist> result = core::_list_playlist(
+        host, job, {.tools = {.yt_dlp_path = service.tool_through_proxy(tool)}},
+        playlist_link(u"PLlong5000"_s));
+    QCOMPARE(result.outcome, JobOutcome::cancelled);
+    QVERIFY(result.value.entries.size() < 5000);
+    QCOMPARE(host.entry_batches.size(), 1);
+    QCOMPARE(host.boxes.size(), 0);
+    // The tool's command line names the service's port, which no other test's does.
+    QCOMPARE(processes_naming(service.proxy_arguments().at(1)), QStringList());
+    QVERIFY(!program.closed());
 }
 
 QTEST_GUILESS_MAIN(TestRealTools)

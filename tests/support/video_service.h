@@ -64,6 +64,21 @@ public:
                 QStringLiteral("--no-check-certificates")};
     }
 
+    // The tool, run through a script that hands it proxy_arguments() first: for a body that
+    // builds its own arguments (a playlist's listing).
+    QString tool_through_proxy(const QString &tool) const
+    {
+        const QString script = dir_.filePath(QStringLiteral("yt-dlp-through-proxy"));
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write("#!/bin/sh\nexec '" + tool.toUtf8() + "' " +
+                   proxy_arguments().join(u' ').toUtf8() + " \"$@\"\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        return script;
+    }
+
     // The watch page of a video, by its id (video_service.py's head names them).
     static QString watch_url(const QString &id)
     {

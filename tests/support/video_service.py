@@ -14,6 +14,8 @@ and its playlists (/playlist?list=ID, its pages through /youtubei/v1/browse), fr
   PLlong5000     5,000 videos, a hundred a page as the service gives them
   PLemptyList    no videos
   PLnoSuchList   a playlist that does not exist
+  PLsignedOnly   five videos behind the bot check: only a request with the cookie
+                 velsamo_session=a1b2c3-secret is shown them
   RDmixOfVideo   a Mix, which the service shows on a watch page only
 Prints "port N" once it listens; writes each request it was asked, a line each, to LOG.
 usage: video_service.py CERT KEY LOG"""
@@ -116,7 +118,8 @@ UNAVAILABLE = {2: "private", 3: "deleted", 4: "members", 5: "live", 6: "upcoming
 
 
 def playlist_length(playlist):
-    return {"PLfiveVideos": 5, "PLunavailable": 7, "PLlong5000": 5000}.get(playlist, 0)
+    return {"PLfiveVideos": 5, "PLunavailable": 7, "PLlong5000": 5000,
+            "PLsignedOnly": 5}.get(playlist, 0)
 
 
 def text(words):
@@ -174,7 +177,13 @@ def playlist_items(playlist, start):
     return items
 
 
-def playlist_data(playlist):
+SIGNED_IN = "velsamo_session=a1b2c3-secret"
+
+
+def playlist_data(playlist, cookie):
+    if playlist == "PLsignedOnly" and SIGNED_IN not in cookie:
+        return {"alerts": [{"alertRenderer": {"type": "ERROR", "text": text(
+            "Sign in to confirm you’re not a bot. This helps protect our community.")}}]}
     if playlist == "PLnoSuchList":
         return {"alerts": [{"alertRenderer": {"type": "ERROR",
                                                "text": text("The playlist does not exist.")}}]}
@@ -203,14 +212,14 @@ def playlist_data(playlist):
                                                 text("Updated today")]}}]}}}
 
 
-def playlist_page(playlist):
+def playlist_page(playlist, cookie):
     config = {"INNERTUBE_API_KEY": "AIzaSyTest", "INNERTUBE_CLIENT_VERSION": "2.20260708.00.00",
               "VISITOR_DATA": "CgtUZXN0VmlzaXRvcg%3D%3D",
               "INNERTUBE_CONTEXT": {"client": {"clientName": "WEB",
                                                "clientVersion": "2.20260708.00.00", "hl": "en"}}}
     return (f"<html><head><title>Playlist - YouTube</title></head><body>"
             f"<script>ytcfg.set({json.dumps(config)});</script>"
-            f"<script>var ytInitialData = {json.dumps(playlist_data(playlist))};</script>"
+            f"<script>var ytInitialData = {json.dumps(playlist_data(playlist, cookie))};</script>"
             "</body></html>").encode()
 
 
@@ -227,12 +236,12 @@ def mix_panel(mix):
     return {"playlistId": mix, "title": "Mix - Someone", "contents": videos, "isInfinite": True}
 
 
-def playlist_browse(request):
+def playlist_browse(request, cookie):
     """The API's answer for a playlist's page: the first again (the service's reload with its
     unavailable videos), or the one a continuation token names; None for any other."""
     browse_id = request.get("browseId", "")
     if browse_id.startswith("VL"):
-        return playlist_data(browse_id[2:])
+        return playlist_data(browse_id[2:], cookie)
     playlist, _, start = request.get("continuation", "").rpartition(".")
     if not playlist_length(playlist) or not start.isdigit():
         return None
@@ -259,6 +268,7 @@ class Service(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
         host = self.headers.get("Host", "")
+        cookie = self.headers.get("Cookie", "")
         with log_lock:
             log.write(f"{self.command} {host}{self.path}\n")
             log.flush()
@@ -277,8 +287,8 @@ class Service(http.server.BaseHTTPRequestHandler):
                 status, data = 200, json.dumps(player_response(video)).encode()
             kind = "application/json"
         elif path == "/playlist":
-            status, data, kind = 200, playlist_page(fields.get("list", "")), "text/html; charset=utf-8"
-        elif path == "/youtubei/v1/browse" and (page := playlist_browse(json.loads(body or b"{}"))):
+            status, data, kind = 200, playlist_page(fields.get("list", ""), cookie), "text/html; charset=utf-8"
+        elif path == "/youtubei/v1/browse" and (page := playlist_browse(json.loads(body or b"{}"), cookie)):
             status, data, kind = 200, json.dumps(page).encode(), "application/json"
         elif path == "/youtubei/v1/next" and (
                 mix := json.loads(body or b"{}").get("playlistId", "")).startswith("RD"):
