@@ -90,9 +90,10 @@ Listing::Read Listing::read(int silence_limit_ms)
         if (groups_.closed())
             return Read::closed;
         more = waited != ToolProcess::Output::ended;
-        // What is left on both streams comes once the tool has ended.
-        if (!more)
-            tool_.wait_for_end(int(std::max<qint64>(0, silence.remainingTime())));
+        // What is left on both streams comes once the tool has ended; one that closed its
+        // output and goes on is hung as much as a silent one.
+        const bool exited =
+            more || tool_.wait_for_end(int(std::max<qint64>(0, silence.remainingTime())));
         QStringList errors;
         QStringList lines;
         const bool decoded =
@@ -118,7 +119,7 @@ Listing::Read Listing::read(int silence_limit_ms)
             return Read::bad_output;
         if (listed_.size() > playlist_listing_entry_limit)
             return Read::too_many;
-        if (more && silence.hasExpired())
+        if (!exited || (more && silence.hasExpired()))
             return Read::silent;
     }
     return Read::ended;
