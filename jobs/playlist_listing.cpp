@@ -186,7 +186,6 @@ JobResult<ListedPlaylist> Listing::run(const Invocation &invocation, const QStri
                                          empty_listing_text(EmptyListing::no_videos, QString()));
         return ended(told ? JobOutcome::failed : JobOutcome::window_gone);
     }
-    hints_.forget_entry();
     return ended(JobOutcome::done);
 }
 
