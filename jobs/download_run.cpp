@@ -1,5 +1,6 @@
 #include "jobs/download_run.h"
 
+#include "jobs/entry_files.h"
 #include "jobs/prepared_invocation.h"
 #include "jobs/progress_log.h"
 #include "jobs/run_host.h"
@@ -11,7 +12,6 @@
 #include "ytdlp/cookies.h"
 #include "ytdlp/download_arguments.h"
 #include "ytdlp/download_type.h"
-#include "ytdlp/entry_files.h"
 #include "ytdlp/failure_hints.h"
 #include "ytdlp/playlist_progress.h"
 #include "ytdlp/result_record.h"

@@ -1,4 +1,4 @@
-#include "ytdlp/entry_files.h"
+#include "jobs/entry_files.h"
 
 #include "ytdlp/download_arguments.h"
 

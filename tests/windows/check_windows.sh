@@ -28,7 +28,7 @@ flags=(-std=c++20 -Wall -Wextra -Wpedantic -Werror -I"$src"
 qt_flags=(-isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" -isystem "$qt/QtWidgets")
 
 echo "== compiling the Windows-only code"
-for unit in process/windows_job.cpp process/windows_jobs.cpp process/platform_process.cpp ytdlp/tool_paths.cpp release/sha256.cpp release/openpgp_signature.cpp release/rsa_verify_windows.cpp release/signature_check.cpp ytdlp/entry_files.cpp ytdlp/cookies.cpp ytdlp/failure_hints.cpp downloader_gui/termination_signals.cpp; do
+for unit in process/windows_job.cpp process/windows_jobs.cpp process/platform_process.cpp ytdlp/tool_paths.cpp release/sha256.cpp release/openpgp_signature.cpp release/rsa_verify_windows.cpp release/signature_check.cpp jobs/entry_files.cpp ytdlp/cookies.cpp ytdlp/failure_hints.cpp downloader_gui/termination_signals.cpp; do
     "$cxx" "${flags[@]}" "${qt_flags[@]}" -c "$src/$unit" -o "$work/$(basename "$unit" .cpp).o"
     echo "   $unit"
 done

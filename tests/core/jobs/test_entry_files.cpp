@@ -1,5 +1,5 @@
+#include "jobs/entry_files.h"
 #include "tests/support/fixture_file.h"
-#include "ytdlp/entry_files.h"
 
 #include <QDir>
 #include <QFile>
