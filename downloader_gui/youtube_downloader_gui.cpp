@@ -4,6 +4,7 @@
 #include "downloader_gui/window_run_host.h"
 
 #include "jobs/download_run.h"
+#include "jobs/folder_preparation.h"
 #include "jobs/format_listing.h"
 #include "jobs/got_tools.h"
 #include "jobs/tool_getter.h"

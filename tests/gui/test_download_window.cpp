@@ -1,5 +1,6 @@
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/youtube_downloader_gui.h"
+#include "jobs/folder_preparation.h"
 #include "tests/support/fixture_file.h"
 #include "tests/support/modal_boxes.h"
 #include "tests/support/processes.h"
@@ -8,7 +9,6 @@
 #include "tests/support/transcripts.h"
 #include "tests/support/waits.h"
 #include "tests/support/window_fixture.h"
-#include "ytdlp/download_folder.h"
 
 #include <QComboBox>
 #include <QDate>
