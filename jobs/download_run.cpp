@@ -16,6 +16,7 @@
 #include "ytdlp/playlist_progress.h"
 #include "ytdlp/result_record.h"
 #include "ytdlp/tool_output.h"
+#include "ytdlp/track_notes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -77,6 +78,12 @@ Count &operator+=(Count &total, const Count &entry)
     return total;
 }
 
+// What the entry asked of the tracks, for the log to say what a video lacked.
+struct TrackChoices {
+    SubtitlesChoice subtitles{};
+    QString audio_language{};
+};
+
 class EntryDownload {
 public:
     EntryDownload(RunHost &host, ProcessGroups &groups, FailureHints &hints, qsizetype position,
@@ -85,7 +92,7 @@ public:
     {}
 
     EntryEnd run(const QStringList &arguments, const QString &program, const QString &url,
-                 EntryFiles &files, const QString &record_file)
+                 EntryFiles &files, const QString &record_file, const TrackChoices &tracks)
     {
         url_start_ = first_characters(url, 50);
         QString not_ready;
@@ -144,6 +151,8 @@ public:
             return {end, error(url, reader.error(), count)};
         log_outcome(url, count, files);
         log_missing_covers(record);
+        for (const QString &note : track_notes(record, tracks.subtitles, tracks.audio_language))
+            must(host_.log(note));
         return {end, count};
     }
 
@@ -488,8 +497,11 @@ JobOutcome download_all(RunHost &host, ProcessGroups &groups, const DownloadBatc
             hints.cookies_handed(invocation.choices.any_cookies(),
                                  cookie_lines(invocation.choices.cookies_file));
             EntryDownload entry(host, groups, hints, i, total);
-            const EntryEnd entry_end =
-                entry.run(arguments, invocation.tools.yt_dlp_path, url, files, record_file);
+            const EntryEnd entry_end = entry.run(
+                arguments, invocation.tools.yt_dlp_path, url, files, record_file,
+                {.subtitles = run_type == DownloadType::audio ? SubtitlesChoice{}
+                                                              : invocation.choices.subtitles,
+                 .audio_language = format->audio_language});
             // Read to its end: gone, so that the folder is empty whenever no tool runs.
             QFile::remove(record_file);
             QFile::remove(passed_over);

@@ -1,6 +1,7 @@
 #include "ytdlp/download_arguments.h"
 
 #include "ytdlp/result_record.h"
+#include "ytdlp/subtitles_choice.h"
 #include "ytdlp/tool_version.h"
 
 #include <QDir>
@@ -83,6 +84,9 @@ QStringList download_arguments(const Invocation &invocation, const EntryRequest 
     // A cover in WebP, as the service mostly gives it, goes into neither file as it is.
     arguments << u"--embed-metadata"_s << u"--embed-thumbnail"_s << u"--convert-thumbnails"_s
               << u"jpg"_s << u"--embed-chapters"_s;
+    // Subtitles go into the MP4 (as mov_text, with their language); an MP3 holds none.
+    if (!audio)
+        arguments << subtitles_arguments(invocation.choices.subtitles);
     const QString record = as_template(entry.record_file);
     for (const QString &print : ResultRecord::print_templates())
         arguments << u"--print-to-file"_s << print << record;

@@ -1,5 +1,7 @@
 #include "ytdlp/format_selector.h"
 
+#include "ytdlp/audio_language.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -54,6 +56,8 @@ EntryFormat entry_format(const RunChoices &choices)
 {
     const bool audio = choices.type == DownloadType::audio;
     const int quality = audio ? choices.audio_quality : choices.video_quality;
-    return {.selector = format_selector(choices.type, quality),
-            .audio_quality = audio ? audio_quality_setting(quality) : QString()};
+    return {.selector =
+                with_audio_language(format_selector(choices.type, quality), choices.audio_language),
+            .audio_quality = audio ? audio_quality_setting(quality) : QString(),
+            .audio_language = choices.audio_language};
 }

@@ -22,7 +22,8 @@ QList<Choice<int>> audio_qualities();
 struct EntryFormat {
     QString selector{};
     QString audio_quality{};
+    QString audio_language{}; // the one its selector tries first (audio_language.h); empty: none
 };
 
-// The format of the choices' type, from its quality.
+// The format of the choices' type, from its quality and audio language.
 EntryFormat entry_format(const RunChoices &choices);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -34,6 +35,7 @@ QStringList ResultRecord::print_templates()
         u"post_process:[\"input\",%(id)j,%(filepath)j]"_s,
         u"after_move:[\"done\",%(id)j,%(filepath)j]"_s,
         u"after_move:[\"cover\",%(id)j,%(thumbnail|null)j,%(thumbnails.:.filepath|null)j]"_s,
+        u"after_move:[\"tracks\",%(id)j,%(language|null)j,%(requested_subtitles|null)j]"_s,
         u"playlist:[\"playlist\",%(playlist_count|null)j,%(requested_entries|null)j]"_s,
     };
 }
@@ -97,5 +99,9 @@ void ResultRecord::take(const QByteArray &line)
         video->cover_named = is_text(fields.at(2));
         const QJsonArray written = fields.at(3).toArray();
         video->cover_fetched = std::any_of(written.begin(), written.end(), is_text);
+    } else if (kind == u"tracks") {
+        video->tracks_recorded = true;
+        video->audio_language = is_text(fields.at(2)) ? fields.at(2).toString() : QString();
+        video->subtitle_languages = fields.at(3).toObject().keys();
     }
 }

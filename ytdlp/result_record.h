@@ -8,7 +8,7 @@
 
 // What yt-dlp records of each video in a file of the run's own (its "--print-to-file"), one
 // JSON array a line: a video started, the file about to be converted, the result finished,
-// its cover, a playlist's size and the places it took up. Every value is escaped
+// its cover, its tracks, a playlist's size and the places it took up. Every value is escaped
 // by the tool as JSON, so a title can't add a line, a video or a path; the human output carries the
 // web page's words and is never read for any of this.
 class ResultRecord {
@@ -20,6 +20,11 @@ public:
         QString result{};           // where the result was finished, once it was
         bool cover_named = false;   // the page names a thumbnail for it
         bool cover_fetched = false; // and the tool wrote it, to embed
+        // Once the result is finished: its audio's language ("de"; empty where the track
+        // names none) and the subtitle languages taken ("en", "en-orig").
+        bool tracks_recorded = false;
+        QString audio_language{};
+        QStringList subtitle_languages{};
     };
 
     // The templates to hand the tool, each "WHEN:TEMPLATE".

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ytdlp/download_type.h"
+#include "ytdlp/subtitles_choice.h"
 
 #include <QString>
 
@@ -17,6 +18,8 @@ struct RunChoices {
     DownloadType type = DownloadType::video;
     int video_quality = 720;
     int audio_quality = best_quality;
+    SubtitlesChoice subtitles{}; // subtitles_options(), for a video
+    QString audio_language{};    // audio_language_options(): empty, the original track
     // The download folder: as typed in the form; a run's, absolute and created.
     QString folder{};
     // Where yt-dlp takes the user's cookies from: a browser, as yt-dlp names it ("firefox"),

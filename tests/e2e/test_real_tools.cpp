@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -105,6 +106,32 @@ bool make_media(const QString &path, const QStringList &codec)
                                           u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=1"_s} +
                                   codec + QStringList{path});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
+// The frequency of a file's first audio stream, a sine tone, by its zero crossings; 0 when
+// it can't be read.
+int tone_of(const QString &path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(u"ffmpeg"_s,
+                 {u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-i"_s, path, u"-map"_s, u"0:a:0"_s,
+                  u"-ac"_s, u"1"_s, u"-ar"_s, u"8000"_s, u"-f"_s, u"s16le"_s, u"-"_s});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return 0;
+    const QByteArray pcm = ffmpeg.readAllStandardOutput();
+    const qsizetype samples = pcm.size() / 2;
+    if (samples < 8000)
+        return 0;
+    qsizetype crossings = 0;
+    qint16 previous = 0;
+    for (qsizetype i = 0; i < samples; ++i) {
+        qint16 sample = 0;
+        memcpy(&sample, pcm.constData() + 2 * i, 2);
+        if ((previous < 0) != (sample < 0) && i > 0)
+            ++crossings;
+        previous = sample;
+    }
+    return int(crossings * 8000 / (2 * samples));
 }
 
 // The titles of the feed's three videos (songs.rss); the second has every character a file
@@ -211,6 +238,8 @@ private Q_SLOTS:
     void lists_a_playlist();
     void a_listing_cancelled_mid_way_ends_the_tool_at_once_data() { tools_only(); }
     void a_listing_cancelled_mid_way_ends_the_tool_at_once();
+    void tracks_follow_the_choices_data();
+    void tracks_follow_the_choices();
 
 private:
     static void tools_only();
@@ -227,10 +256,16 @@ private:
     static constexpr char16_t cookie_name[] = u"velsamo_session";
     static constexpr char16_t cookie_value[] = u"a1b2c3-secret";
     MediaServer guarded_;
+    // Its audio in German (a tone of 440 Hz, listed first) and in English (880 Hz), and
+    // subtitles in both.
+    MediaServer dubbed_;
 };
 
 void TestRealTools::initTestCase()
 {
+    dubbed_.set_tracks({{u"de"_s, 440}, {u"en"_s, 880}}, {u"en"_s, u"de"_s});
+    const QString dubbed = dubbed_.start({{MediaServer::Rendition::h264, 360}});
+    QVERIFY2(dubbed.isEmpty(), qPrintable(dubbed));
     guarded_.require_cookie(QString::fromUtf16(cookie_name) + u'=' +
                             QString::fromUtf16(cookie_value));
     const QString guarded = guarded_.start();
@@ -347,6 +382,101 @@ void record_listings(const VideoService &service, const QString &release, const 
 }
 
 } // namespace
+
+void TestRealTools::tracks_follow_the_choices_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<SubtitlesChoice>("subtitles");
+    QTest::addColumn<QString>("audio_language");
+    QTest::addColumn<QStringList>("streams"); // "codec,type,language"
+    QTest::addColumn<int>("tone");            // of the audio, in Hz; 0: either track
+    QTest::addColumn<QStringList>("notes");   // the log's, of the tracks the video lacked
+
+    const SubtitlesChoice english{SubtitlesChoice::Kind::language, u"en"_s};
+    const QString video = u"h264,video,und"_s;
+    // The audio stream keeps the language its track had; where no track was chosen, the clip
+    // marks none the original, and either may be taken.
+    const QString german = u"aac,audio,deu"_s;
+    const QString either = u"aac,audio,*"_s;
+    for_each_tool([&](const char *name, const QString &tool) {
+        QTest::addRow("%s: English subtitles, German audio", name)
+            << tool << u"video"_s << english << u"de"_s
+            << QStringList{video, german, u"mov_text,subtitle,eng"_s} << 440 << QStringList{};
+        QTest::addRow("%s: no subtitles, the original audio", name)
+            << tool << u"video"_s << SubtitlesChoice{} << QString() << QStringList{video, either}
+            << 0 << QStringList{};
+        QTest::addRow("%s: all the video's own subtitles, English audio", name)
+            << tool << u"video"_s << SubtitlesChoice{SubtitlesChoice::Kind::own} << u"en"_s
+            << QStringList{video, u"aac,audio,eng"_s, u"mov_text,subtitle,eng"_s,
+                           u"mov_text,subtitle,deu"_s}
+            << 880 << QStringList{};
+        // Neither is there: the video is downloaded all the same, and the log says so.
+        QTest::addRow("%s: Japanese subtitles and Spanish audio, which it lacks", name)
+            << tool << u"video"_s << SubtitlesChoice{SubtitlesChoice::Kind::language, u"ja"_s}
+            << u"es"_s << QStringList{video, either} << 0
+            << QStringList{u"manifest: no Japanese subtitles for this video"_s,
+                           u"manifest: no Spanish audio for this video: its original audio "
+                           u"instead"_s};
+        // An MP3 holds no subtitles, and none are asked for; its one stream is the track's.
+        QTest::addRow("%s: MP3 in German", name)
+            << tool << u"audio"_s << english << u"de"_s << QStringList{u"mp3,audio"_s} << 440
+            << QStringList{};
+        QTest::addRow("%s: MP3 in English", name)
+            << tool << u"audio"_s << SubtitlesChoice{} << u"en"_s << QStringList{u"mp3,audio"_s}
+            << 880 << QStringList{};
+    });
+}
+
+void TestRealTools::tracks_follow_the_choices()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, type);
+    QFETCH(SubtitlesChoice, subtitles);
+    QFETCH(QString, audio_language);
+    QFETCH(QStringList, streams);
+    QFETCH(int, tone);
+    QFETCH(QStringList, notes);
+    SKIP_UNLESS_RUNNABLE(tool);
+
+    QTemporaryDir out;
+    RecordingHost host;
+    host.choices.video_quality = 720;
+    host.choices.audio_quality = best_quality;
+    host.choices.audio_language = audio_language;
+    ProcessGroups groups;
+    const QString url = dubbed_.url(u"manifest.mpd"_s);
+    host.outcome =
+        core::_download_videos(host, groups,
+                               {.urls = {url},
+                                .invocation = {.tools = {.yt_dlp_path = tool},
+                                               .choices = {.type = type_named(type),
+                                                           .subtitles = subtitles,
+                                                           .audio_language = audio_language,
+                                                           .folder = out.path()}}})
+            .outcome;
+    const QString log = host.lines.join(u'\n');
+    QVERIFY2(host.lines.contains(u"✓ Successfully downloaded: "_s + url), qPrintable(log));
+    QCOMPARE(host.outcome, JobOutcome::done);
+    // The result alone: no subtitle file beside it, and no partial folder left holding one.
+    const QString file = u"manifest [manifest]."_s + result_extension(type_named(type));
+    QCOMPARE(everything_in(out.path()), QStringList{file});
+    const QStringList probed =
+        probe(out.filePath(file), u"stream=codec_name,codec_type:stream_tags=language"_s);
+    QCOMPARE(probed.size(), streams.size());
+    for (qsizetype i = 0; i < streams.size(); ++i)
+        QVERIFY2(streams[i].endsWith(u'*') ? probed[i].startsWith(streams[i].chopped(1))
+                                           : probed[i] == streams[i],
+                 qPrintable(probed.join(u' ')));
+    if (tone != 0)
+        QVERIFY2(qAbs(tone_of(out.filePath(file)) - tone) < 40,
+                 qPrintable(u"%1 Hz"_s.arg(tone_of(out.filePath(file)))));
+    QStringList said;
+    for (const QString &line : host.lines)
+        if (line.startsWith(u"manifest: "_s))
+            said << line;
+    QCOMPARE(said, notes);
+}
 
 // What each release prints, and records, for the program's own argument lists: written
 // into the folder RECORD_TRANSCRIPTS names (scripts/record-transcripts), for the tests of

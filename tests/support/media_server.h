@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 
 // A clip made with ffmpeg as DASH, video and audio apart, served over HTTP on
-// 127.0.0.1 only, for the real yt-dlp to download.
+// 127.0.0.1 only, for the real yt-dlp to download. Its audio may come in several languages,
+// each a tone of its own, and WebVTT subtitles beside it.
 class MediaServer {
 public:
     MediaServer() = default;
@@ -30,6 +31,21 @@ public:
     // to a request without this cookie ("name=value"). Before start().
     void require_cookie(const QString &cookie) { cookie_ = cookie; }
 
+    // One audio track: its language as the manifest's "lang" ("de"; empty: none), and the
+    // frequency of its sine tone, by which a test tells the tracks apart.
+    struct AudioTrack {
+        QString language;
+        int frequency;
+    };
+
+    // The clip's audio tracks, an adaptation set each in this order, and a WebVTT track for
+    // each of these languages. Before start().
+    void set_tracks(const QList<AudioTrack> &audio, const QStringList &subtitles)
+    {
+        audio_ = audio;
+        subtitles_ = subtitles;
+    }
+
     // Empty on success, else what went wrong. Each codec gets an adaptation set of its own,
     // as the video service's manifests have; audio is AAC. Fragments last segment_seconds
     // (0: ffmpeg's own length, longer than the clips here).
@@ -43,11 +59,12 @@ public:
             QStringLiteral("-f"),
             QStringLiteral("lavfi"),
             QStringLiteral("-i"),
-            QStringLiteral("testsrc=size=1920x1080:rate=25:duration=%1").arg(seconds),
-            QStringLiteral("-f"),
-            QStringLiteral("lavfi"),
-            QStringLiteral("-i"),
-            QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)};
+            QStringLiteral("testsrc=size=1920x1080:rate=25:duration=%1").arg(seconds)};
+        for (const AudioTrack &track : audio_)
+            arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                      << QStringLiteral("sine=frequency=%1:duration=%2")
+                             .arg(track.frequency)
+                             .arg(seconds);
         QStringList h264_streams;
         QStringList vp9_streams;
         for (qsizetype i = 0; i < renditions.size(); ++i) {
@@ -77,10 +94,16 @@ public:
             sets << QStringLiteral("id=%1,streams=%2")
                         .arg(sets.size())
                         .arg(vp9_streams.join(QLatin1Char(',')));
-        sets << QStringLiteral("id=%1,streams=a").arg(sets.size());
-        arguments << QStringLiteral("-map") << QStringLiteral("1:a") << QStringLiteral("-c:a")
-                  << QStringLiteral("aac") << QStringLiteral("-f") << QStringLiteral("dash")
-                  << QStringLiteral("-dash_segment_type") << QStringLiteral("auto");
+        for (qsizetype i = 0; i < audio_.size(); ++i) {
+            sets << QStringLiteral("id=%1,streams=%2").arg(sets.size()).arg(renditions.size() + i);
+            arguments << QStringLiteral("-map") << QStringLiteral("%1:a").arg(i + 1);
+            if (!audio_[i].language.isEmpty())
+                arguments << QStringLiteral("-metadata:s:a:%1").arg(i)
+                          << QStringLiteral("language=") + audio_[i].language;
+        }
+        arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-f")
+                  << QStringLiteral("dash") << QStringLiteral("-dash_segment_type")
+                  << QStringLiteral("auto");
         // A fragment begins at a key frame: one at each fragment's start.
         if (segment_seconds > 0)
             arguments << QStringLiteral("-force_key_frames")
@@ -96,6 +119,8 @@ public:
         if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
             return QStringLiteral("ffmpeg: ") + QString::fromUtf8(ffmpeg.readAll()) +
                    ffmpeg.errorString();
+        if (!subtitles_.isEmpty() && !add_subtitles())
+            return QStringLiteral("cannot write the subtitles beside the manifest");
 
         server_.setProcessChannelMode(QProcess::MergedChannels);
         if (cookie_.isEmpty())
@@ -137,6 +162,38 @@ public:
     }
 
 private:
+    // ffmpeg writes no text into a manifest: a WebVTT file a language, each an adaptation set
+    // of its own as the DASH standard has it, which the tool reads as that language's track.
+    bool add_subtitles()
+    {
+        QFile manifest(dir_.filePath(QStringLiteral("manifest.mpd")));
+        if (!manifest.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray text = manifest.readAll();
+        manifest.close();
+        QByteArray sets;
+        for (const QString &language : subtitles_) {
+            const QString name = QStringLiteral("sub-%1.vtt").arg(language);
+            if (!add_file(name, QStringLiteral("WEBVTT\n\n00:00:00.000 --> 00:00:01.500\n"
+                                               "Subtitles in %1\n")
+                                    .arg(language)
+                                    .toUtf8()))
+                return false;
+            sets += QStringLiteral("<AdaptationSet contentType=\"text\" mimeType=\"text/vtt\" "
+                                   "lang=\"%1\"><Representation id=\"sub-%1\" "
+                                   "bandwidth=\"256\"><BaseURL>%2</BaseURL></Representation>"
+                                   "</AdaptationSet>\n")
+                        .arg(language, name)
+                        .toUtf8();
+        }
+        const qsizetype end = text.lastIndexOf("</Period>");
+        if (end < 0)
+            return false;
+        text.insert(end, sets);
+        return manifest.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               manifest.write(text) == text.size();
+    }
+
     // http.server's own, but for the cookie: refused, the answer names the bot check as the
     // service's page does, in its status line and its body.
     static constexpr char guarded_server[] = R"(
@@ -160,6 +217,8 @@ print("Serving HTTP on 127.0.0.1 port %d" % server.server_address[1], flush=True
 server.serve_forever()
 )";
     QString cookie_;
+    QList<AudioTrack> audio_{{QString(), 440}};
+    QStringList subtitles_;
     QTemporaryDir dir_;
     QProcess server_;
     int port_ = 0;

@@ -1,6 +1,7 @@
 #include "tests/support/fixture_file.h"
 #include "ytdlp/download_arguments.h"
 #include "ytdlp/result_record.h"
+#include "ytdlp/subtitles_choice.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void arguments_for_video_and_audio();
     void the_passed_over_file_matches_each_id_whole();
     void ffmpeg_is_handed_on_only_when_present();
+    void subtitles_are_embedded_into_a_video_only_data();
+    void subtitles_are_embedded_into_a_video_only();
 };
 
 void TestDownloadArguments::arguments_for_video_and_audio()
@@ -41,7 +44,7 @@ void TestDownloadArguments::arguments_for_video_and_audio()
     QStringList record;
     for (const QString &print : ResultRecord::print_templates())
         record << u"--print-to-file"_s << print << u"/tmp/r%%1$$HOME/e"_s;
-    QCOMPARE(record.size(), 15);
+    QCOMPARE(record.size(), 18);
     const QStringList embed{u"--embed-metadata"_s, u"--embed-thumbnail"_s,
                             u"--convert-thumbnails"_s, u"jpg"_s, u"--embed-chapters"_s};
     // The look-alikes yt-dlp puts in a file name, put into the name's own copy of the title
@@ -108,6 +111,62 @@ void TestDownloadArguments::ffmpeg_is_handed_on_only_when_present()
     // Once, as an option with its value: the tool reads the next argument as the path.
     QCOMPARE(arguments.count(u"--ffmpeg-location"_s), 1);
     QCOMPARE(arguments.value(arguments.indexOf(u"--ffmpeg-location"_s) + 1), ffmpeg);
+}
+
+void TestDownloadArguments::subtitles_are_embedded_into_a_video_only_data()
+{
+    QTest::addColumn<SubtitlesChoice>("choice");
+    QTest::addColumn<QStringList>("video"); // after the embedding of metadata; an MP3 takes none
+
+    const QStringList embed{u"--embed-subs"_s, u"--compat-options"_s, u"no-keep-subs"_s};
+    QTest::newRow("None") << SubtitlesChoice{} << QStringList{};
+    // The video's own track, else its automatic captions under the one exact code: a pattern
+    // would take every machine translation into the language.
+    QTest::newRow("English") << SubtitlesChoice{SubtitlesChoice::Kind::language, u"en"_s}
+                             << QStringList{u"--write-subs"_s,
+                                            u"--write-auto-subs"_s,
+                                            u"--sub-langs"_s,
+                                            u"en"_s,
+                                            u"--extractor-args"_s,
+                                            u"youtube:skip=translated_subs"_s} +
+                                    embed;
+    QTest::newRow("German") << SubtitlesChoice{SubtitlesChoice::Kind::language, u"de"_s}
+                            << QStringList{u"--write-subs"_s,
+                                           u"--write-auto-subs"_s,
+                                           u"--sub-langs"_s,
+                                           u"de"_s,
+                                           u"--extractor-args"_s,
+                                           u"youtube:skip=translated_subs"_s} +
+                                   embed;
+    // Every track of the video's own, no automatic captions and with them no translations.
+    QTest::newRow("All the video's own")
+        << SubtitlesChoice{SubtitlesChoice::Kind::own}
+        << QStringList{u"--write-subs"_s, u"--sub-langs"_s, u"all"_s} + embed;
+}
+
+void TestDownloadArguments::subtitles_are_embedded_into_a_video_only()
+{
+    QFETCH(SubtitlesChoice, choice);
+    QFETCH(QStringList, video);
+    Invocation invocation{
+        .choices = {.type = DownloadType::video, .subtitles = choice, .folder = u"/tmp/v"_s}};
+    const EntryRequest request{
+        .format_selector = u"SEL"_s, .url = u"https://youtu.be/x"_s, .record_file = u"record"_s};
+    const QStringList embed_metadata{u"--embed-metadata"_s, u"--embed-thumbnail"_s,
+                                     u"--convert-thumbnails"_s, u"jpg"_s, u"--embed-chapters"_s};
+    QStringList arguments = download_arguments(invocation, request);
+    const qsizetype after = arguments.indexOf(u"--embed-chapters"_s) + 1;
+    QCOMPARE(arguments.mid(after - embed_metadata.size(), embed_metadata.size()), embed_metadata);
+    QCOMPARE(arguments.mid(after, video.size()), video);
+    QCOMPARE(arguments.at(after + video.size()), u"--print-to-file"_s);
+    // The same choice for an MP3: none of it.
+    invocation.choices.type = DownloadType::audio;
+    arguments = download_arguments(invocation, request);
+    const qsizetype audio_after = arguments.indexOf(u"--embed-chapters"_s) + 1;
+    QCOMPARE(arguments.at(audio_after), u"--print-to-file"_s);
+    for (const QString &option :
+         {u"--write-subs"_s, u"--write-auto-subs"_s, u"--embed-subs"_s, u"--sub-langs"_s})
+        QVERIFY2(!arguments.contains(option), qPrintable(option));
 }
 
 QTEST_GUILESS_MAIN(TestDownloadArguments)

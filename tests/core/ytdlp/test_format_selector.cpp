@@ -11,6 +11,7 @@ class TestFormatSelector : public QObject {
 private Q_SLOTS:
     void selector_data();
     void selector();
+    void the_audio_language_is_tried_first();
 };
 
 void TestFormatSelector::selector_data()
@@ -61,6 +62,23 @@ void TestFormatSelector::selector()
     const EntryFormat format = entry_format(choices);
     QCOMPARE(format.selector, selector);
     QCOMPARE(format.audio_quality, audio_quality);
+}
+
+void TestFormatSelector::the_audio_language_is_tried_first()
+{
+    // Before every fallback the quality's selector has: those follow as they are.
+    for (const DownloadType type : {DownloadType::video, DownloadType::audio}) {
+        const RunChoices choices{
+            .type = type, .video_quality = 720, .audio_quality = 192, .audio_language = u"de"_s};
+        const EntryFormat format = entry_format(choices);
+        RunChoices original = choices;
+        original.audio_language.clear();
+        const QString fallback = entry_format(original).selector;
+        QVERIFY(format.selector.startsWith(fallback.section(u'/', 0, 0) + u"[language=de]/"_s));
+        QVERIFY(format.selector.endsWith(u'/' + fallback));
+        QCOMPARE(format.audio_language, u"de"_s);
+        QCOMPARE(entry_format(original).audio_language, QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFormatSelector)
