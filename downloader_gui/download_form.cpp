@@ -145,7 +145,12 @@ void DownloadForm::build_input_rows()
     url_entry = new QLineEdit;
     url_entry->setMinimumWidth(characters_wide(url_entry, 50));
     single->addWidget(buddy_label(u"YouTube &URL:"_s, url_entry), 0, 0, Qt::AlignLeft);
-    single->addWidget(url_entry, 0, 1, 1, 2);
+    single->addWidget(url_entry, 0, 1);
+    // Enabled while the URL names a playlist (the controller follows the field).
+    choose_videos_btn = new QPushButton(u"Choose V&ideos…"_s);
+    choose_videos_btn->setAccessibleName(u"Choose videos of the playlist"_s);
+    choose_videos_btn->setEnabled(false);
+    single->addWidget(choose_videos_btn, 0, 2);
     single->setHorizontalSpacing(10);
     grid_->addWidget(single_frame, row::single_url, 0, 1, 3);
 
@@ -192,6 +197,15 @@ void DownloadForm::build_input_rows()
     urls_listbox->clear();
     urls_listbox->setMinimumHeight(shrunk_list_rows * row + 2 * urls_listbox->frameWidth());
     urls->addWidget(urls_listbox, 0, 0);
+    // A run of a playlist's chosen videos in single mode has rows of its own, in the same
+    // place: the loaded list stays as it was for the batch mode.
+    chosen_listbox = new QListWidget;
+    chosen_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    chosen_listbox->setUniformItemSizes(true);
+    chosen_listbox->setAccessibleName(u"Chosen videos"_s);
+    chosen_listbox->setIconSize(urls_listbox->iconSize());
+    chosen_listbox->setMinimumHeight(urls_listbox->minimumHeight());
+    urls->addWidget(chosen_listbox, 0, 0);
     urls->setRowStretch(0, 1);
     urls->setColumnStretch(0, 1);
     urls_frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
@@ -315,14 +329,18 @@ void DownloadForm::arrange(bool batch, bool video)
 {
     single_frame->setVisible(!batch);
     batch_frame->setVisible(batch);
-    urls_frame->setVisible(batch);
+    // In single mode the list is that of the last run of a playlist's chosen videos, if any.
+    const bool list = batch || chosen_listbox->count() > 0;
+    urls_frame->setVisible(list);
+    urls_frame->setTitle(batch ? u"Loaded URLs"_s : u"Chosen Videos"_s);
+    urls_listbox->setVisible(batch);
+    chosen_listbox->setVisible(!batch);
     // The list and the log share the extra height, each down to its own few lines; a
     // hidden list leaves no empty band behind, and the log takes the height instead. Qt
     // evens out their heights rather than their growth: past the few pixels by which the
     // list's minimum is the taller, both grow alike.
-    grid_->setRowStretch(row::loaded_urls, batch ? 1 : 0);
-    grid_->setRowMinimumHeight(row::loaded_urls,
-                               batch ? urls_frame->minimumSizeHint().height() : 0);
+    grid_->setRowStretch(row::loaded_urls, list ? 1 : 0);
+    grid_->setRowMinimumHeight(row::loaded_urls, list ? urls_frame->minimumSizeHint().height() : 0);
     grid_->setRowMinimumHeight(row::log, log_text->minimumHeight());
     video_quality_frame->setVisible(video);
     audio_quality_frame->setVisible(!video);
@@ -394,8 +412,9 @@ void DownloadForm::show_run(bool running)
         // the list of the run's rows take it, where a Space does no harm and which stay in
         // view with the bar; so they do when the focus is where the bar and the status can't
         // be seen with it (a small screen at a large scale).
-        QWidget *run_focus =
-            batch_radio->isChecked() ? static_cast<QWidget *>(urls_listbox) : url_entry;
+        QWidget *run_focus = batch_radio->isChecked()      ? static_cast<QWidget *>(urls_listbox)
+                             : chosen_listbox->isVisible() ? static_cast<QWidget *>(chosen_listbox)
+                                                           : url_entry;
         download_btn_had_focus_ = download_btn->hasFocus();
         if (download_btn_had_focus_)
             run_focus->setFocus();

@@ -85,11 +85,14 @@ public:
     QRadioButton *batch_radio = nullptr;
     QFrame *single_frame = nullptr;
     QLineEdit *url_entry = nullptr;
+    QPushButton *choose_videos_btn = nullptr; // "Choose Videos…": a playlist's entries to pick
     QFrame *batch_frame = nullptr;
     QLineEdit *file_entry = nullptr;
     QPushButton *browse_file_btn = nullptr;
     QGroupBox *urls_frame = nullptr;
     QListWidget *urls_listbox = nullptr;
+    // In the same frame, in single mode: the rows of the last run of a playlist's chosen videos.
+    QListWidget *chosen_listbox = nullptr;
     QFrame *quality_frame = nullptr;
     QFrame *video_quality_frame = nullptr;
     QComboBox *video_quality_combo = nullptr;

@@ -56,10 +56,16 @@ constexpr int state_role = Qt::UserRole;
 
 } // namespace
 
+int EntryRows::next_generation()
+{
+    static int last = 0;
+    return ++last;
+}
+
 void EntryRows::renew(const QStringList &entries)
 {
     entries_ = entries;
-    ++generation_;
+    generation_ = next_generation();
 }
 
 int EntryRows::start_run(const QStringList &entries)

@@ -35,8 +35,10 @@ public:
 
 private:
     bool is_current(int run, qsizetype row) const;
+    // Handles are never shared between lists (UI thread only).
+    static int next_generation();
 
     QListWidget *list_;
     QStringList entries_; // what the rows show, in their order
-    int generation_ = 0;
+    int generation_ = next_generation();
 };

@@ -1,5 +1,6 @@
 #include "downloader_gui/form_job_window.h"
 
+#include "downloader_gui/choose_videos_dialog.h"
 #include "downloader_gui/download_form.h"
 #include "downloader_gui/entry_rows.h"
 #include "downloader_gui/log_view.h"
@@ -56,14 +57,17 @@ void FormJobWindow::job_entry_state(int rows, qsizetype entry, EntryState state,
                                     const QString &detail)
 {
     rows_.mark(rows, entry, state, detail);
+    chosen_rows_.mark(rows, entry, state, detail);
 }
 
 void FormJobWindow::job_entry_progress(int rows, qsizetype entry, double percent)
 {
     rows_.mark_progress(rows, entry, percent);
+    chosen_rows_.mark_progress(rows, entry, percent);
 }
 
 void FormJobWindow::job_playlist_entries(const QList<PlaylistEntry> &entries)
 {
-    listed_entries_.append(entries);
+    if (picker_)
+        picker_->append_entries(entries);
 }

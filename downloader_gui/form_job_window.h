@@ -2,18 +2,23 @@
 
 #include "downloader_gui/job_window.h"
 
+#include <QPointer>
+
+class ChooseVideosDialog;
 class DownloadForm;
 class EntryRows;
 class ToolsNotice;
 class WindowBoxes;
 
 // The window as jobs see it: a run's log, bar, status, rows and choices are the form's,
-// getting the tools reports to the notice, and a job's boxes are the window's. UI thread
-// only, as every JobWindow.
+// getting the tools reports to the notice, a playlist's listing fills the picker open for it,
+// and a job's boxes are the window's. A run's rows are those of the loaded list or of the
+// chosen videos, whichever its handle names. UI thread only, as every JobWindow.
 class FormJobWindow final : public JobWindow {
 public:
-    FormJobWindow(DownloadForm &form, ToolsNotice &notice, EntryRows &rows, WindowBoxes &boxes)
-        : form_(form), notice_(notice), rows_(rows), boxes_(boxes)
+    FormJobWindow(DownloadForm &form, ToolsNotice &notice, EntryRows &rows, EntryRows &chosen_rows,
+                  WindowBoxes &boxes)
+        : form_(form), notice_(notice), rows_(rows), chosen_rows_(chosen_rows), boxes_(boxes)
     {}
 
     void job_log(const QString &line) override;
@@ -28,14 +33,14 @@ public:
     void job_entry_progress(int rows, qsizetype entry, double percent) override;
     void job_playlist_entries(const QList<PlaylistEntry> &entries) override;
 
-    // The entries of the playlist being listed, as they came, for the dialog that picks from
-    // them.
-    const QList<PlaylistEntry> &listed_entries() const { return listed_entries_; }
+    // The picker the listing's entries go to as they come; none once it has closed.
+    void list_into(ChooseVideosDialog *picker) { picker_ = picker; }
 
 private:
     DownloadForm &form_;
     ToolsNotice &notice_;
     EntryRows &rows_;
+    EntryRows &chosen_rows_;
     WindowBoxes &boxes_;
-    QList<PlaylistEntry> listed_entries_;
+    QPointer<ChooseVideosDialog> picker_;
 };

@@ -7,12 +7,15 @@
 #include "jobs/folder_preparation.h"
 #include "jobs/format_listing.h"
 #include "jobs/got_tools.h"
+#include "jobs/playlist_listing.h"
 #include "jobs/tool_getter.h"
 #include "jobs/version_check.h"
 #include "urls/links_file.h"
+#include "urls/playlist_link.h"
 #include "urls/url_check.h"
 #include "ytdlp/cookies.h"
 #include "ytdlp/download_folder.h"
+#include "ytdlp/playlist_listing.h"
 #include "ytdlp/tool_paths.h"
 #include "ytdlp/tool_version.h"
 
@@ -92,6 +95,9 @@ void YouTubeDownloaderGUI::connect_actions()
     connect(form.audio_radio, &QRadioButton::toggled, this,
             &YouTubeDownloaderGUI::toggle_download_type);
     connect(form.url_entry, &QLineEdit::returnPressed, this, &YouTubeDownloaderGUI::start_download);
+    connect(form.url_entry, &QLineEdit::textChanged, this, [this](const QString &url) {
+        form.choose_videos_btn->setEnabled(!playlist_id_in(url.trimmed()).isEmpty());
+    });
     using Self = YouTubeDownloaderGUI;
     for (const auto &[button, action] : {std::pair{form.browse_file_btn, &Self::browse_file},
                                          {form.cookies_file_btn, &Self::browse_cookies_file},
@@ -100,6 +106,7 @@ void YouTubeDownloaderGUI::connect_actions()
                                          {form.stop_btn, &Self::stop_download},
                                          {form.clear_btn, &Self::clear_fields},
                                          {form.formats_btn, &Self::show_formats},
+                                         {form.choose_videos_btn, &Self::choose_videos},
                                          {notice.get_tools_btn, &Self::get_current_tools},
                                          {notice.get_nightly_btn, &Self::get_nightly_yt_dlp},
                                          {notice.back_to_stable_btn, &Self::back_to_stable_yt_dlp},
@@ -419,6 +426,9 @@ void YouTubeDownloaderGUI::clear_fields()
     loaded_urls.clear();
     form.urls_listbox->clear();
     entry_rows.renew({});
+    form.chosen_listbox->clear();
+    chosen_rows.renew({});
+    toggle_mode();
     form.log_text->clear_log();
     progress_var.set(0.0);
     // A run under way keeps its own status until its next entry sets it.
@@ -473,11 +483,14 @@ void YouTubeDownloaderGUI::start_download()
             return;
         }
         urls = {url};
+        // Once for each press: the one video is downloaded, and the picker has the rest.
+        if (const QString note = playlist_of_video_note(url); !note.isEmpty())
+            log_message(note);
     }
     start_run(urls);
 }
 
-void YouTubeDownloaderGUI::start_run(const QStringList &urls)
+void YouTubeDownloaderGUI::start_run(const QStringList &urls, const QStringList &chosen_rows_text)
 {
     RunChoices choices = form.choices();
     // Resolved once, as the tool would read it (which trims it too): the folder created is
@@ -504,11 +517,19 @@ void YouTubeDownloaderGUI::start_run(const QStringList &urls)
         return;
     }
 
+    // The chosen videos' rows, or none: a single URL's run leaves no list of an earlier one.
+    if (!batch_mode.get() && (form.chosen_listbox->count() > 0 || !chosen_rows_text.isEmpty())) {
+        form.chosen_listbox->clear();
+        form.chosen_listbox->addItems(chosen_rows_text);
+        chosen_rows.renew(chosen_rows_text.isEmpty() ? QStringList() : urls);
+        toggle_mode();
+    }
     is_downloading = true;
     form.show_run(true);
     progress_var.set(0.0);
     status_var.set(u"Starting %1 download..."_s.arg(type_text(choices.type)));
-    const int rows = entry_rows.start_run(urls);
+    const int loaded_rows = entry_rows.start_run(urls);
+    const int rows = loaded_rows != EntryRows::no_rows ? loaded_rows : chosen_rows.start_run(urls);
     choices.folder = folder;
     DownloadBatch batch{.urls = urls, .invocation = {.tools = tools, .choices = choices}};
     download_job_ = jobs_.start<ToolOffer>(
@@ -517,8 +538,10 @@ void YouTubeDownloaderGUI::start_run(const QStringList &urls)
             return core::_download_videos(host, group, batch);
         },
         [this, rows, cookies = choices.any_cookies()](JobResult<ToolOffer> ran) {
-            if (ran.outcome == JobOutcome::cancelled)
+            if (ran.outcome == JobOutcome::cancelled) {
                 entry_rows.mark_waiting_not_downloaded(rows);
+                chosen_rows.mark_waiting_not_downloaded(rows);
+            }
             finish_run();
             // Past the service with cookies: the tool works there, whatever failed before.
             if (ran.done() && cookies)
@@ -534,6 +557,13 @@ QString YouTubeDownloaderGUI::busy_refusal(Action action) const
     case Action::download:
         if (is_downloading)
             return u"Download already in progress"_s;
+        if (getting_tools)
+            return u"Please wait until the current tools are in place"_s;
+        break;
+    // A listing runs the tool a run would, and leads to a run.
+    case Action::list_playlist:
+        if (is_downloading)
+            return u"Please wait for current operation to complete"_s;
         if (getting_tools)
             return u"Please wait until the current tools are in place"_s;
         break;
@@ -581,4 +611,67 @@ void YouTubeDownloaderGUI::show_formats()
                 status_var.set(u"Ready to download"_s);
             offer_after_failure(listed.value);
         });
+}
+
+void YouTubeDownloaderGUI::choose_videos()
+{
+    const QString url = url_var.get().trimmed();
+    if (playlist_id_in(url).isEmpty()) {
+        show_box(BoxKind::warning, u"Warning"_s,
+                 u"Please enter the link of a playlist, or of a video played from one"_s);
+        return;
+    }
+    if (const QString refusal = busy_refusal(Action::list_playlist); !refusal.isEmpty()) {
+        show_box(BoxKind::warning, u"Warning"_s, refusal);
+        return;
+    }
+    // The picker is modal to the window: nothing else starts while it is open.
+    if (listing_playlist_ || picker_)
+        return;
+    log_message(u"Listing the playlist of: %1"_s.arg(url));
+    auto *picker = new ChooseVideosDialog(root);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker_ = picker;
+    job_window_.list_into(picker);
+    connect(picker, &QDialog::finished, this, [this, picker](int result) {
+        job_window_.list_into(nullptr);
+        // Cancel, or a choice made before the listing ended: nothing more of it is wanted.
+        if (listing_playlist_)
+            jobs_.cancel(listing_job_);
+        if (result == QDialog::Accepted)
+            download_chosen(picker->chosen_entries());
+    });
+    listing_playlist_ = true;
+    listing_job_ = jobs_.start<ListedPlaylist>(
+        std::make_unique<WindowRunHost>(bridge_, job_window()),
+        [url, invocation = Invocation{.tools = tools, .choices = form.choices()}](
+            RunHost &host, ProcessGroups &group) {
+            return core::_list_playlist(host, group, invocation, url);
+        },
+        [this](JobResult<ListedPlaylist> listed) {
+            listing_playlist_ = false;
+            // A run started meanwhile keeps its own status.
+            if (!is_downloading)
+                status_var.set(u"Ready to download"_s);
+            // Nothing to choose from: the box has said why.
+            if (!listed.done() && picker_)
+                picker_->reject();
+            offer_after_failure(listed.value.offer);
+        });
+    picker->open();
+}
+
+void YouTubeDownloaderGUI::download_chosen(const QList<PlaylistEntry> &entries)
+{
+    if (const QString refusal = busy_refusal(Action::download); !refusal.isEmpty()) {
+        show_box(BoxKind::warning, u"Warning"_s, refusal);
+        return;
+    }
+    QStringList urls;
+    QStringList rows;
+    for (const PlaylistEntry &entry : entries) {
+        urls.append(video_link(entry.id));
+        rows.append(u"%1. %2"_s.arg(entry.index).arg(entry.title));
+    }
+    start_run(urls, rows);
 }

@@ -2,6 +2,7 @@
 
 #include "downloader_gui/bound_value.h"
 #include "downloader_gui/bridge.h"
+#include "downloader_gui/choose_videos_dialog.h"
 #include "downloader_gui/download_form.h"
 #include "downloader_gui/entry_rows.h"
 #include "downloader_gui/form_job_window.h"
@@ -18,6 +19,7 @@
 
 #include <QLockFile>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +72,10 @@ public:
     // Cancels the run under way: its tool now, and every entry after it. UI thread.
     void stop_download();
     void show_formats();
+    // "Choose Videos…": lists the playlist the URL names into the picker, which opens at once
+    // and fills as the entries come; its Cancel ends the listing, its "Download N Videos" runs
+    // the entries chosen. UI thread.
+    void choose_videos();
     // The notice's button: asks for the newest yt-dlp of the build in use (a release, or a
     // nightly build once the user has one), says what will be fetched, and gets it with
     // deno, each verified, into tools_folder. UI thread.
@@ -90,6 +96,7 @@ public:
     ToolsNotice notice;
     DownloadForm form;
     EntryRows entry_rows;
+    EntryRows chosen_rows{form.chosen_listbox}; // the last run of a playlist's chosen videos
 
     // The form's values by name; the form's widgets hold them, and the choices start at
     // RunChoices' defaults. A quality is a cap (RunChoices).
@@ -136,7 +143,7 @@ private:
     void tools_got(JobOutcome outcome);
     // Which build the getter's record says it got, for the yt-dlp in use if it put it there.
     YtDlpChannel channel_got() const;
-    enum class Action { download, list_formats, get_tools };
+    enum class Action { download, list_formats, list_playlist, get_tools };
     // Which jobs exclude which, all in one place: why the action can't start now; empty when
     // it can. One run at a time; a run takes the tools in place when it starts, never ones
     // being replaced; while a run is under way no listing starts, and no tool is replaced.
@@ -145,7 +152,11 @@ private:
     // A run of the entries handed, whatever the mode gave them (the one URL, the loaded list):
     // the folder made and locked, the form showing a run, the job started. The list's rows
     // follow the run when the list shows its entries.
-    void start_run(const QStringList &urls);
+    // chosen_rows: for a run of a playlist's chosen entries, the rows its own list shows
+    // instead of the loaded list (one a URL); empty for any other run.
+    void start_run(const QStringList &urls, const QStringList &chosen_rows = {});
+    // The picker's "Download N Videos": a run of the entries chosen, in playlist order.
+    void download_chosen(const QList<PlaylistEntry> &entries);
     // The end of a run, once its final box is closed or it was stopped.
     void finish_run();
 
@@ -153,11 +164,14 @@ private:
     std::unique_ptr<QLockFile> folder_lock_;
     WindowBoxes boxes_;
     // Jobs see the window as this side of it only.
-    FormJobWindow job_window_{form, notice, entry_rows, boxes_};
+    FormJobWindow job_window_{form, notice, entry_rows, chosen_rows, boxes_};
     JobWindow *job_window() { return &job_window_; }
     Bridge bridge_;
     WindowJobs jobs_{bridge_};
-    WindowJobs::Id download_job_ = 0; // the run under way, or the last one
-    WindowJobs::Id tools_job_ = 0;    // getting the tools, under way or last
+    WindowJobs::Id download_job_ = 0;     // the run under way, or the last one
+    WindowJobs::Id tools_job_ = 0;        // getting the tools, under way or last
+    WindowJobs::Id listing_job_ = 0;      // a playlist's listing, under way or last
+    bool listing_playlist_ = false;       // UI thread only
+    QPointer<ChooseVideosDialog> picker_; // open while its entries are listed and chosen
     bool check_version_once_painted_ = false;
 };

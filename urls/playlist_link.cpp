@@ -49,3 +49,8 @@ bool is_mix(const QString &playlist_id)
 {
     return playlist_id.startsWith(u"RD"_s);
 }
+
+QString video_link(const QString &video_id)
+{
+    return QStringLiteral("https://www.youtube.com/watch?v=") + video_id;
+}

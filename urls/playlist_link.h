@@ -16,3 +16,7 @@ QString playlist_link(const QString &playlist_id);
 // A Mix ("RD…"): a playlist the service makes for each viewer and makes again at each visit,
 // endless, so that what was listed is not what a later run would find.
 bool is_mix(const QString &playlist_id);
+
+// A video's own watch link, by its id: how a run of a playlist's chosen entries names each, so
+// that a playlist reordered since its listing still gives the videos chosen.
+QString video_link(const QString &video_id);
