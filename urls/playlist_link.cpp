@@ -52,5 +52,5 @@ bool is_mix(const QString &playlist_id)
 
 QString video_link(const QString &video_id)
 {
-    return QStringLiteral("https://www.youtube.com/watch?v=") + video_id;
+    return u"https://www."_s + QString::fromUtf16(service_main_domain) + u"/watch?v="_s + video_id;
 }
