@@ -178,7 +178,9 @@ void TestWindowAccess::tab_goes_through_the_form_in_visual_order()
     if (batch)
         expected << gui.form.file_entry << gui.form.browse_file_btn << gui.form.urls_listbox;
     else
-        expected << gui.form.url_entry;
+        expected << gui.form.url_entry << gui.form.choose_videos_btn;
+    // A playlist's link: "Choose Videos…" is enabled, and in the order.
+    gui.url_var.set(standin_playlist_url(u"listing-five"_s));
     expected << gui.form.video_quality_combo << gui.form.cookies_combo << gui.form.cookies_file_btn
              << gui.form.folder_entry << gui.form.browse_folder_btn << gui.form.download_btn
              << gui.form.clear_btn << gui.form.formats_btn << gui.form.log_text;
@@ -339,6 +341,8 @@ void TestWindowAccess::every_control_has_a_name()
     QCOMPARE(accessible(gui.form.browse_folder_btn, QAccessible::Name),
              u"Browse for download folder"_s);
     QCOMPARE(accessible(gui.form.url_entry, QAccessible::Name), u"YouTube URL:"_s);
+    QCOMPARE(accessible(gui.form.choose_videos_btn, QAccessible::Name),
+             u"Choose videos of the playlist"_s);
     // A drop-down list by what it chooses, not by its value: its name where the platform
     // takes a combo box's name from it (Qt gives its value as the name on Unix, where a
     // screen reader takes the label it is labelled by).

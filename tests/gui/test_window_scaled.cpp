@@ -56,6 +56,8 @@ void TestWindowScaled::every_control_is_reachable()
     QVERIFY(write_file(links, "https://youtu.be/abcdefghijk\nhttps://youtu.be/abcdefghijl\n"
                               "https://youtu.be/abcdefghijm\nhttps://youtu.be/abcdefghijn\n"));
     gui.load_urls_from_file(links);
+    // A playlist's link: "Choose Videos…" beside it is enabled, a control Tab reaches.
+    gui.url_var.set(u"https://www.youtube.com/playlist?list=PLabcdefghijk"_s);
     gui.form.form_scroll->set_available(area);
     QVERIFY(root.minimumSizeHint().height() <= area.height());
     root.resize(area);
