@@ -78,6 +78,10 @@ ChooseVideosDialog::ChooseVideosDialog(QWidget *parent) : QDialog(parent)
     select_row->addStretch(1);
     select_row->addWidget(count_label);
 
+    listing_label = new QLabel;
+    listing_label->setTextFormat(Qt::PlainText);
+    listing_label->hide();
+
     auto *buttons = new QDialogButtonBox;
     download_btn = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
     cancel_btn = buttons->addButton(u"&Cancel"_s, QDialogButtonBox::RejectRole);
@@ -88,6 +92,7 @@ ChooseVideosDialog::ChooseVideosDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(videos_label);
     layout->addWidget(videos_listbox, 1);
     layout->addLayout(select_row);
+    layout->addWidget(listing_label);
     layout->addWidget(buttons);
     // Once in the dialog, so that the dialog keeps it the default when another button has
     // had the focus.
@@ -119,6 +124,12 @@ void ChooseVideosDialog::set_playlist_title(const QString &title)
 {
     playlist_label->setText(u"Playlist: "_s + title);
     playlist_label->setVisible(!title.isEmpty());
+}
+
+void ChooseVideosDialog::show_listing(const QString &text)
+{
+    listing_label->setText(text);
+    listing_label->setVisible(!text.isEmpty());
 }
 
 void ChooseVideosDialog::append_entries(const QList<PlaylistEntry> &entries)

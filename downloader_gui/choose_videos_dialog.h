@@ -32,6 +32,9 @@ public:
 
     // Shown above the rows when known ("Playlist: …"); empty hides it.
     void set_playlist_title(const QString &title);
+    // How the listing that fills the rows goes ("Listing the playlist: 120 videos so far…"),
+    // shown below the rows while it goes; empty hides it.
+    void show_listing(const QString &text);
     // After the rows there are, in the playlist's order.
     void append_entries(const QList<PlaylistEntry> &entries);
     // Puts the entries that wait for the frame into the rows.
@@ -46,6 +49,7 @@ public:
     QPushButton *select_all_btn = nullptr;
     QPushButton *select_none_btn = nullptr;
     QLabel *count_label = nullptr;
+    QLabel *listing_label = nullptr;
     QPushButton *download_btn = nullptr;
     QPushButton *cancel_btn = nullptr;
 

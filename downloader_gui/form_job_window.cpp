@@ -35,6 +35,9 @@ void FormJobWindow::job_status(JobPlace place, const QString &text)
         notice_.set_status(text);
     else
         form_.status_label->setText(text);
+    // The dialog the listing fills covers the form's status: it says how the listing goes.
+    if (picker_ && place == JobPlace::run)
+        picker_->show_listing(text);
 }
 
 RunChoices FormJobWindow::job_choices() const

@@ -656,6 +656,11 @@ void YouTubeDownloaderGUI::choose_videos()
             // Nothing to choose from: the box has said why.
             if (!listed.done() && picker_)
                 picker_->reject();
+            else if (picker_)
+                picker_->show_listing(
+                    listed.value.entries.size() == 1
+                        ? u"The playlist is listed: 1 video."_s
+                        : u"The playlist is listed: %1 videos."_s.arg(listed.value.entries.size()));
             offer_after_failure(listed.value.offer);
         });
     picker->open();

@@ -108,6 +108,7 @@ void TestWindowChooseVideos::three_of_five_chosen_are_downloaded()
     QTRY_COMPARE(rows_of(picker)->rowCount(), 5);
     QTRY_VERIFY(listed(window));
     QCOMPARE(picker->count_label->text(), u"5 of 5 chosen"_s);
+    QCOMPARE(picker->listing_label->text(), u"The playlist is listed: 5 videos."_s);
     for (const int row : {1, 3})
         QVERIFY(rows_of(picker)->setData(rows_of(picker)->index(row, 0), Qt::Unchecked,
                                          Qt::CheckStateRole));
@@ -228,6 +229,9 @@ void TestWindowChooseVideos::cancel_mid_listing_ends_the_tool_and_starts_nothing
     QTRY_VERIFY(picker->isVisible());
     QTRY_COMPARE(listing.pids().size(), 2);
     QCOMPARE(window.gui->status_var.get(), u"Listing the playlist…"_s);
+    // The dialog over the form says so too.
+    QCOMPARE(picker->listing_label->text(), u"Listing the playlist…"_s);
+    QVERIFY(picker->listing_label->isVisible());
     picker->cancel_btn->click();
     QTRY_VERIFY(listing.all_gone());
     QTRY_VERIFY(listed(window));
