@@ -1,4 +1,5 @@
 #include "urls/playlist_link.h"
+#include "urls/url_check.h"
 
 #include <QTest>
 
@@ -10,6 +11,7 @@ class TestPlaylistLink : public QObject {
 private Q_SLOTS:
     void playlist_of_data();
     void playlist_of();
+    void a_chosen_entry_is_its_video_alone();
 };
 
 void TestPlaylistLink::playlist_of_data()
@@ -69,6 +71,16 @@ void TestPlaylistLink::playlist_of()
     const QString listed = playlist_link(id);
     QCOMPARE(listed, u"https://www.youtube.com/playlist?list="_s + id);
     QCOMPARE(playlist_id_in(listed), id);
+}
+
+// A run of chosen entries downloads each by a link the URL check takes, which names its video
+// and no playlist: a reordered playlist still gives the video chosen, and nothing more.
+void TestPlaylistLink::a_chosen_entry_is_its_video_alone()
+{
+    const QString link = video_link(u"five0000001"_s);
+    QVERIFY(core::_is_valid_url(link));
+    QVERIFY(playlist_id_in(link).isEmpty());
+    QVERIFY(link.endsWith(u"?v=five0000001"_s));
 }
 
 QTEST_GUILESS_MAIN(TestPlaylistLink)
