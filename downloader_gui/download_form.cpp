@@ -4,6 +4,7 @@
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/users_height.h"
 
+#include "ytdlp/audio_language.h"
 #include "ytdlp/format_selector.h"
 
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
@@ -132,7 +134,7 @@ void DownloadForm::build_header_rows()
     audio_radio = new QRadioButton(u"Audio &Only (MP3)"_s);
     type_frame = radio_group(u"Download Type"_s, row::download_type, video_radio, audio_radio);
     single_radio = new QRadioButton(u"&Single URL"_s);
-    batch_radio = new QRadioButton(u"&Batch from File"_s);
+    batch_radio = new QRadioButton(u"Batch f&rom File"_s);
     mode_frame = radio_group(u"Download Mode"_s, row::download_mode, single_radio, batch_radio);
 }
 
@@ -222,7 +224,7 @@ void DownloadForm::build_quality_rows()
                            QComboBox *&combo) {
         auto *frame = new QFrame;
         auto *row = new QHBoxLayout(frame);
-        row->setContentsMargins(0, 5, 0, 5);
+        row->setContentsMargins(0, 0, 0, 0);
         combo = new QComboBox;
         for (const auto &[value, label] : choices)
             combo->addItem(label, value);
@@ -242,6 +244,47 @@ void DownloadForm::build_quality_rows()
         quality_row(u"Audio &Quality:"_s, audio_qualities(), 20, audio_quality_combo);
     qualities->addWidget(video_quality_frame, 0, 0, 1, 3);
     qualities->addWidget(audio_quality_frame, 1, 0, 1, 3);
+
+    // On one line under the quality: a video's subtitles, and the audio language of either
+    // type. Each item stands for the option of its place.
+    const QString desktop = QLocale::languageToCode(QLocale().language(), QLocale::ISO639Part1);
+    subtitles_offered_ = subtitles_options(desktop);
+    audio_languages_offered_ = audio_language_options(desktop);
+    auto choice_cell = [](const QString &caption, const QStringList &labels, QComboBox *&combo) {
+        combo = new QComboBox;
+        combo->addItems(labels);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->setAccessibleName(QString(caption).remove(u'&').remove(u':'));
+        auto *cell = new QHBoxLayout;
+        cell->setContentsMargins(0, 0, 0, 0);
+        cell->addWidget(buddy_label(caption, combo));
+        cell->addSpacing(10);
+        cell->addWidget(combo);
+        return cell;
+    };
+    auto labels = [](const auto &offered) {
+        QStringList all;
+        for (const auto &option : offered)
+            all << option.label;
+        return all;
+    };
+    tracks_frame = new QFrame;
+    auto *tracks = new QHBoxLayout(tracks_frame);
+    tracks->setContentsMargins(0, 0, 0, 0);
+    subtitles_frame = new QFrame;
+    subtitles_frame->setLayout(
+        choice_cell(u"Su&btitles:"_s, labels(subtitles_offered_), subtitles_combo));
+    subtitles_frame->layout()->setContentsMargins(0, 0, 0, 0);
+    subtitles_combo->setAccessibleDescription(
+        u"Embedded into the MP4: the video's own track, else its automatic captions"_s);
+    tracks->addWidget(subtitles_frame);
+    tracks->addSpacing(20);
+    tracks->addLayout(
+        choice_cell(u"&Audio language:"_s, labels(audio_languages_offered_), audio_language_combo));
+    audio_language_combo->setAccessibleDescription(
+        u"The video's original audio track, or a dubbed one in this language"_s);
+    tracks->addStretch(1);
+    qualities->addWidget(tracks_frame, 2, 0, 1, 3);
     grid_->addWidget(quality_frame, row::quality, 0, 1, 3);
 
     cookies_combo = new QComboBox;
@@ -344,6 +387,7 @@ void DownloadForm::arrange(bool batch, bool video)
     grid_->setRowMinimumHeight(row::log, log_text->minimumHeight());
     video_quality_frame->setVisible(video);
     audio_quality_frame->setVisible(!video);
+    subtitles_frame->setVisible(video);
     if (batch)
         download_btn->setText(video ? u"&Download All Videos"_s : u"&Download All Audio"_s);
     else
@@ -363,6 +407,9 @@ RunChoices DownloadForm::choices() const
     return {.type = audio_radio->isChecked() ? DownloadType::audio : DownloadType::video,
             .video_quality = video_quality_combo->currentData().toInt(),
             .audio_quality = audio_quality_combo->currentData().toInt(),
+            .subtitles = subtitles_offered_.value(subtitles_combo->currentIndex()).value,
+            .audio_language =
+                audio_languages_offered_.value(audio_language_combo->currentIndex()).value,
             .folder = folder_entry->text(),
             .cookies_browser = cookies_combo->itemData(cookies, browser_role).toString(),
             .cookies_file = cookies_combo->itemData(cookies, file_role).toString()};
@@ -373,6 +420,14 @@ void DownloadForm::show(const RunChoices &choices)
     (choices.type == DownloadType::audio ? audio_radio : video_radio)->setChecked(true);
     video_quality_combo->setCurrentIndex(video_quality_combo->findData(choices.video_quality));
     audio_quality_combo->setCurrentIndex(audio_quality_combo->findData(choices.audio_quality));
+    const auto place = [](const auto &offered, const auto &value) {
+        const auto found =
+            std::find_if(offered.begin(), offered.end(),
+                         [&value](const auto &option) { return option.value == value; });
+        return found == offered.end() ? 0 : int(found - offered.begin());
+    };
+    subtitles_combo->setCurrentIndex(place(subtitles_offered_, choices.subtitles));
+    audio_language_combo->setCurrentIndex(place(audio_languages_offered_, choices.audio_language));
     // Set anew, the text would lose the cursor's place.
     if (folder_entry->text() != choices.folder)
         folder_entry->setText(choices.folder);

@@ -98,6 +98,10 @@ public:
     QComboBox *video_quality_combo = nullptr;
     QFrame *audio_quality_frame = nullptr;
     QComboBox *audio_quality_combo = nullptr;
+    QFrame *tracks_frame = nullptr;    // the subtitles and the audio language
+    QFrame *subtitles_frame = nullptr; // a video's only
+    QComboBox *subtitles_combo = nullptr;
+    QComboBox *audio_language_combo = nullptr;
     QComboBox *cookies_combo = nullptr;
     QPushButton *cookies_file_btn = nullptr; // asks for a cookies file
     QLineEdit *folder_entry = nullptr;
@@ -123,6 +127,9 @@ private:
     int cookies_file_item() const;
     void show_cookies(const QString &browser, const QString &file);
 
+    // What the subtitles' and the audio language's items stand for, item by item.
+    QList<Choice<SubtitlesChoice>> subtitles_offered_;
+    QList<Choice<QString>> audio_languages_offered_;
     QGridLayout *grid_ = nullptr;
     UsersHeight *users_height_ = nullptr; // the window's
     double progress_ = 0.0;

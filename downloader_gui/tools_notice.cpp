@@ -26,7 +26,7 @@ ToolsNotice::ToolsNotice()
     get_nightly_btn = new QPushButton(u"Get the nig&htly yt-dlp"_s);
     get_nightly_btn->setAccessibleDescription(
         u"Downloads yt-dlp's newest nightly build, checked as a release is, before it runs"_s);
-    back_to_stable_btn = new QPushButton(u"Back to the st&able yt-dlp"_s);
+    back_to_stable_btn = new QPushButton(u"Back to the stable &yt-dlp"_s);
     back_to_stable_btn->setAccessibleDescription(
         u"Downloads the newest yt-dlp release in place of the nightly build"_s);
     cancel_tools_btn = new QPushButton(u"Ca&ncel"_s);

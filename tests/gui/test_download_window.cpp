@@ -41,6 +41,8 @@ private Q_SLOTS:
     void refused_starts();
     void a_run_through_the_window();
     void folder_with_spaces_and_other_scripts_keeps_earlier_files();
+    void the_tracks_chosen_reach_the_download_data();
+    void the_tracks_chosen_reach_the_download();
     void the_folder_created_is_the_folder_written_data();
     void the_folder_created_is_the_folder_written();
     void busy_guard_and_listing_checks_during_a_run();
@@ -217,6 +219,55 @@ void TestDownloadWindow::folder_with_spaces_and_other_scripts_keeps_earlier_file
     QCOMPARE(log[at + 1], u"arg: "_s + folder + u"/.velsamo-partial"_s);
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), "earlier download"_ba);
+}
+
+void TestDownloadWindow::the_tracks_chosen_reach_the_download_data()
+{
+    QTest::addColumn<bool>("audio");
+    QTest::addColumn<QStringList>("expected"); // in the tool's arguments, in this order
+    QTest::addColumn<QStringList>("absent");
+
+    QTest::newRow("video") << false << QStringList{u"--sub-langs"_s, u"en"_s, u"--embed-subs"_s}
+                           << QStringList{};
+    // The subtitles chosen for a video stay out of an MP3.
+    QTest::newRow("audio") << true << QStringList{} << QStringList{u"--sub-langs"_s};
+}
+
+// What the form shows is what the run hands the tool: the subtitles and the audio language,
+// chosen by their labels as a user does.
+void TestDownloadWindow::the_tracks_chosen_reach_the_download()
+{
+    QFETCH(bool, audio);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, absent);
+    WindowFixture window(false, audio);
+    QComboBox *subtitles = window.gui->form.subtitles_combo;
+    QComboBox *language = window.gui->form.audio_language_combo;
+    QCOMPARE(subtitles->currentText(), u"None"_s);
+    QCOMPARE(language->currentText(), u"Original"_s);
+    subtitles->setCurrentIndex(subtitles->findText(u"English"_s));
+    language->setCurrentIndex(language->findText(u"German"_s));
+    window.gui->url_var.set(standin_url(u"args"_s));
+    ModalBoxes modals;
+    window.gui->start_download();
+    QTRY_VERIFY(window.gui->form.download_btn->isEnabled());
+    QStringList arguments;
+    for (const QString &line : window.log())
+        if (line.startsWith(u"arg: "_s))
+            arguments << line.sliced(5);
+    QVERIFY2(!arguments.isEmpty(), qPrintable(window.log().join(u'\n')));
+    for (const QString &item : absent)
+        QVERIFY2(!arguments.contains(item), qPrintable(arguments.join(u' ')));
+    if (!expected.isEmpty()) {
+        const qsizetype at = arguments.indexOf(expected.first());
+        QVERIFY2(at >= 0, qPrintable(arguments.join(u' ')));
+        QCOMPARE(arguments.mid(at, 2), expected.mid(0, 2));
+        QVERIFY(arguments.contains(expected.last()));
+    }
+    const qsizetype selector = arguments.indexOf(u"-f"_s);
+    QVERIFY(selector >= 0);
+    QVERIFY2(arguments[selector + 1].contains(u"[language=de]"_s),
+             qPrintable(arguments[selector + 1]));
 }
 
 void TestDownloadWindow::the_folder_created_is_the_folder_written_data()

@@ -181,7 +181,8 @@ void TestWindowAccess::tab_goes_through_the_form_in_visual_order()
         expected << gui.form.url_entry << gui.form.choose_videos_btn;
     // A playlist's link: "Choose Videos…" is enabled, and in the order.
     gui.url_var.set(standin_playlist_url(u"listing-five"_s));
-    expected << gui.form.video_quality_combo << gui.form.cookies_combo << gui.form.cookies_file_btn
+    expected << gui.form.video_quality_combo << gui.form.subtitles_combo
+             << gui.form.audio_language_combo << gui.form.cookies_combo << gui.form.cookies_file_btn
              << gui.form.folder_entry << gui.form.browse_folder_btn << gui.form.download_btn
              << gui.form.clear_btn << gui.form.formats_btn << gui.form.log_text;
 
@@ -243,17 +244,20 @@ void TestWindowAccess::mnemonics()
     // Each field's label takes the focus to its field (the links file's opens its dialog).
     QList<std::pair<Qt::Key, QWidget *>> fields{
         {Qt::Key_Q, audio ? gui.form.audio_quality_combo : gui.form.video_quality_combo},
+        {Qt::Key_A, gui.form.audio_language_combo},
         {Qt::Key_K, gui.form.cookies_combo},
         {Qt::Key_T, gui.form.folder_entry},
         {Qt::Key_L, gui.form.log_text}};
     if (!batch)
         fields.append({Qt::Key_U, gui.form.url_entry});
+    if (!audio)
+        fields.append({Qt::Key_B, gui.form.subtitles_combo});
     for (const auto &[key, field] : fields) {
         QTest::keyClick(&window.root, key, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), field);
     }
     // A radio's letter checks it.
-    QTest::keyClick(&window.root, batch ? Qt::Key_S : Qt::Key_B, Qt::AltModifier);
+    QTest::keyClick(&window.root, batch ? Qt::Key_S : Qt::Key_R, Qt::AltModifier);
     QTRY_COMPARE(gui.batch_mode.get(), !batch);
 }
 
