@@ -58,7 +58,7 @@ double program_seconds(const QString &url, const QString &folder)
     gui.batch_mode.set(true);
     // A user presses the button in a window that is already up and painted, and whose
     // version check has answered (a run started before it asks the tool itself first).
-    gui.check_yt_dlp_version();
+    gui.window_tools.check_yt_dlp_version();
     QEventLoop settle;
     QTimer::singleShot(300, &settle, &QEventLoop::quit);
     settle.exec();

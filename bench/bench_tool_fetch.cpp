@@ -45,8 +45,8 @@ Got program_fetch(const ToolSources &sources)
     QWidget root;
     YouTubeDownloaderGUI gui(&root);
     root.show();
-    gui.tool_sources = sources;
-    gui.tools_folder = tools.path();
+    gui.window_tools.tool_sources = sources;
+    gui.window_tools.tools_folder = tools.path();
     gui.tools.yt_dlp_version = QStringLiteral("2023.03.04");
     QElapsedTimer clock;
     Got got;
@@ -78,7 +78,7 @@ Got program_fetch(const ToolSources &sources)
     });
     tick.start(1);
     gui.get_current_tools();
-    while (gui.getting_tools)
+    while (gui.window_tools.getting_tools)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (got.seconds < 0)
         std::fprintf(stderr, "%s\n", qPrintable(gui.form.log_text->toPlainText()));

@@ -32,6 +32,6 @@ std::unique_ptr<YouTubeDownloaderGUI> open_program_window(QWidget &root)
     if (root.layout())
         root.layout()->activate();
     show_placed(root, screen->geometry(), screen->availableGeometry());
-    gui->check_yt_dlp_version_once_painted();
+    gui->window_tools.check_yt_dlp_version_once_painted();
     return gui;
 }

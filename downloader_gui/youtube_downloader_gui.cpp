@@ -6,33 +6,24 @@
 #include "jobs/download_run.h"
 #include "jobs/folder_preparation.h"
 #include "jobs/format_listing.h"
-#include "jobs/got_tools.h"
 #include "jobs/playlist_listing.h"
-#include "jobs/tool_getter.h"
-#include "jobs/version_check.h"
 #include "urls/links_file.h"
 #include "urls/playlist_link.h"
 #include "urls/url_check.h"
 #include "ytdlp/cookies.h"
 #include "ytdlp/download_folder.h"
 #include "ytdlp/playlist_listing.h"
-#include "ytdlp/tool_paths.h"
-#include "ytdlp/tool_version.h"
 
-#include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFrame>
 #include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -64,8 +55,6 @@ YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root)
     root->setWindowIcon(is_icon_file(u"icon.ico"_s) ? QIcon(u"icon.ico"_s)
                                                     : QIcon::fromTheme(u"velsamo-downloader"_s));
     root->installEventFilter(this);
-
-    form.main_frame->installEventFilter(this);
     download_folder.set(default_download_folder());
     setup_ui();
     setup_yt_dlp();
@@ -109,53 +98,10 @@ void YouTubeDownloaderGUI::connect_actions()
                                          {form.choose_videos_btn, &Self::choose_videos},
                                          {notice.get_tools_btn, &Self::get_current_tools},
                                          {notice.get_nightly_btn, &Self::get_nightly_yt_dlp},
-                                         {notice.back_to_stable_btn, &Self::back_to_stable_yt_dlp},
-                                         {notice.cancel_tools_btn, &Self::cancel_getting_tools}})
+                                         {notice.back_to_stable_btn, &Self::back_to_stable_yt_dlp}})
         connect(button, &QPushButton::clicked, this, action);
-}
-
-void YouTubeDownloaderGUI::offer_tools(const QString &why, ToolOffer offer)
-{
-    if (getting_tools || offer == ToolOffer::none)
-        return;
-    const bool nightly_in_use = tools.channel() == YtDlpChannel::nightly;
-    notice.offer(why, {.current = offer == ToolOffer::current,
-                       .nightly = offer == ToolOffer::nightly,
-                       .back_to_stable = offer == ToolOffer::current && nightly_in_use});
-    form.form_changed();
-}
-
-void YouTubeDownloaderGUI::offer_after_failure(ToolOffer offer)
-{
-    if (offer == ToolOffer::nightly)
-        offer_tools(u"%1 is a recent stable release, and the video service has changed under "
-                    u"it: fixes reach yt-dlp's nightly builds first, often within a day."_s.arg(
-                        yt_dlp_as_subject(tools.yt_dlp_version)),
-                    offer);
-    else if (tools.channel() == YtDlpChannel::nightly)
-        offer_tools(u"The failures look like those of a yt-dlp the video service has changed "
-                    u"under: a newer nightly build may have the fix."_s,
-                    offer);
-    else
-        offer_tools(u"The failures look like those of an out-of-date yt-dlp, or of one without "
-                    u"its JavaScript runtime."_s,
-                    offer);
-}
-
-void YouTubeDownloaderGUI::stop_blaming_the_tool()
-{
-    // A nightly build's notice stays: it holds the way back to a release.
-    if (getting_tools || notice.tools_frame->isHidden() || tools.channel() == YtDlpChannel::nightly)
-        return;
-    if (tools.known_current) {
-        notice.tools_frame->hide();
-        form.form_changed();
-        return;
-    }
-    offer_tools(u"Downloads get past the video service with the cookies chosen. The yt-dlp in "
-                u"use is still not current (the log says why): get the current one here before "
-                u"the service changes again."_s,
-                ToolOffer::current);
+    connect(notice.cancel_tools_btn, &QPushButton::clicked, &window_tools,
+            &WindowTools::cancel_getting_tools);
 }
 
 void YouTubeDownloaderGUI::get_current_tools()
@@ -179,59 +125,7 @@ void YouTubeDownloaderGUI::get_tools(YtDlpChannel channel)
         show_box(BoxKind::warning, u"Warning"_s, refusal);
         return;
     }
-    // Under way already: its buttons are hidden meanwhile.
-    if (getting_tools)
-        return;
-    getting_tools = true;
-    const bool nightly = channel == YtDlpChannel::nightly;
-    notice.show_getting(nightly ? u"Asking for the newest yt-dlp nightly build..."_s
-                                : u"Asking for the newest yt-dlp release..."_s);
-    const ToolRequest request{.sources = tool_sources,
-                              .folder = tools_folder,
-                              .gpgv = gpgv_path,
-                              .current_version = tools.yt_dlp_version,
-                              .channel = channel,
-                              .yt_dlp_in_use = tools.has_yt_dlp()};
-    tools_job_ = jobs_.start<void>(
-        std::make_unique<WindowRunHost>(bridge_, job_window(), -1, JobPlace::tools),
-        [request](RunHost &host, ProcessGroups &group) {
-            return JobResult<void>{core::_get_current_tools(host, group, request)};
-        },
-        [this](JobResult<void> result) { tools_got(result.outcome); });
-}
-
-YtDlpChannel YouTubeDownloaderGUI::channel_got() const
-{
-    const QString got =
-        QDir::toNativeSeparators(QDir(tools_folder).filePath(QString::fromUtf16(yt_dlp_file_name)));
-    return tools.yt_dlp_path == got ? GotTools(tools_folder).yt_dlp_channel()
-                                    : YtDlpChannel::stable;
-}
-
-void YouTubeDownloaderGUI::cancel_getting_tools()
-{
-    if (getting_tools)
-        jobs_.cancel(tools_job_);
-}
-
-void YouTubeDownloaderGUI::tools_got(JobOutcome outcome)
-{
-    getting_tools = false;
-    const bool had_focus = notice.show_ended();
-    if (outcome != JobOutcome::done) {
-        notice.set_status(outcome == JobOutcome::cancelled
-                              ? u"Getting the current tools was cancelled."_s
-                              : u"The current tools could not be got: the log says why."_s);
-        return;
-    }
-    // The next run and the check take the tools just got.
-    tools.take_got(locate_tools(app_dir, tools_dir));
-    tools.got_channel = channel_got();
-    if (had_focus || notice.has_focus())
-        form.download_btn->setFocus();
-    notice.tools_frame->hide();
-    form.form_changed();
-    check_yt_dlp_version();
+    window_tools.get_tools(channel);
 }
 
 void YouTubeDownloaderGUI::toggle_mode()
@@ -246,64 +140,7 @@ void YouTubeDownloaderGUI::toggle_download_type()
 
 void YouTubeDownloaderGUI::setup_yt_dlp()
 {
-    app_dir = QCoreApplication::applicationDirPath();
-    tools_folder = tools_destination(app_dir, tools_dir);
-    locate_tools_in_use();
-}
-
-void YouTubeDownloaderGUI::locate_tools_in_use()
-{
-    const ToolPaths paths = locate_tools(app_dir, tools_dir);
-    tools = ToolsInUse::located(paths);
-    tools.got_channel = channel_got();
-    if (!paths.warning.isEmpty())
-        log_message(paths.warning);
-    if (!paths.instead.isEmpty())
-        log_message(paths.instead);
-    if (!paths.ffmpeg_warning.isEmpty())
-        log_message(paths.ffmpeg_warning);
-}
-
-void YouTubeDownloaderGUI::check_yt_dlp_version()
-{
-    // Nothing to ask: the start-up lines have said that there is none, and a failure to
-    // start it would say so a second time, in the system's words.
-    if (!tools.has_yt_dlp()) {
-        offer_tools(u"No yt-dlp was found, and every download needs it: get the current one "
-                    u"here."_s,
-                    ToolOffer::current);
-        return;
-    }
-    jobs_.start<QString>(
-        std::make_unique<WindowRunHost>(bridge_, job_window()),
-        [in_use = tools, today = QDate::currentDate()](RunHost &host, ProcessGroups &group) {
-            return core::_check_tool_version(host, group, in_use, today, in_use.runtime_at_hand());
-        },
-        [this](JobResult<QString> answered) {
-            const JobOutcome outcome = answered.outcome;
-            tools.yt_dlp_version = answered.value;
-            // The browsers this yt-dlp reads; a choice it doesn't know goes back to none.
-            form.offer_cookie_sources(cookie_browsers(tools.yt_dlp_version));
-            if (outcome == JobOutcome::done)
-                tools.known_current = true;
-            if (outcome == JobOutcome::failed)
-                offer_tools(
-                    u"The yt-dlp in use is out of date, does not run, or has no JavaScript "
-                    u"runtime (the log says which): downloads from the video service may fail."_s,
-                    ToolOffer::current);
-            // The way back to a release stays in view while a nightly build is in use.
-            else if (outcome == JobOutcome::done && tools.channel() == YtDlpChannel::nightly)
-                offer_tools(u"%1 is in use: yt-dlp's newest code, built each night and less "
-                            u"tested than a release. Once a release has the fix you took it "
-                            u"for, go back to the stable yt-dlp."_s.arg(
-                                yt_dlp_as_subject(tools.yt_dlp_version)),
-                            ToolOffer::current);
-        });
-}
-
-void YouTubeDownloaderGUI::check_yt_dlp_version_once_painted()
-{
-    check_version_once_painted_ = true;
+    window_tools.set_up();
 }
 
 void YouTubeDownloaderGUI::log_message(const QString &message)
@@ -342,14 +179,6 @@ bool YouTubeDownloaderGUI::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == root && event->type() == QEvent::Close)
         shut_down();
-    // The form, not the window: the window itself, covered by the form's scroll area, is
-    // never painted.
-    if (watched == form.main_frame && event->type() == QEvent::Paint &&
-        check_version_once_painted_) {
-        check_version_once_painted_ = false;
-        // After this paint has reached the screen.
-        QTimer::singleShot(0, this, &YouTubeDownloaderGUI::check_yt_dlp_version);
-    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -545,9 +374,9 @@ void YouTubeDownloaderGUI::start_run(const QStringList &urls, const QStringList 
             finish_run();
             // Past the service with cookies: the tool works there, whatever failed before.
             if (ran.done() && cookies)
-                stop_blaming_the_tool();
+                window_tools.stop_blaming_the_tool();
             else
-                offer_after_failure(ran.value);
+                window_tools.offer_after_failure(ran.value);
         });
 }
 
@@ -557,14 +386,14 @@ QString YouTubeDownloaderGUI::busy_refusal(Action action) const
     case Action::download:
         if (is_downloading)
             return u"Download already in progress"_s;
-        if (getting_tools)
+        if (window_tools.getting_tools)
             return u"Please wait until the current tools are in place"_s;
         break;
     // A listing runs the tool a run would, and leads to a run.
     case Action::list_playlist:
         if (is_downloading)
             return u"Please wait for current operation to complete"_s;
-        if (getting_tools)
+        if (window_tools.getting_tools)
             return u"Please wait until the current tools are in place"_s;
         break;
     case Action::list_formats:
@@ -609,7 +438,7 @@ void YouTubeDownloaderGUI::show_formats()
             // A run started meanwhile keeps its own status.
             if (!is_downloading)
                 status_var.set(u"Ready to download"_s);
-            offer_after_failure(listed.value);
+            window_tools.offer_after_failure(listed.value);
         });
 }
 
@@ -661,7 +490,7 @@ void YouTubeDownloaderGUI::choose_videos()
                     listed.value.entries.size() == 1
                         ? u"The playlist is listed: 1 video."_s
                         : u"The playlist is listed: %1 videos."_s.arg(listed.value.entries.size()));
-            offer_after_failure(listed.value.offer);
+            window_tools.offer_after_failure(listed.value.offer);
         });
     picker->open();
 }

@@ -9,12 +9,11 @@
 #include "downloader_gui/tools_notice.h"
 #include "downloader_gui/window_boxes.h"
 #include "downloader_gui/window_jobs.h"
+#include "downloader_gui/window_tools.h"
 
 #include "jobs/format_listing.h"
 #include "jobs/run_host.h"
-#include "jobs/tool_sources.h"
 #include "ytdlp/run_choices.h"
-#include "ytdlp/tool_paths.h"
 #include "ytdlp/tools_in_use.h"
 
 #include <QLockFile>
@@ -27,12 +26,13 @@
 
 class QWidget;
 
-// The controller of the program's window: it holds the loaded list, the busy flags and the
-// tools in use, names the values the form shows, and has one method per action of the form.
-// The form (DownloadForm) and the tools notice (ToolsNotice) are its rooms: they build, show
-// and hold the values, it acts. Its background work is jobs (WindowJobs): it starts each, and
-// reacts to each one's end; a job reaches the window only through its JobWindow side
-// (FormJobWindow).
+// The controller of the program's window: it holds the loaded list and the busy flag, names
+// the values the form shows, and has one method per action of the form. The form
+// (DownloadForm) and the tools notice (ToolsNotice) are its rooms: they build, show and hold
+// the values, it acts. Its background work is jobs (WindowJobs): it starts each, and reacts
+// to each one's end; a job reaches the window only through its JobWindow side
+// (FormJobWindow). The tools in use, their check and getting them are its tools side's
+// (WindowTools), which it tells when.
 class YouTubeDownloaderGUI : public QObject {
     Q_OBJECT
 public:
@@ -43,16 +43,6 @@ public:
     void toggle_mode();
     void toggle_download_type();
     void setup_yt_dlp();
-    // The tools in use as found in the program's folder and tools_dir, and which build of
-    // yt-dlp the program got there (its record), logging what is missing: setup_yt_dlp's
-    // last step, and how a test starts the program anew on a tools folder of its own.
-    void locate_tools_in_use();
-    // Asks the located yt-dlp for its version in the background and logs a warning when it
-    // is old or can't run.
-    void check_yt_dlp_version();
-    // The same, once the window has been painted: the tool's own start-up then takes nothing
-    // from the first frame. main calls this.
-    void check_yt_dlp_version_once_painted();
     // Any thread: the controller's log service promises that much. This program's own
     // background work logs through its RunHost instead, which makes the same step on the
     // UI thread; from a background thread this waits until the line is in the log.
@@ -76,15 +66,12 @@ public:
     // and fills as the entries come; its Cancel ends the listing, its "Download N Videos" runs
     // the entries chosen. UI thread.
     void choose_videos();
-    // The notice's button: asks for the newest yt-dlp of the build in use (a release, or a
-    // nightly build once the user has one), says what will be fetched, and gets it with
-    // deno, each verified, into tools_folder. UI thread.
+    // The notice's button: gets the newest yt-dlp of the build in use (a release, or a
+    // nightly build once the user has one), unless a run is under way. UI thread.
     void get_current_tools();
     // The same for yt-dlp's newest nightly build, and back to its newest release.
     void get_nightly_yt_dlp();
     void back_to_stable_yt_dlp();
-    // The notice's Cancel while they are fetched.
-    void cancel_getting_tools();
 
     // Modal box with one button; returns once it has been closed. UI thread.
     void show_box(BoxKind kind, const QString &title, const QString &text);
@@ -111,17 +98,6 @@ public:
     BoundValue<QString> file_path_var = form.entry_value(form.file_entry);
     BoundValue<double> progress_var = form.progress_value();
     BoundValue<QString> status_var = form.status_value();
-    QString app_dir;
-    ToolsInUse tools; // what every invocation runs; each job takes a copy as it starts
-    // The program's own tools folder (where the tools it gets go when its own folder is not
-    // writable); tests point it elsewhere.
-    QString tools_dir = default_tools_dir();
-    // Where the tools the program gets go (tools_destination); tests point it elsewhere.
-    QString tools_folder;
-    // Where they come from and what they must match; tests serve their own.
-    ToolSources tool_sources = ToolSources::official();
-    QString gpgv_path = QStringLiteral("gpgv");
-    bool getting_tools = false; // UI thread only
     // How long a format listing may take; tests shorten it.
     int listing_time_limit_ms = format_listing_time_limit_ms;
 
@@ -131,18 +107,8 @@ protected:
 private:
     // The form's and the notice's signals to the actions.
     void connect_actions();
-    // The notice shown, saying why, with the offer's buttons: the current tools (and, for a
-    // nightly build, the way back to a release), or the nightly build.
-    void offer_tools(const QString &why, ToolOffer offer);
-    // What a failed run's or listing's hints called for, if anything.
-    void offer_after_failure(ToolOffer offer);
+    // The notice's buttons: the tools side gets them unless busy_refusal says no.
     void get_tools(YtDlpChannel channel);
-    // A run got past the video service with cookies: the notice no longer says its failures
-    // were the tool's.
-    void stop_blaming_the_tool();
-    void tools_got(JobOutcome outcome);
-    // Which build the getter's record says it got, for the yt-dlp in use if it put it there.
-    YtDlpChannel channel_got() const;
     enum class Action { download, list_formats, list_playlist, get_tools };
     // Which jobs exclude which, all in one place: why the action can't start now; empty when
     // it can. One run at a time; a run takes the tools in place when it starts, never ones
@@ -169,9 +135,15 @@ private:
     Bridge bridge_;
     WindowJobs jobs_{bridge_};
     WindowJobs::Id download_job_ = 0;     // the run under way, or the last one
-    WindowJobs::Id tools_job_ = 0;        // getting the tools, under way or last
     WindowJobs::Id listing_job_ = 0;      // a playlist's listing, under way or last
     bool listing_playlist_ = false;       // UI thread only
     QPointer<ChooseVideosDialog> picker_; // open while its entries are listed and chosen
-    bool check_version_once_painted_ = false;
+
+public:
+    // The tools side, after the jobs it starts and the window they reach; tests point its
+    // folders and sources at their own.
+    WindowTools window_tools{form, notice, jobs_, bridge_, job_window_};
+    // Its tools in use and the program's folder, by the names every part knows them by.
+    ToolsInUse &tools = window_tools.tools;
+    const QString &app_dir = window_tools.app_dir;
 };

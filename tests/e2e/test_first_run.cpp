@@ -44,23 +44,24 @@ void TestFirstRun::one_button_and_the_next_download_runs_the_current_tools()
     WindowFixture window;
     YouTubeDownloaderGUI &gui = *window.gui;
     gui.tools.yt_dlp_path = debian;
-    gui.tool_sources =
+    gui.window_tools.tool_sources =
         releases.add_tree(u"first"_s, u"2026.08.19"_s, ReleaseServer::read(release_file), deno);
-    gui.tools_dir = window.dir.filePath(u"tools"_s);
-    gui.tools_folder = gui.tools_dir;
-    gui.check_yt_dlp_version();
+    gui.window_tools.tools_dir = window.dir.filePath(u"tools"_s);
+    gui.window_tools.tools_folder = gui.window_tools.tools_dir;
+    gui.window_tools.check_yt_dlp_version();
     QTRY_VERIFY_WITH_TIMEOUT(gui.notice.tools_frame->isVisible(), 30000);
     QVERIFY(window.log().last().startsWith(u"Warning: yt-dlp 2023.03.04 is "_s));
 
     ModalBoxes modals; // says OK to the question
     QTest::keyClick(&window.root, Qt::Key_G, Qt::AltModifier);
-    const QString got = QDir::toNativeSeparators(QDir(gui.tools_folder).filePath(u"yt-dlp"_s));
+    const QString got =
+        QDir::toNativeSeparators(QDir(gui.window_tools.tools_folder).filePath(u"yt-dlp"_s));
     QTRY_VERIFY_WITH_TIMEOUT(window.log().contains(u"yt-dlp 2026.08.19 is ready: "_s + got) &&
-                                 !gui.getting_tools,
+                                 !gui.window_tools.getting_tools,
                              60000);
     QVERIFY2(window.log().contains(u"Verified: signed by the yt-dlp release key %1…%2"_s.arg(
-                 gui.tool_sources.release_key_fingerprint.left(4),
-                 gui.tool_sources.release_key_fingerprint.right(4))),
+                 gui.window_tools.tool_sources.release_key_fingerprint.left(4),
+                 gui.window_tools.tool_sources.release_key_fingerprint.right(4))),
              qPrintable(window.log().join(u'\n')));
     QCOMPARE(modals.seen.size(), 1);
     QCOMPARE(gui.tools.yt_dlp_path, got);

@@ -72,12 +72,12 @@ void TestCurrentTools::offered(WindowFixture &window, const QString &tree)
     YouTubeDownloaderGUI &gui = *window.gui;
     QVERIFY(gui.notice.tools_frame->isHidden());
     // The stand-in itself, as the release's file: it answers STANDIN_VERSION.
-    gui.tool_sources =
+    gui.window_tools.tool_sources =
         server_.add_tree(tree, tag, standin_bytes(), "#!/bin/sh\necho 'deno 2.9.1'\n");
-    gui.tools_dir = window.dir.filePath(u"tools"_s);
-    gui.tools_folder = gui.tools_dir;
+    gui.window_tools.tools_dir = window.dir.filePath(u"tools"_s);
+    gui.window_tools.tools_folder = gui.window_tools.tools_dir;
     qputenv("STANDIN_VERSION", "2023.03.04");
-    gui.check_yt_dlp_version();
+    gui.window_tools.check_yt_dlp_version();
     QTRY_VERIFY(gui.notice.tools_frame->isVisible());
     QVERIFY(window.log().last().startsWith(u"Warning: yt-dlp 2023.03.04 is "_s));
     QVERIFY(gui.notice.get_tools_btn->isVisible());
@@ -90,7 +90,7 @@ void TestCurrentTools::an_old_tool_is_offered_the_current_one()
     YouTubeDownloaderGUI &gui = *window.gui;
     // A user's window, before the test's server takes its place, gives up on a fetch after a
     // minute without a byte (the tests wait out a short one).
-    QCOMPARE(gui.tool_sources.fetch.no_data_limit_ms, 60'000);
+    QCOMPARE(gui.window_tools.tool_sources.fetch.no_data_limit_ms, 60'000);
     offered(window, u"offered"_s);
     ModalBoxes modals; // says OK to the question
     QTest::keyClick(&window.root, Qt::Key_G, Qt::AltModifier);
@@ -99,14 +99,15 @@ void TestCurrentTools::an_old_tool_is_offered_the_current_one()
     QCOMPARE(modals.seen.first().icon, QMessageBox::Question);
     QVERIFY2(modals.seen.first().text.contains(u"yt-dlp %1"_s.arg(tag)) &&
                  modals.seen.first().text.contains(u"deno 2.9.1"_s) &&
-                 modals.seen.first().text.contains(QDir::toNativeSeparators(gui.tools_folder)),
+                 modals.seen.first().text.contains(
+                     QDir::toNativeSeparators(gui.window_tools.tools_folder)),
              qPrintable(modals.seen.first().text));
-    const QString got = QDir(gui.tools_folder).filePath(u"yt-dlp"_s);
+    const QString got = QDir(gui.window_tools.tools_folder).filePath(u"yt-dlp"_s);
     QVERIFY(
         window.log().contains(u"yt-dlp %1 is ready: %2"_s.arg(tag, QDir::toNativeSeparators(got))));
     QCOMPARE(gui.tools.yt_dlp_path, QDir::toNativeSeparators(got));
     QCOMPARE(gui.tools.deno_path,
-             QDir::toNativeSeparators(QDir(gui.tools_folder).filePath(u"deno"_s)));
+             QDir::toNativeSeparators(QDir(gui.window_tools.tools_folder).filePath(u"deno"_s)));
     // The check runs again, and finds it current.
     QTRY_VERIFY(gui.tools.known_current);
 
@@ -140,7 +141,8 @@ void TestCurrentTools::a_declined_offer_changes_nothing()
     QVERIFY(gui.notice.tools_frame->isVisible());
     QCOMPARE(gui.notice.tools_label->text(), u"Getting the current tools was cancelled."_s);
     QCOMPARE(gui.tools.yt_dlp_path, tool);
-    QCOMPARE(QDir(gui.tools_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(gui.window_tools.tools_folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
     qunsetenv("STANDIN_VERSION");
 }
 
@@ -157,7 +159,7 @@ void TestCurrentTools::closing_the_window_while_asked_leaves_nothing()
     QTRY_COMPARE(modals.seen.size(), 1);
     QCOMPARE(modals.seen.first().icon, QMessageBox::Question);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    const QString folder = window.gui->tools_folder;
+    const QString folder = window.gui->window_tools.tools_folder;
     window.close_and_join();
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     qunsetenv("STANDIN_VERSION");
@@ -186,12 +188,12 @@ void TestCurrentTools::no_run_starts_while_the_tools_are_replaced()
     QTRY_COMPARE(modals.seen.size(), 2);
     QCOMPARE(modals.seen.last().text, u"Please wait until the current tools are in place"_s);
     QVERIFY(!gui.is_downloading);
-    QVERIFY(gui.getting_tools);
+    QVERIFY(gui.window_tools.getting_tools);
     gui.notice.cancel_tools_btn->click();
-    QTRY_VERIFY(!gui.getting_tools);
+    QTRY_VERIFY(!gui.window_tools.getting_tools);
     QVERIFY2(!window.log().join(u'\n').contains(u"Starting video download"_s),
              qPrintable(window.log().join(u'\n')));
-    QVERIFY(!QFile::exists(QDir(gui.tools_folder).filePath(u"yt-dlp"_s)));
+    QVERIFY(!QFile::exists(QDir(gui.window_tools.tools_folder).filePath(u"yt-dlp"_s)));
     qunsetenv("STANDIN_VERSION");
 }
 
@@ -234,12 +236,12 @@ void TestCurrentTools::a_current_tool_without_its_runtime_is_offered_deno()
         QSKIP("a deno on the PATH is the tool's runtime here");
     WindowFixture window;
     YouTubeDownloaderGUI &gui = *window.gui;
-    gui.tool_sources =
+    gui.window_tools.tool_sources =
         server_.add_tree(u"no-runtime"_s, tag, standin_bytes(), "#!/bin/sh\necho 'deno 2.9.1'\n");
-    gui.tools_dir = window.dir.filePath(u"tools"_s);
-    gui.tools_folder = gui.tools_dir;
+    gui.window_tools.tools_dir = window.dir.filePath(u"tools"_s);
+    gui.window_tools.tools_folder = gui.window_tools.tools_dir;
     qputenv("STANDIN_VERSION", tag.toUtf8());
-    gui.check_yt_dlp_version();
+    gui.window_tools.check_yt_dlp_version();
     QTRY_VERIFY(gui.notice.tools_frame->isVisible());
     QVERIFY2(window.log().last().startsWith(
                  u"Warning: yt-dlp %1 needs a JavaScript runtime for the video service"_s.arg(tag)),
@@ -248,7 +250,8 @@ void TestCurrentTools::a_current_tool_without_its_runtime_is_offered_deno()
 
     ModalBoxes modals;
     gui.notice.get_tools_btn->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!gui.tools.deno_path.isEmpty() && !gui.getting_tools, wait_limit_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!gui.tools.deno_path.isEmpty() && !gui.window_tools.getting_tools,
+                             wait_limit_ms);
     // The tool is the newest: only its runtime is got.
     QVERIFY2(modals.seen.first().text.contains(u"deno 2.9.1"_s) &&
                  !modals.seen.first().text.contains(u"yt-dlp %1 ("_s.arg(tag)),
@@ -269,7 +272,7 @@ void TestCurrentTools::a_missing_tool_is_said_once_and_offered()
         WindowFixture window;
         window.gui->tools.yt_dlp_path = missing;
         // At once, with no attempt to start it.
-        window.gui->check_yt_dlp_version();
+        window.gui->window_tools.check_yt_dlp_version();
         QVERIFY(window.gui->notice.tools_frame->isVisible());
         QCOMPARE(window.gui->notice.tools_label->text(),
                  u"No yt-dlp was found, and every download needs it: get the current one here."_s);
@@ -280,14 +283,14 @@ void TestCurrentTools::a_missing_tool_is_said_once_and_offered()
 void TestCurrentTools::current_release(WindowFixture &window, const QString &tree)
 {
     YouTubeDownloaderGUI &gui = *window.gui;
-    gui.tool_sources =
+    gui.window_tools.tool_sources =
         server_.add_tree(tree, tag, standin_bytes(), "#!/bin/sh\necho 'deno 2.9.1'\n");
     server_.add_nightly(tree, build, standin_bytes());
-    gui.tools_dir = window.dir.filePath(u"tools"_s);
-    gui.tools_folder = gui.tools_dir;
+    gui.window_tools.tools_dir = window.dir.filePath(u"tools"_s);
+    gui.window_tools.tools_folder = gui.window_tools.tools_dir;
     gui.tools.deno_path = window.dir.filePath(u"deno"_s);
     qputenv("STANDIN_VERSION", tag.toUtf8());
-    gui.check_yt_dlp_version();
+    gui.window_tools.check_yt_dlp_version();
     QTRY_VERIFY(gui.tools.known_current);
     QVERIFY(gui.notice.tools_frame->isHidden());
 }
@@ -320,7 +323,7 @@ void TestCurrentTools::a_release_the_service_changed_under_is_offered_the_nightl
     window.root.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window.root));
     QTest::keyClick(&window.root, Qt::Key_H, Qt::AltModifier);
-    QTRY_VERIFY2_WITH_TIMEOUT(modals.seen.size() == 2 && !gui.getting_tools,
+    QTRY_VERIFY2_WITH_TIMEOUT(modals.seen.size() == 2 && !gui.window_tools.getting_tools,
                               qPrintable(window.log().mid(window.log().size() - 8).join(u"\n"_s) +
                                          u"\n"_s + modals.last_text()),
                               10000);
@@ -332,7 +335,8 @@ void TestCurrentTools::a_release_the_service_changed_under_is_offered_the_nightl
                                                   u"build's checksums, signed by the yt-dlp "
                                                   u"release key"_s),
              qPrintable(modals.seen.last().text));
-    const QString got = QDir::toNativeSeparators(QDir(gui.tools_folder).filePath(u"yt-dlp"_s));
+    const QString got =
+        QDir::toNativeSeparators(QDir(gui.window_tools.tools_folder).filePath(u"yt-dlp"_s));
     QVERIFY2(window.log().contains(u"yt-dlp %1, nightly build, is ready: %2"_s.arg(build, got)),
              qPrintable(window.log().join(u'\n')));
     // The check names the build in use, and the way back to a release is in view.
@@ -376,13 +380,13 @@ void TestCurrentTools::the_record_keeps_the_nightly_and_the_way_back_across_a_re
     {
         WindowFixture first;
         current_release(first, u"restart"_s);
-        first.gui->tools_dir = tools.path();
-        first.gui->tools_folder = tools.path();
-        sources = first.gui->tool_sources;
+        first.gui->window_tools.tools_dir = tools.path();
+        first.gui->window_tools.tools_folder = tools.path();
+        sources = first.gui->window_tools.tool_sources;
         ModalBoxes modals;
         qputenv("STANDIN_VERSION", build.toUtf8());
         first.gui->get_nightly_yt_dlp();
-        QTRY_VERIFY_WITH_TIMEOUT(!first.gui->getting_tools, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!first.gui->window_tools.getting_tools, 10000);
         QVERIFY2(first.log().contains(u"yt-dlp %1, nightly build, is ready: %2"_s.arg(
                      build, QDir::toNativeSeparators(QDir(tools.path()).filePath(u"yt-dlp"_s)))),
                  qPrintable(first.log().join(u'\n')));
@@ -390,13 +394,13 @@ void TestCurrentTools::the_record_keeps_the_nightly_and_the_way_back_across_a_re
     qputenv("STANDIN_VERSION", "fail");
     WindowFixture second;
     YouTubeDownloaderGUI &gui = *second.gui;
-    gui.tools_dir = tools.path();
-    gui.tools_folder = tools.path();
-    gui.tool_sources = sources;
-    gui.locate_tools_in_use();
+    gui.window_tools.tools_dir = tools.path();
+    gui.window_tools.tools_folder = tools.path();
+    gui.window_tools.tool_sources = sources;
+    gui.window_tools.locate_tools_in_use();
     QCOMPARE(gui.tools.yt_dlp_path,
              QDir::toNativeSeparators(QDir(tools.path()).filePath(u"yt-dlp"_s)));
-    gui.check_yt_dlp_version();
+    gui.window_tools.check_yt_dlp_version();
     QTRY_VERIFY(gui.notice.tools_frame->isVisible());
     QVERIFY(gui.notice.get_tools_btn->isVisible());
     QVERIFY(gui.notice.back_to_stable_btn->isVisible());
@@ -411,7 +415,7 @@ void TestCurrentTools::the_record_keeps_the_nightly_and_the_way_back_across_a_re
             return false;
         };
         gui.notice.get_tools_btn->click();
-        QTRY_VERIFY(declining.seen.size() == 1 && !gui.getting_tools);
+        QTRY_VERIFY(declining.seen.size() == 1 && !gui.window_tools.getting_tools);
         QVERIFY2(second.log().contains(u"Asking for the newest yt-dlp nightly build: "_s +
                                        sources.yt_dlp_nightly_releases.toString() + u"/latest"_s),
                  qPrintable(second.log().join(u'\n')));
@@ -423,7 +427,7 @@ void TestCurrentTools::the_record_keeps_the_nightly_and_the_way_back_across_a_re
     ModalBoxes modals;
     qputenv("STANDIN_VERSION", tag.toUtf8());
     gui.notice.back_to_stable_btn->click();
-    QTRY_VERIFY_WITH_TIMEOUT(modals.seen.size() == 1 && !gui.getting_tools, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(modals.seen.size() == 1 && !gui.window_tools.getting_tools, 10000);
     QVERIFY2(second.log().contains(u"yt-dlp %1 is ready: %2"_s.arg(
                  tag, QDir::toNativeSeparators(QDir(tools.path()).filePath(u"yt-dlp"_s)))),
              qPrintable(second.log().join(u'\n')));
@@ -453,17 +457,17 @@ void TestCurrentTools::nothing_is_asked_at_start()
     WindowFixture window;
     YouTubeDownloaderGUI &gui = *window.gui;
     const QString tree = u"at-start-"_s + QString::number(asked);
-    gui.tool_sources =
+    gui.window_tools.tool_sources =
         server_.add_tree(tree, tag, standin_bytes(), "#!/bin/sh\necho 'deno 2.9.1'\n");
     // A nightly's "Get the current yt-dlp" asks for the newest nightly build.
     server_.add_nightly(tree, build, standin_bytes());
-    gui.tools_dir = window.dir.filePath(u"tools"_s);
-    gui.tools_folder = gui.tools_dir;
+    gui.window_tools.tools_dir = window.dir.filePath(u"tools"_s);
+    gui.window_tools.tools_folder = gui.window_tools.tools_dir;
     gui.tools.deno_path = window.dir.filePath(u"deno"_s);
     if (version.isEmpty())
         gui.tools.yt_dlp_path = window.dir.filePath(u"no-yt-dlp"_s);
     qputenv("STANDIN_VERSION", version.toUtf8());
-    gui.check_yt_dlp_version_once_painted();
+    gui.window_tools.check_yt_dlp_version_once_painted();
     gui.form.main_frame->update();
     QTRY_VERIFY(!gui.tools.yt_dlp_version.isEmpty() || version.isEmpty());
     QTRY_COMPARE(gui.notice.tools_frame->isVisible(), offered);
@@ -473,7 +477,7 @@ void TestCurrentTools::nothing_is_asked_at_start()
     ModalBoxes modals; // says OK, and to the box of a failure
     (gui.notice.get_tools_btn->isVisible() ? gui.notice.get_tools_btn : gui.notice.get_nightly_btn)
         ->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!gui.getting_tools, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!gui.window_tools.getting_tools, 10000);
     QVERIFY(server_.served().size() > asked);
     qunsetenv("STANDIN_VERSION");
 }

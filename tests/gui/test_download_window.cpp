@@ -422,12 +422,12 @@ void TestDownloadWindow::the_version_check_logs_and_never_holds_the_window()
     {
         WindowFixture window;
         qputenv("STANDIN_VERSION", "2020.01.01");
-        window.gui->check_yt_dlp_version();
+        window.gui->window_tools.check_yt_dlp_version();
         QTRY_VERIFY(window.log().last().startsWith(u"Warning: yt-dlp 2020.01.01 is "_s));
     }
     WindowFixture window;
     qputenv("STANDIN_VERSION", "hang");
-    window.gui->check_yt_dlp_version();
+    window.gui->window_tools.check_yt_dlp_version();
     QTRY_COMPARE(window.standin.pids().size(), 1);
     qunsetenv("STANDIN_VERSION");
     window.close_and_join(); // the check was ended with the window
@@ -439,7 +439,7 @@ void TestDownloadWindow::a_current_tool_is_not_blamed_for_a_missing_quality()
     WindowFixture window;
     window.gui->tools.deno_path = u"/opt/deno"_s; // a current tool has its runtime
     qputenv("STANDIN_VERSION", QDate::currentDate().toString(u"yyyy.MM.dd"_s).toLatin1());
-    window.gui->check_yt_dlp_version();
+    window.gui->window_tools.check_yt_dlp_version();
     QTRY_VERIFY(window.gui->tools.known_current);
     qunsetenv("STANDIN_VERSION");
     window.gui->url_var.set(standin_url(u"hintformat"_s));
@@ -538,7 +538,7 @@ void TestDownloadWindow::stop_ends_the_run_and_nothing_else()
     // A version check that hangs is the window's, not the run's.
     StandinPids check;
     qputenv("STANDIN_VERSION", "hang");
-    window.gui->check_yt_dlp_version();
+    window.gui->window_tools.check_yt_dlp_version();
     QTRY_COMPARE(check.pids().size(), 1);
     qunsetenv("STANDIN_VERSION");
 

@@ -343,7 +343,7 @@ void getting_the_tools(const QStringList &given)
     const ToolSources sources = sources_from(given);
     Boxes boxes;
     Window window;
-    window.gui->tool_sources = sources;
+    window.gui->window_tools.tool_sources = sources;
     check(wait_until([&] { return window.gui->notice.get_tools_btn->isVisible(); }),
           "the offer to get the tools", window.log_text());
     window.gui->notice.get_tools_btn->click();
@@ -383,14 +383,14 @@ void a_foreign_signature_keeps_the_tool(const QStringList &given)
     before_file.close();
     Boxes boxes;
     Window window;
-    window.gui->tool_sources = sources_from(given);
+    window.gui->window_tools.tool_sources = sources_from(given);
     // An old tool, so that the newest release is fetched and its signature checked.
     check(wait_until([&] { return !window.gui->tools.yt_dlp_version.isEmpty(); }),
           "the version check answers", window.log_text());
     window.gui->tools.yt_dlp_version = u"2023.03.04"_s;
     window.gui->get_current_tools();
-    check(wait_until([&] { return !window.gui->getting_tools; }, 30'000), "the getter ends",
-          window.log_text());
+    check(wait_until([&] { return !window.gui->window_tools.getting_tools; }, 30'000),
+          "the getter ends", window.log_text());
     check(boxes.seen.size() == 2 && boxes.seen.last().title == u"Error"_s &&
               boxes.seen.last().text.contains(u"not signed by the yt-dlp release key"_s),
           "a foreign signature is refused, in a box", boxes.seen.value(boxes.seen.size() - 1).text);
@@ -416,7 +416,7 @@ void getting_the_nightly(const QStringList &given)
     ToolSources sources = sources_from(given.mid(3));
     Boxes boxes;
     Window window;
-    window.gui->tool_sources = sources;
+    window.gui->window_tools.tool_sources = sources;
     check(wait_until([&] { return window.gui->tools.known_current; }),
           "the release in use is current, with its runtime", window.log_text());
     QTemporaryDir dir;
@@ -431,23 +431,23 @@ void getting_the_nightly(const QStringList &given)
           "the hint names the nightly build", window.log_text());
 
     const QByteArray before = tool_bytes();
-    window.gui->tool_sources.yt_dlp_nightly_releases = QUrl(given.value(1));
+    window.gui->window_tools.tool_sources.yt_dlp_nightly_releases = QUrl(given.value(1));
     boxes.seen.clear();
     window.gui->notice.get_nightly_btn->click();
-    check(wait_until([&] { return !window.gui->getting_tools; }, 30'000), "the getter ends",
-          window.log_text());
+    check(wait_until([&] { return !window.gui->window_tools.getting_tools; }, 30'000),
+          "the getter ends", window.log_text());
     check(boxes.seen.size() == 2 && boxes.seen.last().title == u"Error"_s &&
               boxes.seen.last().text.contains(u"not signed by the yt-dlp release key"_s),
           "a nightly build signed by another key is refused, in a box",
           boxes.seen.value(boxes.seen.size() - 1).text);
     check(tool_bytes() == before, "the yt-dlp.exe beside the program is as it was");
 
-    window.gui->tool_sources.yt_dlp_nightly_releases = QUrl(given.value(2));
+    window.gui->window_tools.tool_sources.yt_dlp_nightly_releases = QUrl(given.value(2));
     qputenv("STANDIN_VERSION", build.toUtf8());
     boxes.seen.clear();
     window.gui->notice.get_nightly_btn->click();
-    check(wait_until([&] { return !window.gui->getting_tools; }, 30'000), "the getter ends",
-          window.log_text());
+    check(wait_until([&] { return !window.gui->window_tools.getting_tools; }, 30'000),
+          "the getter ends", window.log_text());
     check(boxes.seen.size() == 1 &&
               boxes.seen.first().text.contains(u"yt-dlp "_s + build +
                                                u", yt-dlp's nightly build of its newest code"_s) &&
@@ -465,8 +465,8 @@ void getting_the_nightly(const QStringList &given)
     qputenv("STANDIN_VERSION", release.toUtf8());
     boxes.seen.clear();
     window.gui->notice.back_to_stable_btn->click();
-    check(wait_until([&] { return !window.gui->getting_tools; }, 30'000), "the getter ends",
-          window.log_text());
+    check(wait_until([&] { return !window.gui->window_tools.getting_tools; }, 30'000),
+          "the getter ends", window.log_text());
     window.check_logged(
         {u"yt-dlp "_s + release + u" is ready: "_s + QDir::toNativeSeparators(tool)});
     check(wait_until([&] { return window.gui->notice.tools_frame->isHidden(); }),
