@@ -329,15 +329,24 @@ void TestWindowChooseVideos::by_keyboard_alone()
     QTRY_VERIFY(QTest::qWaitForWindowActive(picker));
     QTRY_COMPARE(rows_of(picker)->rowCount(), 5);
     QTRY_VERIFY(listed(window));
-    // To the rows, whose first is the current one: Space unchecks it, Enter downloads.
+    // To the rows, whose first is the current one: Space unchecks it and checks it again;
+    // then none but the second, and Enter downloads it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), picker->videos_listbox);
     QTest::keyClick(picker->videos_listbox, Qt::Key_Space);
     QCOMPARE(picker->count_label->text(), u"4 of 5 chosen"_s);
+    QTest::keyClick(picker->videos_listbox, Qt::Key_Space);
+    QCOMPARE(picker->count_label->text(), u"5 of 5 chosen"_s);
+    QTest::keyClick(picker->videos_listbox, Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(picker->count_label->text(), u"0 of 5 chosen"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+    QTest::keyClick(picker->videos_listbox, Qt::Key_Down);
+    QTest::keyClick(picker->videos_listbox, Qt::Key_Space);
+    QCOMPARE(picker->count_label->text(), u"1 of 5 chosen"_s);
     QTest::keyClick(picker->videos_listbox, Qt::Key_Return);
     QTRY_COMPARE(modals.seen.size(), 1);
-    QCOMPARE(modals.seen.first().text, u"All 4 videos downloaded successfully!"_s);
-    QCOMPARE(window.gui->form.chosen_listbox->count(), 4);
+    QCOMPARE(modals.seen.first().text, u"1 video downloaded successfully!"_s);
+    QCOMPARE(window.gui->form.chosen_listbox->count(), 1);
     QCOMPARE(window.gui->form.chosen_listbox->item(0)->text().left(3), u"2. "_s);
 }
 
