@@ -6,8 +6,10 @@
 #include <QString>
 
 // "Audio language:", for video and audio: the video's original track (empty, the default),
-// or a language by its ISO 639-1 code. yt-dlp's own order prefers the original track
-// (its "lang" field, the service's marker), so "Original" adds nothing to the selector.
+// or a language by its ISO 639-1 code. yt-dlp's own order prefers the original track (its
+// "lang" field: 2026.08.19 the track the service names "original", 2023.03.04 the one it
+// marks default), and the video sort order leaves it so, as audio formats tie on all three
+// of its fields: "Original" adds nothing to the selector.
 //
 // What the form offers: "Original" first, then the desktop's language (an ISO 639-1 code, as
 // QLocale names it), then the languages the service dubs into most.

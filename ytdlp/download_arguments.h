@@ -10,20 +10,30 @@
 // the longest name the tool makes fits the 255 bytes of a file name (ext4; NTFS counts 255
 // UTF-16 units, never more than the bytes): beside the title, " [" an 11-character id "]",
 // a format file's ".f251-drc.webm" and ".part-Frag12345" while its fragments arrive take
-// 43 bytes. Shorter titles keep their names exactly. The title of the name is a field of
-// the program's own, a copy of the title with the file name's look-alikes in it: the title
-// itself is embedded as the page has it.
+// 43 bytes. A 100-character title in Japanese is 300 bytes; every title up to 212 bytes
+// keeps its name exactly. The title of the name is a field of the program's own
+// (name_field_rules in download_arguments.cpp).
 inline constexpr char16_t output_template[] = u"%(velsamo_name).212B [%(id)s].%(ext)s";
 
-// Sorted by height, then frame rate, then H.264 first: at the height the selector allows,
-// an H.264 stream merges straight into MP4, where VP9 or AV1 would be re-encoded whole.
+// Sorted by height, then frame rate, then H.264 first. The service offers most heights both
+// as H.264 and as VP9 or AV1, and yt-dlp's own order prefers the latter, which can't go into
+// MP4 as they are: "--recode-video mp4" would re-encode the whole video (minutes of full CPU
+// for a 10-minute video, and a loss of quality). At the height the selector allows, H.264
+// merges straight into MP4 ("already is in target format mp4"); where only VP9 or AV1 has
+// the height (often "Best Quality"), it is converted, as it must be.
 inline constexpr char16_t video_sort_order[] = u"res,fps,vcodec:h264";
 
-// The run's own folder inside the download folder, where yt-dlp does all of its work: parts,
-// format files, covers, the result itself. The program moves each finished result out into
-// the download folder, never over a file there, so the tool never writes, converts or tags a
-// file of the user's. A later run of the same video goes on from what is left there, and
-// nothing in it is the user's. Within the folder, so that moving a result out is a rename.
+// "-P": the run's own hidden folder inside the download folder, the tool's only one. All
+// that yt-dlp writes lies there: ".part" files, format files ("Title [id].f137.mp4"), a
+// merged ".mkv" before its conversion, ".temp.mp4", the cover, and the finished result, which
+// the program moves out as soon as the record says it is finished, by a rename the system
+// refuses where a file has the name (jobs/entry_files), and logs "Saved: PATH". So the tool
+// never takes a file of the user's for its own download, converts it, deletes it after a
+// conversion or embeds into it, and a cut file never lies under a result's name. After a
+// Stop, a failure or a crash what the tool can go on from stays there for the next run of
+// the same video; once a video has ended well its files go, and the folder once it is empty.
+// The program creates it and refuses one that is a link or a file. Within the download
+// folder, so that moving a result out is a rename.
 inline constexpr char16_t partial_folder_name[] = u".velsamo-partial";
 
 // One entry of a run: what the invocation's tools and choices don't say.
@@ -38,20 +48,14 @@ struct EntryRequest {
 };
 
 // The arguments after the program, in the order the tool gets them: the invocation's own
-// (invocation_arguments), then the download's; the URL comes last, after "--", so that no
-// URL can be taken for an option. "-P": the partial folder is the tool's only one.
-// "--no-playlist": a watch link names one video, also when it was copied from inside a
-// playlist. "--abort-on-unavailable-fragments": a fragment the server no longer has fails the
-// video instead of leaving a cut one. "--print-to-file": the tool's own record of each video,
-// JSON-escaped (ResultRecord), which no title can forge. "--ffmpeg-location": only when one
-// lies there (beside the program); else yt-dlp finds the PATH's itself. "--progress-delta": a
-// progress line a second, where the release takes it; a long video printed one a fragment.
+// (invocation_arguments), then the download's, the URL last. Each item's reason stands beside
+// it (download_arguments.cpp; the constants above).
 QStringList download_arguments(const Invocation &invocation, const EntryRequest &entry);
 
 // What the passed-over file holds: a filter for the tool ("--match-filters") that passes
 // over every video with one of these ids, each matched whole and as it is written. In a file,
 // as thousands of ids would outgrow a command line on Windows (32,767 characters); in UTF-8
-// with its mark, which yt-dlp reads as such on every system. An id with a control character
-// can't be written there and is left out: its video is downloaded again, and kept only
-// where its name is free.
+// with its mark, which both releases read as such on every system. An id with a control
+// character can't be written there and is left out: its video is downloaded again, and kept
+// only where its name is free.
 QByteArray passed_over_configuration(const QStringList &ids);

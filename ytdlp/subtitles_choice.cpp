@@ -23,8 +23,9 @@ QList<Choice<SubtitlesChoice>> subtitles_options(const QString &desktop_language
 
 QStringList subtitles_arguments(const SubtitlesChoice &choice)
 {
-    // Embedded, the files are the tool's to remove: without the compat option it keeps every
-    // subtitle file it wrote beside the video.
+    // Into the MP4 as mov_text with the track's language ("eng"). Embedded, the files are the
+    // tool's to remove: without the compat option both releases keep every ".vtt" they wrote
+    // beside the video, "--write-subs" and "--embed-subs" together.
     const QStringList embed{u"--embed-subs"_s, u"--compat-options"_s, u"no-keep-subs"_s};
     switch (choice.kind) {
     case SubtitlesChoice::Kind::none:
@@ -38,9 +39,11 @@ QStringList subtitles_arguments(const SubtitlesChoice &choice)
     // One exact code, never a pattern such as "en.*", which also takes every machine
     // translation into the language (dozens of requests, which the service answers with 429).
     // The video's own track is taken first; where it has none, its automatic captions under
-    // that code, which are the service's speech recognition where the video speaks the
-    // language (the same track as "en-orig", which would only come twice). The skip keeps the
-    // tool from listing the translations of every own track.
+    // that code ("--sub-langs" can't tell an own "en" from an automatic one): the service's
+    // speech recognition where the video speaks the language (the same track as "en-orig",
+    // which would only come twice), a machine translation into it where the video speaks
+    // another (one request with "tlang=en", as both releases made it against a stand-in of
+    // the service). The skip keeps the tool from listing the translations of every own track.
     return QStringList{u"--write-subs"_s,     u"--write-auto-subs"_s,
                        u"--sub-langs"_s,      choice.language,
                        u"--extractor-args"_s, u"youtube:skip=translated_subs"_s} +

@@ -24,6 +24,7 @@ QList<Choice<SubtitlesChoice>> subtitles_options(const QString &desktop_language
 QStringList subtitles_arguments(const SubtitlesChoice &choice);
 
 // The languages the record says were taken, and what the log says when the chosen ones are
-// missing (the video has none, or the tool dropped a track it could not fetch): nothing fails.
-// Empty when the choice was met.
+// missing (the video has none, or the tool dropped a track it could not fetch: "There are
+// missing subtitles languages because a PO token was not provided", 2026.08.19): nothing
+// fails, the record's "requested_subtitles" shows it. Empty when the choice was met.
 QString missing_subtitles_note(const SubtitlesChoice &choice, const QStringList &taken);
