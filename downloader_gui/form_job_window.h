@@ -1,10 +1,10 @@
 #pragma once
 
+#include "downloader_gui/choose_videos_dialog.h"
 #include "downloader_gui/job_window.h"
 
 #include <QPointer>
 
-class ChooseVideosDialog;
 class DownloadForm;
 class EntryRows;
 class ToolsNotice;
