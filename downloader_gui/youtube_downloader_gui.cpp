@@ -6,9 +6,7 @@
 #include "jobs/download_run.h"
 #include "jobs/folder_preparation.h"
 #include "jobs/format_listing.h"
-#include "jobs/playlist_listing.h"
 #include "urls/links_file.h"
-#include "urls/playlist_link.h"
 #include "urls/url_check.h"
 #include "ytdlp/cookies.h"
 #include "ytdlp/download_folder.h"
@@ -24,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +44,12 @@ bool is_icon_file(const QString &path)
 } // namespace
 
 YouTubeDownloaderGUI::YouTubeDownloaderGUI(QWidget *root)
-    : root(root), form(root, notice.tools_frame), entry_rows(form.urls_listbox), boxes_(root)
+    : root(root), form(root, notice.tools_frame), entry_rows(form.urls_listbox), boxes_(root),
+      picker_(root, form, boxes_, jobs_, bridge_, job_window_, window_tools,
+              {.listing_refusal = [this] { return busy_refusal(Action::list_playlist); },
+               .run_refusal = [this] { return busy_refusal(Action::download); },
+               .running = [this] { return is_downloading; },
+               .start_run = std::bind_front(&YouTubeDownloaderGUI::start_run, this)})
 {
     root->setWindowTitle(u"Downloader by Velsamo"_s);
     root->resize(750, 650);
@@ -84,9 +89,6 @@ void YouTubeDownloaderGUI::connect_actions()
     connect(form.audio_radio, &QRadioButton::toggled, this,
             &YouTubeDownloaderGUI::toggle_download_type);
     connect(form.url_entry, &QLineEdit::returnPressed, this, &YouTubeDownloaderGUI::start_download);
-    connect(form.url_entry, &QLineEdit::textChanged, this, [this](const QString &url) {
-        form.choose_videos_btn->setEnabled(!playlist_id_in(url.trimmed()).isEmpty());
-    });
     using Self = YouTubeDownloaderGUI;
     for (const auto &[button, action] : {std::pair{form.browse_file_btn, &Self::browse_file},
                                          {form.cookies_file_btn, &Self::browse_cookies_file},
@@ -95,7 +97,6 @@ void YouTubeDownloaderGUI::connect_actions()
                                          {form.stop_btn, &Self::stop_download},
                                          {form.clear_btn, &Self::clear_fields},
                                          {form.formats_btn, &Self::show_formats},
-                                         {form.choose_videos_btn, &Self::choose_videos},
                                          {notice.get_tools_btn, &Self::get_current_tools},
                                          {notice.get_nightly_btn, &Self::get_nightly_yt_dlp},
                                          {notice.back_to_stable_btn, &Self::back_to_stable_yt_dlp}})
@@ -444,68 +445,5 @@ void YouTubeDownloaderGUI::show_formats()
 
 void YouTubeDownloaderGUI::choose_videos()
 {
-    const QString url = url_var.get().trimmed();
-    if (playlist_id_in(url).isEmpty()) {
-        show_box(BoxKind::warning, u"Warning"_s,
-                 u"Please enter the link of a playlist, or of a video played from one"_s);
-        return;
-    }
-    if (const QString refusal = busy_refusal(Action::list_playlist); !refusal.isEmpty()) {
-        show_box(BoxKind::warning, u"Warning"_s, refusal);
-        return;
-    }
-    // The picker is modal to the window: nothing else starts while it is open.
-    if (listing_playlist_ || picker_)
-        return;
-    log_message(u"Listing the playlist of: %1"_s.arg(url));
-    auto *picker = new ChooseVideosDialog(root);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker_ = picker;
-    job_window_.list_into(picker);
-    connect(picker, &QDialog::finished, this, [this, picker](int result) {
-        job_window_.list_into(nullptr);
-        // Cancel, or a choice made before the listing ended: nothing more of it is wanted.
-        if (listing_playlist_)
-            jobs_.cancel(listing_job_);
-        if (result == QDialog::Accepted)
-            download_chosen(picker->chosen_entries());
-    });
-    listing_playlist_ = true;
-    listing_job_ = jobs_.start<ListedPlaylist>(
-        std::make_unique<WindowRunHost>(bridge_, job_window()),
-        [url, invocation = Invocation{.tools = tools, .choices = form.choices()}](
-            RunHost &host, ProcessGroups &group) {
-            return core::_list_playlist(host, group, invocation, url);
-        },
-        [this](JobResult<ListedPlaylist> listed) {
-            listing_playlist_ = false;
-            // A run started meanwhile keeps its own status.
-            if (!is_downloading)
-                status_var.set(u"Ready to download"_s);
-            // Nothing to choose from: the box has said why.
-            if (!listed.done() && picker_)
-                picker_->reject();
-            else if (picker_)
-                picker_->show_listing(
-                    listed.value.entries.size() == 1
-                        ? u"The playlist is listed: 1 video."_s
-                        : u"The playlist is listed: %1 videos."_s.arg(listed.value.entries.size()));
-            window_tools.offer_after_failure(listed.value.offer);
-        });
-    picker->open();
-}
-
-void YouTubeDownloaderGUI::download_chosen(const QList<PlaylistEntry> &entries)
-{
-    if (const QString refusal = busy_refusal(Action::download); !refusal.isEmpty()) {
-        show_box(BoxKind::warning, u"Warning"_s, refusal);
-        return;
-    }
-    QStringList urls;
-    QStringList rows;
-    for (const PlaylistEntry &entry : entries) {
-        urls.append(video_link(entry.id));
-        rows.append(u"%1. %2"_s.arg(entry.index).arg(entry.title));
-    }
-    start_run(urls, rows);
+    picker_.choose_videos();
 }

@@ -2,13 +2,13 @@
 
 #include "downloader_gui/bound_value.h"
 #include "downloader_gui/bridge.h"
-#include "downloader_gui/choose_videos_dialog.h"
 #include "downloader_gui/download_form.h"
 #include "downloader_gui/entry_rows.h"
 #include "downloader_gui/form_job_window.h"
 #include "downloader_gui/tools_notice.h"
 #include "downloader_gui/window_boxes.h"
 #include "downloader_gui/window_jobs.h"
+#include "downloader_gui/window_picker.h"
 #include "downloader_gui/window_tools.h"
 
 #include "jobs/format_listing.h"
@@ -18,7 +18,6 @@
 
 #include <QLockFile>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -32,7 +31,8 @@ class QWidget;
 // the values, it acts. Its background work is jobs (WindowJobs): it starts each, and reacts
 // to each one's end; a job reaches the window only through its JobWindow side
 // (FormJobWindow). The tools in use, their check and getting them are its tools side's
-// (WindowTools), which it tells when.
+// (WindowTools), which it tells when; listing a playlist into "Choose Videos" and handing the
+// chosen entries to a run are its picking side's (WindowPicker).
 class YouTubeDownloaderGUI : public QObject {
     Q_OBJECT
 public:
@@ -62,9 +62,7 @@ public:
     // Cancels the run under way: its tool now, and every entry after it. UI thread.
     void stop_download();
     void show_formats();
-    // "Choose Videos…": lists the playlist the URL names into the picker, which opens at once
-    // and fills as the entries come; its Cancel ends the listing, its "Download N Videos" runs
-    // the entries chosen. UI thread.
+    // "Choose Videos…": its picking side's (WindowPicker). UI thread.
     void choose_videos();
     // The notice's button: gets the newest yt-dlp of the build in use (a release, or a
     // nightly build once the user has one), unless a run is under way. UI thread.
@@ -121,8 +119,6 @@ private:
     // chosen_rows: for a run of a playlist's chosen entries, the rows its own list shows
     // instead of the loaded list (one a URL); empty for any other run.
     void start_run(const QStringList &urls, const QStringList &chosen_rows = {});
-    // The picker's "Download N Videos": a run of the entries chosen, in playlist order.
-    void download_chosen(const QList<PlaylistEntry> &entries);
     // The end of a run, once its final box is closed or it was stopped.
     void finish_run();
 
@@ -134,10 +130,7 @@ private:
     JobWindow *job_window() { return &job_window_; }
     Bridge bridge_;
     WindowJobs jobs_{bridge_};
-    WindowJobs::Id download_job_ = 0;     // the run under way, or the last one
-    WindowJobs::Id listing_job_ = 0;      // a playlist's listing, under way or last
-    bool listing_playlist_ = false;       // UI thread only
-    QPointer<ChooseVideosDialog> picker_; // open while its entries are listed and chosen
+    WindowJobs::Id download_job_ = 0; // the run under way, or the last one
 
 public:
     // The tools side, after the jobs it starts and the window they reach; tests point its
@@ -146,4 +139,9 @@ public:
     // Its tools in use and the program's folder, by the names every part knows them by.
     ToolsInUse &tools = window_tools.tools;
     const QString &app_dir = window_tools.app_dir;
+
+private:
+    // The picking side, after the tools side whose tools its listing runs; busy_refusal says
+    // whether its listing or its run may start.
+    WindowPicker picker_;
 };
