@@ -39,6 +39,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// All a tool printed on both channels, run to its end; nothing when it does not start.
+std::optional<QByteArray> output_to_the_end(const QString &tool, const QStringList &arguments)
+{
+    ProcessGroups groups;
+    ToolProcess run(groups, ToolProcess::Channels::merged);
+    if (!run.start(tool, arguments))
+        return std::nullopt;
+    QByteArray output;
+    while (run.wait_for_output())
+        output += run.read_output();
+    run.wait_for_end(-1);
+    return output + run.read_output();
+}
+
 // Debian's, and the release users run today where the project's tools are at hand: their
 // lines and behaviours differ.
 struct RealTool {
@@ -367,14 +381,9 @@ void record_listings(const VideoService &service, const QString &release, const 
             {.tools = {.yt_dlp_version = release, .deno_path = deno}}, url);
         for (const QString &argument : service.proxy_arguments())
             arguments.insert(arguments.size() - 2, argument);
-        ProcessGroups groups;
-        ToolProcess run(groups, ToolProcess::Channels::merged);
-        QVERIFY(run.start(tool, arguments));
-        QByteArray output;
-        while (run.wait_for_output())
-            output += run.read_output();
-        run.wait_for_end(-1);
-        output += run.read_output();
+        const std::optional<QByteArray> ran = output_to_the_end(tool, arguments);
+        QVERIFY(ran);
+        const QByteArray &output = *ran;
         const QString stem = u"%1/%2/%3"_s.arg(into, release, QLatin1StringView(name));
         QVERIFY(write_file(stem + u".out"_s, output));
         QVERIFY(write_file(stem + u".record.jsonl"_s, QByteArray()));
@@ -575,14 +584,9 @@ void TestRealTools::records_transcripts()
         if (entry.service)
             for (const QString &argument : service.proxy_arguments())
                 arguments.insert(arguments.size() - 2, argument);
-        ProcessGroups groups;
-        ToolProcess run(groups, ToolProcess::Channels::merged);
-        QVERIFY(run.start(tool, arguments));
-        QByteArray output;
-        while (run.wait_for_output())
-            output += run.read_output();
-        run.wait_for_end(-1);
-        output += run.read_output();
+        const std::optional<QByteArray> ran = output_to_the_end(tool, arguments);
+        QVERIFY(ran);
+        const QByteArray &output = *ran;
         QFile record_file(record);
         const QByteArray recorded =
             record_file.open(QIODevice::ReadOnly) ? record_file.readAll() : QByteArray();

@@ -1,4 +1,5 @@
 #include "downloader_gui/choose_videos_dialog.h"
+#include "tests/support/mnemonics.h"
 #include "tests/support/waits.h"
 
 #include <QAccessible>
@@ -384,23 +385,9 @@ void TestChooseVideosDialog::mnemonics_are_unique_and_lead_to_their_controls()
     ChooseVideosDialog &dialog = *open.dialog;
     dialog.set_playlist_title(u"Rock & Roll"_s);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QStringList keys;
-    for (QWidget *widget : dialog.findChildren<QWidget *>()) {
-        if (!widget->isVisibleTo(&dialog))
-            continue;
-        QString text;
-        if (auto *label = qobject_cast<QLabel *>(widget); label && label->buddy())
-            text = label->text();
-        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-            text = button->text();
-        else
-            continue;
-        const QString key = QKeySequence::mnemonic(text).toString();
-        QVERIFY2(!key.isEmpty(), qPrintable(text));
-        QVERIFY2(!keys.contains(key), qPrintable(text));
-        keys.append(key);
-    }
-    QCOMPARE(keys.size(), 6);
+    const Mnemonics mnemonics = mnemonics_of(dialog);
+    QVERIFY2(mnemonics.fault.isEmpty(), qPrintable(mnemonics.fault));
+    QCOMPARE(mnemonics.keys.size(), 6);
 
     for (const auto &[key, field] :
          {std::pair<Qt::Key, QWidget *>{Qt::Key_V, dialog.videos_listbox},

@@ -2,6 +2,7 @@
 #include "downloader_gui/log_view.h"
 #include "downloader_gui/youtube_downloader_gui.h"
 #include "tests/support/fixture_file.h"
+#include "tests/support/mnemonics.h"
 #include "tests/support/modal_boxes.h"
 #include "tests/support/processes.h"
 #include "tests/support/run_in_view.h"
@@ -224,22 +225,8 @@ void TestWindowAccess::mnemonics()
     gui.form.stop_btn->show();
     gui.notice.offer(u"Offered"_s, {.current = true, .nightly = true, .back_to_stable = true});
 
-    QStringList keys;
-    for (QWidget *widget : window.root.findChildren<QWidget *>()) {
-        if (!widget->isVisibleTo(&window.root))
-            continue;
-        QString text;
-        if (auto *label = qobject_cast<QLabel *>(widget); label && label->buddy())
-            text = label->text();
-        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-            text = button->text();
-        else
-            continue;
-        const QString key = QKeySequence::mnemonic(text).toString();
-        QVERIFY2(!key.isEmpty(), qPrintable(text));
-        QVERIFY2(!keys.contains(key), qPrintable(text));
-        keys.append(key);
-    }
+    const QString fault = mnemonics_of(window.root).fault;
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     // Each field's label takes the focus to its field (the links file's opens its dialog).
     QList<std::pair<Qt::Key, QWidget *>> fields{
