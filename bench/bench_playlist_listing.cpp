@@ -96,6 +96,7 @@ struct Window {
 struct Listed {
     double seconds = 0;
     qint64 stall_ms = 0;
+    qint64 stall_cpu_ms = 0; // the UI thread's own time in that stall
     double mib = 0;
 };
 
@@ -117,7 +118,7 @@ Listed program_run(const QString &tool)
            (dialog->videos_listbox->model()->rowCount() < entry_count ||
             dialog->listing_label->text() != ended))
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    Listed listed{clock.nsecsElapsed() / 1e9, heartbeat.longest_ms(), 0};
+    Listed listed{clock.nsecsElapsed() / 1e9, heartbeat.longest_ms(), heartbeat.longest_cpu_ms()};
     if (!dialog || boxes.shown) {
         std::fprintf(stderr, "the window's listing failed\n");
         return {};
@@ -155,7 +156,8 @@ Listed run_in_own_process(const QString &mode, const QString &tool)
     run.start(QCoreApplication::applicationFilePath(), {mode, tool});
     run.waitForFinished(-1);
     const QList<QByteArray> fields = run.readAllStandardOutput().trimmed().split(' ');
-    return {fields.value(0).toDouble(), fields.value(1).toLongLong(), fields.value(2).toDouble()};
+    return {fields.value(0).toDouble(), fields.value(1).toLongLong(), fields.value(2).toLongLong(),
+            fields.value(3).toDouble()};
 }
 
 void report(const RealTool &real, const VideoService &service)
@@ -169,7 +171,7 @@ void report(const RealTool &real, const VideoService &service)
     std::vector<double> alone;
     std::vector<double> ratios;
     std::vector<double> mib;
-    qint64 longest_stall = 0;
+    Listed longest_stall;
     for (int i = 0; i < pairs; ++i) {
         Listed listed;
         // Alternate which goes first, so that neither always meets a warm cache.
@@ -182,13 +184,16 @@ void report(const RealTool &real, const VideoService &service)
         }
         program.push_back(listed.seconds);
         mib.push_back(listed.mib);
-        longest_stall = std::max(longest_stall, listed.stall_ms);
+        if (listed.stall_ms > longest_stall.stall_ms)
+            longest_stall = listed;
         ratios.push_back(program.back() / alone.back());
     }
     std::printf("  %s: program %.2f s, yt-dlp alone %.2f s   ratio %.3f (goal <= 1.10); "
-                "longest stall %lld ms (goal <= 50); dialog %.1f MiB (goal <= 20)\n",
+                "longest stall %lld ms (goal <= 50; the UI thread ran %lld ms of it); "
+                "dialog %.1f MiB (goal <= 20)\n",
                 real.name, median(program), median(alone), median(ratios),
-                static_cast<long long>(longest_stall), median(mib));
+                static_cast<long long>(longest_stall.stall_ms),
+                static_cast<long long>(longest_stall.stall_cpu_ms), median(mib));
 }
 
 } // namespace
@@ -202,8 +207,9 @@ int main(int argc, char *argv[])
         const QString tool = QString::fromUtf8(argv[2]);
         const Listed listed =
             std::strcmp(argv[1], "window") == 0 ? program_run(tool) : tool_alone_run(tool);
-        std::printf("%.6f %lld %.2f\n", listed.seconds, static_cast<long long>(listed.stall_ms),
-                    listed.mib);
+        std::printf("%.6f %lld %lld %.2f\n", listed.seconds,
+                    static_cast<long long>(listed.stall_ms),
+                    static_cast<long long>(listed.stall_cpu_ms), listed.mib);
         return 0;
     }
     VideoService service;
